@@ -1,0 +1,37 @@
+#pragma once
+// The four record-access patterns every persistent class follows. Each opens its own
+// connection with the calling thread's shared connection string and closes it before
+// returning, also when it fails.
+
+#include <functional>
+#include <string>
+
+#include "morvek/object.hpp"
+#include "morvek/recordset.hpp"
+#include "morvek/variant.hpp"
+
+namespace morvek::detail {
+
+// Read pattern: a static, optimistic recordset over `sql` (parameters bound to ?1, ?2 ...)
+// handed to `row_reader`, then closed and detached.
+void Read_Pattern(const std::string& sql, const std::function<void(const Object_Ref&)>& row_reader,
+                  const Args& parameters = {});
+
+// Write pattern: a pessimistic recordset over `select_sql`; AddNew when `add_new`;
+// `assign` sets the columns; Update; then `after_update` reads the current row (the new
+// identifier). Everything is one transaction: on any failure nothing is written.
+void Write_Pattern(const std::string& select_sql, bool add_new,
+                   const std::function<void(Recordset&)>& assign,
+                   const std::function<void(Recordset&)>& after_update);
+
+// Statement pattern: runs `sql` (parameters bound) and returns no rows.
+void Statement_Pattern(const std::string& sql, const Args& parameters = {});
+
+// Late-bound row access for Load_from_Recordset, working on any recordset object: a
+// morvek::Recordset directly, any other object through EOF, MoveNext and
+// Fields.Item(name).Value by name.
+bool At_End(const Object_Ref& recordset);
+void Move_Next(const Object_Ref& recordset);
+Variant Field_Value(const Object_Ref& recordset, std::string_view column);
+
+}  // namespace morvek::detail
