@@ -17,14 +17,19 @@ namespace morvek::detail {
 void Read_Pattern(const std::string& sql, const std::function<void(const Object_Ref&)>& row_reader,
                   const Args& parameters = {});
 
-// Write pattern: a pessimistic recordset over `select_sql`; AddNew when `add_new`;
-// `assign` sets the columns; Update; then `after_update` reads the current row (the new
-// identifier). Everything is one transaction: on any failure nothing is written.
+// Write pattern: a pessimistic recordset over `select_sql` (parameters bound); AddNew when
+// `add_new`; `assign` sets the columns; Update; then `after_update` (may be empty) reads
+// the current row (the new identifier). Everything is one BEGIN IMMEDIATE transaction,
+// committed (synchronous=FULL: on disk) before the call returns; on any failure,
+// `after_update`'s included, nothing is written. Assigning a column when the select found
+// no row and `add_new` is false raises database_error::No_Current_Record.
 void Write_Pattern(const std::string& select_sql, bool add_new,
                    const std::function<void(Recordset&)>& assign,
-                   const std::function<void(Recordset&)>& after_update);
+                   const std::function<void(Recordset&)>& after_update,
+                   const Args& parameters = {});
 
 // Statement pattern: runs `sql` (parameters bound) and returns no rows.
+// All patterns raise the errors of morvek/recordset.hpp; `sql` must be one statement.
 void Statement_Pattern(const std::string& sql, const Args& parameters = {});
 
 // Late-bound row access for Load_from_Recordset, working on any recordset object: a

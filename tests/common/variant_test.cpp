@@ -88,7 +88,7 @@ TEST(VariantArithmetic, ResultKinds) {
       {Variant(1.5f), Variant(std::int32_t{2}), Variant_Type::Double},
       {Variant(1.5f), Variant(2.0), Variant_Type::Double},
       {Variant(std::int16_t{2}), Variant(std::int16_t{3}), Variant_Type::Integer},
-      {Variant(std::int16_t{32767}), Variant(std::int16_t{-1}), Variant_Type::Integer},
+      {Variant(std::int16_t{32767}), Variant(std::int16_t{-1}), Variant_Type::Long},
       {Variant::Date(1.0), Variant(2.0), Variant_Type::Date},
       {Variant("1.5"), Variant(1.0f), Variant_Type::Double},
   };

@@ -1,0 +1,146 @@
+// Event sets of 1,000 to 10,000 stored events: loading a set (one query for the events,
+// one per event for its reading), writing its XML and computing its statistics should
+// all grow linearly with the number of events.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "morvek/database.hpp"
+#include "morvek/geocoded_eventset.hpp"
+#include "morvek/object.hpp"
+#include "morvek/variant.hpp"
+
+namespace {
+
+constexpr int kObservers = 25;
+constexpr int kEventTypes = 12;
+
+void Exec(sqlite3* db, const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    std::string text = message != nullptr ? message : "";
+    sqlite3_free(message);
+    throw std::runtime_error(text);
+  }
+}
+
+// A database file holding `count` events, each with its own reading, made the thread's
+// database. Files are built once per size and reused by every benchmark.
+void Use_Database_Of(int count) {
+  static std::map<int, std::string> files;
+  auto found = files.find(count);
+  if (found == files.end()) {
+    const char* env = std::getenv("MORVEK_TEST_TMP");
+    std::filesystem::path dir = env != nullptr ? env : std::filesystem::temp_directory_path();
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / ("bench_eventset_" + std::to_string(::getpid()) + "_" +
+                               std::to_string(count) + ".db"))
+                           .string();
+    std::filesystem::remove(path);
+    morvek::Create_Database(path);
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    Exec(db, "BEGIN");
+    sqlite3_stmt* reading = nullptr;
+    sqlite3_stmt* event = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO GPS_READINGS (GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, "
+                       "LOCKED) VALUES (?1, ?2, ?3, 12.5, 90, 1)",
+                       -1, &reading, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO GEOCODED_EVENTS (NAME, OBSERVER_MONIKER, EVENT_TYPE_ID, "
+                       "Notes, GPS_READING_ID) VALUES (?1, ?2, ?3, 'seen from the road', ?4)",
+                       -1, &event, nullptr);
+    for (int i = 0; i < kEventTypes; ++i)
+      Exec(db, ("INSERT INTO EVENT_TYPES (EVENT_TYPE_ID, NAME, EVENT_CATEGORY_ID, ICON) "
+                "VALUES (" + std::to_string(i) + ", 'Type " + std::to_string(i) + "', 1, 'x')")
+                   .c_str());
+    for (int i = 0; i < count; ++i) {
+      sqlite3_bind_double(reading, 1, 37000.0 + i / 1440.0);
+      sqlite3_bind_double(reading, 2, 35.0 + i * 1e-5);
+      sqlite3_bind_double(reading, 3, -78.0 - i * 1e-5);
+      sqlite3_step(reading);
+      sqlite3_reset(reading);
+      std::string name = "event " + std::to_string(i) + " <&>";
+      std::string observer = "Observer " + std::to_string(i % kObservers);
+      sqlite3_bind_text(event, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(event, 2, observer.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(event, 3, i % kEventTypes);
+      sqlite3_bind_int64(event, 4, sqlite3_last_insert_rowid(db));
+      sqlite3_step(event);
+      sqlite3_reset(event);
+    }
+    sqlite3_finalize(reading);
+    sqlite3_finalize(event);
+    Exec(db, "COMMIT");
+    sqlite3_close(db);
+    found = files.emplace(count, path).first;
+  }
+  morvek::Create_Object("Morvek.Database")
+      .Put("ConnectionString", morvek::Variant("Data Source=" + found->second));
+}
+
+std::shared_ptr<morvek::Geocoded_EventSet> Loaded_Set(int count) {
+  Use_Database_Of(count);
+  auto set = morvek::Geocoded_EventSet::Create();
+  set->Load_All_for_Observer("%");
+  if (set->Count() != count) throw std::runtime_error("set not fully loaded");
+  return set;
+}
+
+void BM_LoadEventSet(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  Use_Database_Of(count);
+  for (auto _ : state) {
+    auto set = morvek::Geocoded_EventSet::Create();
+    set->Load_All_for_Observer("%");
+    benchmark::DoNotOptimize(set->Count());
+  }
+  state.SetComplexityN(count);
+}
+
+void BM_EventSetXml(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  auto set = Loaded_Set(count);
+  for (auto _ : state) benchmark::DoNotOptimize(set->XML());
+  state.SetComplexityN(count);
+}
+
+void BM_EventSetStatistics(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  auto set = Loaded_Set(count);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(set->Count_by_Observer());
+    benchmark::DoNotOptimize(set->Count_by_Event_Type());
+    benchmark::DoNotOptimize(set->Unique_Observers());
+    benchmark::DoNotOptimize(set->Unique_Event_Types());
+  }
+  state.SetComplexityN(count);
+}
+
+BENCHMARK(BM_LoadEventSet)
+    ->RangeMultiplier(2)
+    ->Range(1250, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_EventSetXml)
+    ->RangeMultiplier(2)
+    ->Range(1250, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_EventSetStatistics)
+    ->RangeMultiplier(2)
+    ->Range(1250, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,178 @@
+// Geocoded_Event: fields, copying, comparison and the by-name members. Storage is in
+// event_storage.cpp, XML in event_xml.cpp.
+
+#include "morvek/geocoded_event.hpp"
+
+#include <utility>
+
+#include "common/member_table.hpp"
+#include "morvek/error.hpp"
+
+namespace morvek {
+namespace {
+
+const struct Geocoded_Event_Registration {
+  Geocoded_Event_Registration() {
+    Register_Class("Morvek.Geocoded_Event", [] { return Object_Ref(Geocoded_Event::Create()); });
+  }
+} registration;
+
+// A comparison that yields Null counts as not equal.
+bool Is_True(const Variant& comparison) {
+  return !comparison.Is_Null() && comparison.To_Boolean();
+}
+
+// The object an argument holds: Empty and Nothing raise 91, other values 13.
+Object_Ref Object_Argument(const Variant& argument) {
+  if (argument.Is_Empty()) Raise(error_number::Object_Not_Set);
+  Object_Ref object = argument.To_Object();
+  if (object.Is_Nothing()) Raise(error_number::Object_Not_Set);
+  return object;
+}
+
+// The held reading, or error 91 when the event holds an empty reference.
+GPS_Reading& Held(const std::shared_ptr<GPS_Reading>& reading) {
+  if (!reading) Raise(error_number::Object_Not_Set);
+  return *reading;
+}
+
+// The value of a GPS assignment: a reading, or Nothing. Other objects do not fit.
+std::shared_ptr<GPS_Reading> Reading_From(const Variant& value) {
+  Object_Ref ref = value.To_Object();
+  if (ref.Is_Nothing()) return nullptr;
+  auto reading = ref.As<GPS_Reading>();
+  if (!reading) Raise(error_number::Type_Mismatch);
+  return reading;
+}
+
+}  // namespace
+
+Geocoded_Event::Geocoded_Event() { Reset(); }
+
+void Geocoded_Event::Reset() {
+  id_ = -1;
+  name_.clear();
+  observer_.clear();
+  event_type_ = 0;
+  notes_.clear();
+  gps_ = GPS_Reading::Create();
+  changed_ = false;
+}
+
+void Geocoded_Event::Set_Name(std::string name) {
+  name_ = std::move(name);
+  changed_ = true;
+}
+
+void Geocoded_Event::Set_Notes(std::string notes) {
+  notes_ = std::move(notes);
+  changed_ = true;
+}
+
+void Geocoded_Event::Set_Observer(std::string observer) {
+  observer_ = std::move(observer);
+  changed_ = true;
+}
+
+void Geocoded_Event::Set_Event_Type(std::int16_t event_type) noexcept {
+  event_type_ = event_type;
+  changed_ = true;
+}
+
+void Geocoded_Event::Set_GPS(std::shared_ptr<GPS_Reading> reading) noexcept {
+  gps_ = std::move(reading);
+  changed_ = true;
+}
+
+void Geocoded_Event::Copy_To(Variant& destination) const {
+  Object_Ref target = Object_Argument(destination);
+  target.Put("Name", Variant(name_));
+  target.Put("Observer", Variant(observer_));
+  target.Put("Event_Type", Variant(event_type_));
+  target.Put("Notes", Variant(notes_));
+  // The destination shares this event's reading rather than receiving a copy.
+  target.Put_Ref("GPS", Object_Ref(gps_));
+}
+
+bool Geocoded_Event::Equals(Variant& other_event) const {
+  Object_Ref other = Object_Argument(other_event);
+  // Every part is evaluated, as a chain of non-short-circuit "And" would.
+  bool same_type = Is_True(Equal(Variant(event_type_), other.Get("Event_Type")));
+  bool same_observer = Is_True(Equal(Variant(observer_), other.Get("Observer")));
+  bool same_notes = Is_True(Equal(Variant(notes_), other.Get("Notes")));
+  Variant other_reading = other.Get("GPS");
+  bool same_reading = Held(gps_).Equals(other_reading);
+  return same_type && same_observer && same_notes && same_reading;
+}
+
+Variant Geocoded_Event::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  using detail::Put_Value;
+  using detail::Require_Args;
+  static const auto table = [] {
+    detail::Member_Table<Geocoded_Event> t;
+    t.Get("Id", [](Geocoded_Event& e, Args&) { return Variant(e.Id()); });
+    t.Get("Name", [](Geocoded_Event& e, Args&) { return Variant(e.Name()); });
+    t.Put("Name", [](Geocoded_Event& e, Args& a) {
+      e.Set_Name(Put_Value(a).To_String());
+      return Variant();
+    });
+    t.Get("Notes", [](Geocoded_Event& e, Args&) { return Variant(e.Notes()); });
+    t.Put("Notes", [](Geocoded_Event& e, Args& a) {
+      e.Set_Notes(Put_Value(a).To_String());
+      return Variant();
+    });
+    t.Get("Observer", [](Geocoded_Event& e, Args&) { return Variant(e.Observer()); });
+    t.Put("Observer", [](Geocoded_Event& e, Args& a) {
+      e.Set_Observer(Put_Value(a).To_String());
+      return Variant();
+    });
+    t.Get("Event_Type", [](Geocoded_Event& e, Args&) { return Variant(e.Event_Type()); });
+    t.Put("Event_Type", [](Geocoded_Event& e, Args& a) {
+      e.Set_Event_Type(Put_Value(a).To_Integer());
+      return Variant();
+    });
+    t.Get("GPS", [](Geocoded_Event& e, Args&) { return Variant(Object_Ref(e.GPS())); });
+    t.Put_Ref("GPS", [](Geocoded_Event& e, Args& a) {
+      e.Set_GPS(Reading_From(Put_Value(a)));
+      return Variant();
+    });
+    t.Method("Copy_To", [](Geocoded_Event& e, Args& a) {
+      Require_Args(a, 1);
+      e.Copy_To(a[0]);
+      return Variant();
+    });
+    t.Method("Equals", [](Geocoded_Event& e, Args& a) {
+      Require_Args(a, 1);
+      return Variant(e.Equals(a[0]));
+    });
+    t.Method("Load_by_Id", [](Geocoded_Event& e, Args& a) {
+      Require_Args(a, 1);
+      return Variant(e.Load_by_Id(a[0].To_Long()));
+    });
+    t.Method("Load_from_Recordset", [](Geocoded_Event& e, Args& a) {
+      Require_Args(a, 1);
+      e.Load_from_Recordset(a[0].To_Object());
+      return Variant();
+    });
+    t.Method("Load_from_SQL", [](Geocoded_Event& e, Args& a) {
+      Require_Args(a, 1);
+      e.Load_from_SQL(a[0].To_String());
+      return Variant();
+    });
+    t.Method("Save", [](Geocoded_Event& e, Args&) { return Variant(e.Save()); });
+    t.Method("Delete", [](Geocoded_Event& e, Args&) { return Variant(e.Delete()); });
+    t.Get("XML", [](Geocoded_Event& e, Args&) { return Variant(e.XML()); });
+    t.Method("Load_From_XML", [](Geocoded_Event& e, Args& a) {
+      Require_Args(a, 1);
+      return e.Load_From_XML(a[0].To_String());
+    });
+    t.Method("Load_from_XMLDOM", [](Geocoded_Event& e, Args& a) {
+      Require_Args(a, 1);
+      return e.Load_from_XMLDOM(a[0].To_Object());
+    });
+    return t;
+  }();
+  return table.Invoke(*this, member, kind, args);
+}
+
+}  // namespace morvek

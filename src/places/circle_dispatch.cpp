@@ -1,0 +1,64 @@
+// Geocoded_Circle: by-name members and registration as "Morvek.Geocoded_Circle".
+
+#include "common/member_table.hpp"
+#include "morvek/geocoded_circle.hpp"
+#include "morvek/geocoded_point.hpp"
+#include "morvek/geocoded_region.hpp"
+#include "places/place_arguments.hpp"
+
+namespace morvek {
+namespace {
+
+using detail::Put_Value;
+using detail::Require_Args;
+using detail::Typed_Object_Argument;
+
+const struct Circle_Registration {
+  Circle_Registration() {
+    Register_Class("Morvek.Geocoded_Circle", [] { return Object_Ref(Geocoded_Circle::Create()); });
+  }
+} registration;
+
+detail::Member_Table<Geocoded_Circle> Build_Table() {
+  detail::Member_Table<Geocoded_Circle> t;
+  t.Get("Id", [](Geocoded_Circle& c, Args&) { return Variant(c.Id()); });
+  t.Get("Name", [](Geocoded_Circle& c, Args&) { return Variant(c.Name()); });
+  t.Put("Name", [](Geocoded_Circle& c, Args& a) {
+    c.Set_Name(Put_Value(a).To_String());
+    return Variant();
+  });
+  t.Method("Inside", [](Geocoded_Circle& c, Args& a) {
+    Require_Args(a, 1);
+    return Variant(c.Inside(Typed_Object_Argument<Geocoded_Point>(a[0])));
+  });
+  t.Method("Overlaps", [](Geocoded_Circle& c, Args& a) {
+    Require_Args(a, 1);
+    return Variant(c.Overlaps(Typed_Object_Argument<Geocoded_Region>(a[0])));
+  });
+  t.Get("Area", [](Geocoded_Circle& c, Args&) { return Variant(c.Area()); });
+  t.Get("Extreme_North", [](Geocoded_Circle& c, Args&) { return Variant(c.Extreme_North()); });
+  t.Get("Extreme_South", [](Geocoded_Circle& c, Args&) { return Variant(c.Extreme_South()); });
+  t.Get("Extreme_East", [](Geocoded_Circle& c, Args&) { return Variant(c.Extreme_East()); });
+  t.Get("Extreme_West", [](Geocoded_Circle& c, Args&) { return Variant(c.Extreme_West()); });
+  t.Get("Radius", [](Geocoded_Circle& c, Args&) { return Variant(c.Radius()); });
+  t.Put("Radius", [](Geocoded_Circle& c, Args& a) {
+    c.Set_Radius(Put_Value(a).To_Single());
+    return Variant();
+  });
+  t.Get("Center", [](Geocoded_Circle& c, Args&) { return Variant(Object_Ref(c.Center())); });
+  t.Put_Ref("Center", [](Geocoded_Circle& c, Args& a) {
+    c.Set_Center(Typed_Object_Argument<Geocoded_Point>(Put_Value(a)));
+    return Variant();
+  });
+  t.Get("XML", [](Geocoded_Circle& c, Args&) { return Variant(c.XML()); });
+  return t;
+}
+
+}  // namespace
+
+Variant Geocoded_Circle::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  static const detail::Member_Table<Geocoded_Circle> table = Build_Table();
+  return table.Invoke(*this, member, kind, args);
+}
+
+}  // namespace morvek

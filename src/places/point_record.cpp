@@ -1,0 +1,80 @@
+// Geocoded_Point: fields, copying, comparison and the GEOCODED_POINT element.
+
+#include <string>
+
+#include "common/text_forms.hpp"
+#include "morvek/error.hpp"
+#include "morvek/geocoded_point.hpp"
+#include "storage/xml_text.hpp"
+
+namespace morvek {
+namespace {
+
+// True when `a` equals `b` exactly as numbers; a Null on either side counts as unequal.
+bool Equal_Or_False(const Variant& a, const Variant& b) {
+  Variant same = Equal(a, b);
+  return !same.Is_Null() && same.To_Boolean();
+}
+
+}  // namespace
+
+std::shared_ptr<Geocoded_Point> Geocoded_Point::Create() {
+  return std::make_shared<Geocoded_Point>();
+}
+
+void Geocoded_Point::Reset() noexcept {
+  id_ = -1;
+  name_.clear();
+  latitude_ = 0;
+  longitude_ = 0;
+  changed_ = false;
+}
+
+void Geocoded_Point::Set_Name(std::string name) {
+  name_ = std::move(name);
+  changed_ = true;
+}
+
+void Geocoded_Point::Set_Latitude(float degrees) noexcept {
+  latitude_ = degrees;
+  changed_ = true;
+}
+
+void Geocoded_Point::Set_Longitude(float degrees) noexcept {
+  longitude_ = degrees;
+  changed_ = true;
+}
+
+void Geocoded_Point::Copy_To(Variant& destination) const {
+  Object_Ref target = destination.To_Object();
+  target.Put("Name", Variant(name_));
+  target.Put("Latitude", Variant(latitude_));
+  target.Put("Longitude", Variant(longitude_));
+}
+
+bool Geocoded_Point::Equals(Variant& other_point) const {
+  Object_Ref other = other_point.To_Object();
+  // Both coordinates are always read, so a missing member fails the call either way.
+  Variant other_latitude = other.Get("Latitude");
+  Variant other_longitude = other.Get("Longitude");
+  bool same_latitude = Equal_Or_False(other_latitude, Variant(latitude_));
+  bool same_longitude = Equal_Or_False(other_longitude, Variant(longitude_));
+  return same_latitude && same_longitude;
+}
+
+std::string Geocoded_Point::XML() const {
+  std::string xml;
+  xml.reserve(128 + name_.size());
+  xml += "<GEOCODED_POINT><ID>";
+  xml += std::to_string(id_);
+  xml += "</ID><NAME>";
+  xml += detail::Xml_Escape(name_);
+  xml += "</NAME><LATITUDE>";
+  xml += detail::Format_Single_Exact(latitude_);
+  xml += "</LATITUDE><LONGITUDE>";
+  xml += detail::Format_Single_Exact(longitude_);
+  xml += "</LONGITUDE></GEOCODED_POINT>";
+  return xml;
+}
+
+}  // namespace morvek

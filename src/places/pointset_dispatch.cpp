@@ -1,0 +1,74 @@
+// Geocoded_PointSet: by-name members (item is the default member, also reached as "")
+// and registration as "Morvek.Geocoded_PointSet".
+
+#include "common/member_table.hpp"
+#include "morvek/geocoded_point.hpp"
+#include "morvek/geocoded_pointset.hpp"
+#include "places/place_arguments.hpp"
+
+namespace morvek {
+namespace {
+
+using detail::Arg;
+using detail::Arg_Missing;
+using detail::Put_Value;
+using detail::Require_Args;
+
+const struct Point_Set_Registration {
+  Point_Set_Registration() {
+    Register_Class("Morvek.Geocoded_PointSet",
+                   [] { return Object_Ref(Geocoded_PointSet::Create()); });
+  }
+} registration;
+
+detail::Member_Table<Geocoded_PointSet> Build_Table() {
+  detail::Member_Table<Geocoded_PointSet> t;
+  t.Get("Name", [](Geocoded_PointSet& s, Args&) { return Variant(s.Name()); });
+  t.Put("Name", [](Geocoded_PointSet& s, Args& a) {
+    s.Set_Name(Put_Value(a).To_String());
+    return Variant();
+  });
+  auto item = [](Geocoded_PointSet& s, Args& a) {
+    Require_Args(a, 1);
+    return Variant(Object_Ref(s.Item(a[0])));
+  };
+  t.Method("item", item).Method("", item);
+  t.Method("Count", [](Geocoded_PointSet& s, Args&) { return Variant(s.Count()); });
+  t.Method("Delete", [](Geocoded_PointSet& s, Args&) {
+    s.Delete();
+    return Variant();
+  });
+  t.Method("Remove", [](Geocoded_PointSet& s, Args& a) {
+    Require_Args(a, 1);
+    s.Remove(a[0]);
+    return Variant();
+  });
+  auto new_enum = [](Geocoded_PointSet& s, Args&) { return Variant(s.NewEnum()); };
+  t.Method("NewEnum", new_enum).Method("_NewEnum", new_enum);
+  t.Method("Add", [](Geocoded_PointSet& s, Args& a) {
+    Require_Args(a, 1);
+    auto point = detail::Typed_Object_Argument<Geocoded_Point>(a[0]);
+    const std::string key = Arg_Missing(a, 1) ? std::string() : a[1].To_String();
+    const Variant before = Arg(a, 2);
+    const Variant after = Arg(a, 3);
+    s.Add(point, key, before, after);
+    return Variant();
+  });
+  t.Method("Save", [](Geocoded_PointSet& s, Args&) { return Variant(s.Save()); });
+  t.Method("Load_from_Recordset", [](Geocoded_PointSet& s, Args& a) {
+    Require_Args(a, 1);
+    s.Load_from_Recordset(a[0].To_Object());
+    return Variant();
+  });
+  t.Get("XML", [](Geocoded_PointSet& s, Args&) { return Variant(s.XML()); });
+  return t;
+}
+
+}  // namespace
+
+Variant Geocoded_PointSet::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  static const detail::Member_Table<Geocoded_PointSet> table = Build_Table();
+  return table.Invoke(*this, member, kind, args);
+}
+
+}  // namespace morvek

@@ -1,0 +1,163 @@
+// Navigation between a reading and another position: bearing, distance under four
+// metrics, relative motion, time to meet and velocity made good. The other position is
+// late-bound: its members are read by name each time a step needs them, and a difference
+// with one of them is formed in variant arithmetic and rounded to a 32-bit float.
+#include "readings/reading_navigation.hpp"
+
+#include <cmath>
+
+#include "geodesy/conversions.hpp"
+#include "morvek/error.hpp"
+#include "readings/late_binding.hpp"
+
+namespace morvek {
+namespace detail {
+namespace {
+
+constexpr double kPi = static_cast<double>(Pi_32);
+
+// A's member minus this reading's value, rounded to float.
+float Difference(const Object_Ref& a, const char* member, float mine) {
+  return (a.Get(member) - Variant(mine)).To_Single();
+}
+
+// The sine (or cosine) term of one rate: A's part minus this reading's.
+template <double (*Trig)(double)>
+float Rate(const GPS_Reading& self, const Object_Ref& a) {
+  const float a_direction = a.Get("Direction").To_Single();
+  const float my_direction = self.Direction();
+  const double my_speed = self.Speed();
+  const double a_speed = a.Get("Speed").To_Double();
+  const double a_part = a_speed * Trig(Latitude_To_Radians(a_direction));
+  const double my_part = my_speed * Trig(Latitude_To_Radians(my_direction));
+  return Checked_Single(a_part - my_part);
+}
+
+double Sine(double x) { return std::sin(x); }
+double Cosine(double x) { return std::cos(x); }
+
+}  // namespace
+
+float Latitude_Rate(const GPS_Reading& self, const Object_Ref& a) { return Rate<Sine>(self, a); }
+
+float Longitude_Rate(const GPS_Reading& self, const Object_Ref& a) {
+  return Rate<Cosine>(self, a);
+}
+
+float Relative_Direction(float latitude_rate, float longitude_rate) {
+  return Direction_From_Components(latitude_rate, longitude_rate);
+}
+
+float Relative_Speed(float latitude_rate, float longitude_rate) {
+  const double lon = longitude_rate, lat = latitude_rate;
+  return Checked_Single(std::sqrt(lon * lon + lat * lat));
+}
+
+}  // namespace detail
+
+float GPS_Reading::Bearing_To(Variant& a) const {
+  const Object_Ref other = detail::Object_Argument(a);
+  const float d_lat = detail::Difference(other, "Latitude", Latitude());
+  const float d_lon = detail::Difference(other, "Longitude", Longitude());
+  // A plane bearing on the latitude/longitude grid: the longitude difference is not
+  // scaled by the cosine of the latitude.
+  return detail::Direction_From_Components(d_lat, d_lon);
+}
+
+float GPS_Reading::Distance_To(Variant& a, std::int32_t metric) const {
+  using namespace detail;
+  const Object_Ref other = Object_Argument(a);
+  const float d_lat = Difference(other, "Latitude", Latitude());
+  const float d_lon = Difference(other, "Longitude", Longitude());
+  switch (metric) {
+    case Distance_GreatCircle: {
+      const float delta_lon =
+          Degrees_To_Radians((Variant(Longitude()) - other.Get("Longitude")).To_Single());
+      const float colat_1 = Degrees_To_Radians(Checked_Single(90.0 - Latitude()));
+      const float colat_2 = Degrees_To_Radians(
+          (Variant(static_cast<std::int16_t>(90)) - other.Get("Latitude")).To_Single());
+      return Great_Circle_Miles_From_Radians(delta_lon, colat_1, colat_2);
+    }
+    case Distance_CityBlock: {
+      // Only this reading's latitude scales the longitude difference.
+      const double scale = std::cos(static_cast<double>(Latitude()) * kPi / 180.0);
+      const double sum = std::fabs(d_lon * scale) + std::fabs(static_cast<double>(d_lat));
+      return Degrees_To_Miles(Checked_Single(sum));
+    }
+    case Distance_NaiveEuclidean: {
+      const double lat = d_lat, lon = d_lon;
+      return Degrees_To_Miles(Checked_Single(std::sqrt(lat * lat + lon * lon)));
+    }
+    case Distance_NaiveCityBlock: {
+      const double sum = std::fabs(static_cast<double>(d_lat)) + std::fabs(static_cast<double>(d_lon));
+      return Degrees_To_Miles(Checked_Single(sum));
+    }
+    default:
+      Raise_Invalid_Metric();
+  }
+}
+
+void GPS_Reading::Relative_Motion_Components(Variant& a, float& latitude_rate,
+                                             float& longitude_rate) const {
+  const Object_Ref other = detail::Object_Argument(a);
+  latitude_rate = detail::Latitude_Rate(*this, other);
+  longitude_rate = detail::Longitude_Rate(*this, other);
+}
+
+void GPS_Reading::Relative_Velocity(Variant& a, float& speed, float& direction) const {
+  float lat_rate = 0, lon_rate = 0;
+  Relative_Motion_Components(a, lat_rate, lon_rate);
+  direction = detail::Relative_Direction(lat_rate, lon_rate);
+  speed = detail::Relative_Speed(lat_rate, lon_rate);
+}
+
+std::int32_t GPS_Reading::ETE(Variant& a, std::int32_t time_metric,
+                              std::int32_t distance_metric) const {
+  using namespace detail;
+  // The distance comes first, so its errors (an invalid distance metric included) win.
+  const float distance = Distance_To(a, distance_metric);
+  float closing = 0;
+  switch (time_metric) {
+    case Time_Rendezvous: {
+      const Object_Ref other = Object_Argument(a);
+      closing = (Variant(Speed()) + other.Get("Speed")).To_Single();
+      break;
+    }
+    case Time_AnalyticMax:
+    case Time_AnalyticAvg: {
+      float lat_rate = 0, lon_rate = 0;
+      Relative_Motion_Components(a, lat_rate, lon_rate);
+      const float rate =
+          time_metric == Time_AnalyticMax
+              ? (lat_rate > lon_rate ? lat_rate : lon_rate)
+              : Checked_Single((static_cast<double>(lat_rate) + lon_rate) / 2.0);
+      closing = Degrees_To_Miles(rate);
+      break;
+    }
+    case Time_Relative:
+      // The closing speed: minus the component of the relative motion away from this one.
+      closing = -VMG(a);
+      break;
+    default:
+      Raise_Invalid_Metric();
+  }
+  // Never meeting (or a NaN speed, which compares false here and fails below).
+  if (closing <= 0) return 100000;
+  const double seconds = static_cast<double>(distance) / closing * 60.0 * 60.0;
+  // Round half to even (the default rounding mode) into a 32-bit integer.
+  const double rounded = std::nearbyint(seconds);
+  if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) Raise(error_number::Overflow);
+  return static_cast<std::int32_t>(rounded);
+}
+
+float GPS_Reading::VMG(Variant& a) const {
+  using namespace detail;
+  float rel_speed = 0, rel_direction = 0;
+  Relative_Velocity(a, rel_speed, rel_direction);
+  const float bearing = Bearing_To(a);
+  const float angle =
+      Degrees_To_Radians(Checked_Single(static_cast<double>(bearing) - rel_direction));
+  return Checked_Single(static_cast<double>(rel_speed) * std::cos(static_cast<double>(angle)));
+}
+
+}  // namespace morvek

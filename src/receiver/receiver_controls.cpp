@@ -1,0 +1,184 @@
+// The window's controls: the layout table, the control objects and the view hook.
+
+#include <mutex>
+
+#include "common/member_table.hpp"
+#include "common/names.hpp"
+#include "receiver/receiver_window.hpp"
+
+namespace morvek::detail {
+namespace {
+
+struct Control_Spec {
+  Control_Kind kind;
+  const char* name;
+  const char* parent;  // "" for the window
+  const char* text;
+  Twip_Rect rect;
+  int tab_index;
+  bool bold;
+};
+
+using K = Control_Kind;
+// The monitor layout, in twips, in the order the window declares its controls.
+constexpr Control_Spec Layout[Receiver_Window::Control_Count] = {
+    {K::Frame, "Position", "", "Current Reading", {120, 120, 8415, 975}, 5, false},
+    {K::Label, "lblLat", "Position", "Latitude:", {120, 360, 975, 255}, 13, false},
+    {K::Label, "txtLatitude", "Position", "Unknown", {1200, 360, 1455, 255}, 10, true},
+    {K::Label, "lblLon", "Position", "Longitude:", {120, 600, 975, 255}, 12, false},
+    {K::Label, "txtLongitude", "Position", "Unknown", {1200, 600, 1335, 255}, 11, true},
+    {K::Label, "label_Speed", "Position", "Speed:", {2640, 360, 735, 255}, 18, false},
+    {K::Label, "text_speed", "Position", "Unknown", {3480, 360, 975, 255}, 19, true},
+    {K::Label, "lblHeading", "Position", "Heading:", {2520, 600, 855, 255}, 7, false},
+    {K::Label, "txtHeading", "Position", "Unknown", {3480, 600, 975, 255}, 6, true},
+    {K::Label, "lblGMT", "Position", "GMT:", {4680, 360, 855, 255}, 9, false},
+    {K::Label, "txtGMT", "Position", "Unknown", {5640, 360, 2520, 255}, 8, true},
+    {K::Label, "label_locked", "Position", "Locked:", {4800, 600, 735, 255}, 16, false},
+    {K::Label, "text_Locked", "Position", "Unknown", {5640, 600, 975, 255}, 17, true},
+    {K::Frame, "framePort", "", "Serial Port", {8760, 120, 2655, 975}, 2, false},
+    {K::Label, "label_COM_ID", "framePort", "COMID:", {120, 360, 855, 255}, 4, true},
+    {K::Push_Button, "Button_Enable", "framePort", "&Enable", {1200, 360, 1095, 375}, 14, false},
+    {K::Push_Button, "Button_Disable", "framePort", "&Disable", {1200, 360, 1095, 375}, 15, false},
+    {K::Label, "Label_last_message", "", "Last Message:", {120, 1200, 1695, 255}, 3, false},
+    {K::Text_Box, "LastSentence", "", "No Data", {120, 1560, 7695, 375}, 0, false},
+    {K::Push_Button, "Button_HideGUI", "", "&Hide This Window", {9120, 1560, 2055, 375}, 1, false},
+};
+
+std::mutex factory_mutex;
+Window_View_Factory& Factory() {
+  static Window_View_Factory factory;
+  return factory;
+}
+
+const Member_Table<Control>& Control_Members() {
+  static const Member_Table<Control> table = [] {
+    Member_Table<Control> t;
+    auto text_of = [](Control_Kind wanted_box) {
+      return [wanted_box](Control& c, Args&) -> Variant {
+        if ((c.Kind() == Control_Kind::Text_Box) != (wanted_box == Control_Kind::Text_Box))
+          Raise(error_number::Member_Not_Found);
+        return Variant(c.Text());
+      };
+    };
+    auto set_text_of = [](Control_Kind wanted_box) {
+      return [wanted_box](Control& c, Args& a) -> Variant {
+        if ((c.Kind() == Control_Kind::Text_Box) != (wanted_box == Control_Kind::Text_Box))
+          Raise(error_number::Member_Not_Found);
+        c.Set_Text(Put_Value(a).To_String());
+        return {};
+      };
+    };
+    t.Get("Caption", text_of(Control_Kind::Label))
+        .Put("Caption", set_text_of(Control_Kind::Label))
+        .Get("Text", text_of(Control_Kind::Text_Box))
+        .Put("Text", set_text_of(Control_Kind::Text_Box))
+        .Get("Visible", [](Control& c, Args&) { return Variant(c.Visible()); })
+        .Put("Visible",
+             [](Control& c, Args& a) {
+               c.Set_Visible(Put_Value(a).To_Boolean());
+               return Variant();
+             })
+        .Get("Name", [](Control& c, Args&) { return Variant(c.Name()); })
+        .Get("Left", [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().left}); })
+        .Get("Top", [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().top}); })
+        .Get("Width", [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().width}); })
+        .Get("Height", [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().height}); })
+        .Get("TabIndex",
+             [](Control& c, Args&) { return Variant(static_cast<std::int16_t>(c.Tab_Index())); })
+        .Method("Click", [](Control& c, Args&) {
+          if (c.Kind() != Control_Kind::Push_Button) Raise(error_number::Member_Not_Found);
+          c.Click();
+          return Variant();
+        });
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+void Set_Window_View_Factory(Window_View_Factory factory) {
+  std::lock_guard lock(factory_mutex);
+  Factory() = std::move(factory);
+}
+
+Window_View_Factory Current_Window_View_Factory() {
+  std::lock_guard lock(factory_mutex);
+  return Factory();
+}
+
+Control::Control(std::weak_ptr<Receiver_Window> owner, Control_Kind kind, std::string name,
+                 std::string parent, std::string text, Twip_Rect rect, int tab_index, bool bold)
+    : owner_(std::move(owner)),
+      kind_(kind),
+      name_(std::move(name)),
+      parent_(std::move(parent)),
+      text_(std::move(text)),
+      rect_(rect),
+      tab_index_(tab_index),
+      bold_(bold) {}
+
+void Control::Set_Text(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  if (auto window = owner_.lock()) window->Control_Changed(*this);
+}
+
+void Control::Set_Visible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  if (auto window = owner_.lock()) window->Control_Changed(*this);
+}
+
+void Control::Click() {
+  if (kind_ != Control_Kind::Push_Button) return;
+  std::shared_ptr<Receiver_Window> window = owner_.lock();
+  if (!window) return;
+  if (name_ == "Button_Enable") {
+    window->Enable();
+  } else if (name_ == "Button_Disable") {
+    window->Disable();
+  } else if (name_ == "Button_HideGUI") {
+    window->Hide_GUI();
+  }
+}
+
+Variant Control::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  // Any use of a control loads its window first.
+  if (auto window = owner_.lock()) window->Ensure_Loaded();
+  return Control_Members().Invoke(*this, member, kind, args);
+}
+
+void Receiver_Window::Build_Controls() {
+  std::weak_ptr<Receiver_Window> self = std::static_pointer_cast<Receiver_Window>(shared_from_this());
+  controls_.clear();
+  controls_.reserve(Control_Count);
+  for (const Control_Spec& spec : Layout)
+    controls_.push_back(std::make_shared<Control>(self, spec.kind, spec.name, spec.parent,
+                                                  spec.text, spec.rect, spec.tab_index, spec.bold));
+}
+
+std::shared_ptr<Control> Receiver_Window::Find_Control(std::string_view name) const {
+  for (const auto& control : controls_)
+    if (Equal_Ignoring_Case(control->Name(), name)) return control;
+  return nullptr;
+}
+
+std::shared_ptr<Control> Receiver_Window::Control_Named(std::string_view name) {
+  Ensure_Loaded();
+  std::shared_ptr<Control> control = Find_Control(name);
+  if (!control) Raise(error_number::Member_Not_Found);
+  return control;
+}
+
+Control& Receiver_Window::Named(std::string_view name) {
+  std::shared_ptr<Control> control = Find_Control(name);
+  if (!control) Raise(error_number::Member_Not_Found);  // a misspelt name in this file
+  return *control;
+}
+
+void Receiver_Window::Control_Changed(const Control& control) {
+  if (view_) view_->Control_Changed(control);
+}
+
+}  // namespace morvek::detail

@@ -1,0 +1,223 @@
+// The receiver window's life: creation, the load, showing and hiding, the port members
+// and the end of the window.
+
+#include "receiver/receiver_window.hpp"
+
+#include "common/member_table.hpp"
+
+namespace morvek::detail {
+
+Receiver_Window::Receiver_Window() {
+  // The port lives inside the window; the notification runs on the window's thread.
+  port_.Set_Notification([this] { On_Port_Notification(); });
+}
+
+Receiver_Window::~Receiver_Window() { Close(); }
+
+std::shared_ptr<Receiver_Window> Receiver_Window::Create() {
+  auto window = std::make_shared<Receiver_Window>();
+  window->Build_Controls();
+  return window;
+}
+
+const std::shared_ptr<GPS_Reading>& Receiver_Window::Reading() {
+  if (!reading_) reading_ = GPS_Reading::Create();
+  return reading_;
+}
+
+void Receiver_Window::Ensure_Loaded() {
+  if (loaded_ || closed_) return;
+  loaded_ = true;
+  mode_ = 0;
+  // The port is closed at load, so neither can be refused; failures are ignored anyway.
+  try {
+    port_.Set_Settings("4800,N,8,1");
+  } catch (...) {
+  }
+  try {
+    port_.Set_Comm_Port(1);
+  } catch (...) {
+  }
+  last_data_time_ = Message_Loop::Current().Now();
+  no_data_timeout_ = 60;
+  try {
+    Show_Reading();
+  } catch (...) {
+  }
+  Show_Port_State();
+
+  heartbeat_loop_ = &Message_Loop::Current();
+  std::weak_ptr<Receiver_Window> self =
+      std::static_pointer_cast<Receiver_Window>(shared_from_this());
+  heartbeat_ = heartbeat_loop_->Add_Timer(std::chrono::milliseconds(Heartbeat_Interval_Ms), [self] {
+    // The lock keeps the window alive while the tick (and the host's handlers) run.
+    if (auto window = self.lock()) window->Heartbeat_Tick();
+  });
+}
+
+void Receiver_Window::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (port_.Port_Open()) {
+    try {
+      port_.Set_Port_Open(false);
+    } catch (...) {
+    }
+  }
+  if (heartbeat_ != 0 && heartbeat_loop_ == Message_Loop::Existing())
+    heartbeat_loop_->Remove_Timer(heartbeat_);
+  heartbeat_ = 0;
+  heartbeat_loop_ = nullptr;
+  Set_Visible(false, false);
+  view_.reset();
+  events_ = {};
+}
+
+void Receiver_Window::Set_Visible(bool visible, bool tell_view_anyway) {
+  bool changed = visible != visible_;
+  visible_ = visible;
+  if (view_ && (changed || tell_view_anyway)) view_->Window_Visibility_Changed(visible);
+}
+
+void Receiver_Window::Show_GUI() {
+  Ensure_Loaded();
+  if (closed_) return;
+  bool new_view = false;
+  if (!view_) {
+    if (Window_View_Factory factory = Current_Window_View_Factory()) {
+      view_ = factory(*this);
+      new_view = view_ != nullptr;
+    }
+  }
+  Set_Visible(true, new_view);
+}
+
+void Receiver_Window::Hide_GUI() {
+  Ensure_Loaded();
+  Set_Visible(false, false);
+}
+
+void Receiver_Window::Request_Close() {
+  Ensure_Loaded();
+  Set_Visible(false, false);
+}
+
+std::int16_t Receiver_Window::CommPort() {
+  Ensure_Loaded();
+  return port_.Comm_Port();
+}
+
+std::string Receiver_Window::Settings() {
+  Ensure_Loaded();
+  return port_.Settings();
+}
+
+void Receiver_Window::Reconfigure(const std::function<void()>& change) {
+  bool was_open = port_.Port_Open();
+  if (was_open) {
+    try {
+      port_.Set_Port_Open(false);
+    } catch (...) {
+    }
+  }
+  try {
+    change();
+  } catch (...) {
+    // A value the port refuses leaves the old one in place.
+  }
+  if (was_open) {
+    try {
+      port_.Set_Port_Open(true);
+    } catch (...) {
+      // The port stays closed; the host learns of it through the no-data report.
+    }
+  }
+  Show_Port_State();
+}
+
+void Receiver_Window::Set_CommPort(std::int16_t port) {
+  Ensure_Loaded();
+  Reconfigure([&] { port_.Set_Comm_Port(port); });
+}
+
+void Receiver_Window::Set_Settings(const std::string& settings) {
+  Ensure_Loaded();
+  Reconfigure([&] { port_.Set_Settings(settings); });
+}
+
+void Receiver_Window::Enable() {
+  Ensure_Loaded();
+  if (!closed_ && !port_.Port_Open()) {
+    try {
+      port_.Set_Port_Open(true);
+    } catch (...) {
+    }
+  }
+  Show_Port_State();
+}
+
+void Receiver_Window::Disable() {
+  Ensure_Loaded();
+  if (port_.Port_Open()) {
+    try {
+      port_.Set_Port_Open(false);
+    } catch (...) {
+    }
+  }
+  Show_Port_State();
+}
+
+Variant Receiver_Window::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  static const Member_Table<Receiver_Window> members = [] {
+    Member_Table<Receiver_Window> t;
+    auto run = [](void (Receiver_Window::*op)()) {
+      return [op](Receiver_Window& w, Args&) {
+        (w.*op)();
+        return Variant();
+      };
+    };
+    t.Get("Caption",
+          [](Receiver_Window& w, Args&) {
+            w.Ensure_Loaded();
+            return Variant(w.Caption());
+          })
+        .Get("Visible",
+             [](Receiver_Window& w, Args&) {
+               w.Ensure_Loaded();
+               return Variant(w.Visible());
+             })
+        .Put("Visible",
+             [](Receiver_Window& w, Args& a) {
+               if (Put_Value(a).To_Boolean()) {
+                 w.Show_GUI();
+               } else {
+                 w.Hide_GUI();
+               }
+               return Variant();
+             })
+        .Method("Show_GUI", run(&Receiver_Window::Show_GUI))
+        .Method("Hide_GUI", run(&Receiver_Window::Hide_GUI))
+        .Method("Request_Close", run(&Receiver_Window::Request_Close))
+        .Method("Enable", run(&Receiver_Window::Enable))
+        .Method("Disable", run(&Receiver_Window::Disable))
+        .Get("CommPort", [](Receiver_Window& w, Args&) { return Variant(w.CommPort()); })
+        .Put("CommPort",
+             [](Receiver_Window& w, Args& a) {
+               w.Set_CommPort(Put_Value(a).To_Integer());
+               return Variant();
+             })
+        .Get("Settings", [](Receiver_Window& w, Args&) { return Variant(w.Settings()); })
+        .Put("Settings", [](Receiver_Window& w, Args& a) {
+          w.Set_Settings(Put_Value(a).To_String());
+          return Variant();
+        });
+    return t;
+  }();
+  // A control is reached by its form name, as the window's own property.
+  if (kind == Invoke_Kind::Get && args.empty()) {
+    if (Find_Control(member)) return Variant(Object_Ref(Control_Named(member)));
+  }
+  return members.Invoke(*this, member, kind, args);
+}
+
+}  // namespace morvek::detail

@@ -1,0 +1,217 @@
+#pragma once
+// The receiver window frmGPS as a model: its controls (by name and in table order, with
+// their twip geometry), its state fields, the port, the heartbeat, the framing and the
+// decoder. It works with no display at all; an on-screen view, when one is installed
+// through Set_Window_View_Factory, mirrors the model and hands user actions back to it.
+//
+// Thread rule: a window belongs to the thread that created it; its port notifications
+// and heartbeat ticks run on that thread's Message_Loop.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "morvek/gps_reading.hpp"
+#include "morvek/message_loop.hpp"
+#include "morvek/object.hpp"
+#include "morvek/variant.hpp"
+#include "receiver/serial_port.hpp"
+
+namespace morvek::detail {
+
+class Receiver_Window;
+
+enum class Control_Kind { Frame, Label, Text_Box, Push_Button };
+
+// A rectangle in twips (1/1440 inch; 15 twips make one pixel at 96 dpi), relative to the
+// parent's client area.
+struct Twip_Rect {
+  int left, top, width, height;
+};
+
+// One control of the window. Its text is the Caption of a frame, label or button and the
+// Text of the text box; captions keep their "&" access-key marker. By-name members:
+// Caption (frames, labels, buttons) or Text (text box), Visible, Name, and Click
+// (buttons). Every by-name access loads the window first.
+class Control : public Object {
+ public:
+  Control(std::weak_ptr<Receiver_Window> owner, Control_Kind kind, std::string name,
+          std::string parent, std::string text, Twip_Rect rect, int tab_index, bool bold);
+
+  Control_Kind Kind() const noexcept { return kind_; }
+  const std::string& Name() const noexcept { return name_; }
+  // The parent control's name, or "" when the parent is the window itself.
+  const std::string& Parent() const noexcept { return parent_; }
+  Twip_Rect Rect() const noexcept { return rect_; }
+  int Tab_Index() const noexcept { return tab_index_; }
+  // "bold" is MS Sans Serif 9.75 pt, weight 700; others use the window's default font.
+  bool Bold() const noexcept { return bold_; }
+  const std::string& Text() const noexcept { return text_; }
+  bool Visible() const noexcept { return visible_; }
+
+  // Model changes; each tells the view when the value really changed.
+  void Set_Text(std::string text);
+  void Set_Visible(bool visible);
+  // A push button's press: runs the window's Enable, Disable or Hide_GUI. Nothing for
+  // other kinds. A view calls this when the user presses the button.
+  void Click();
+
+  Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
+
+ private:
+  std::weak_ptr<Receiver_Window> owner_;  // a host may keep a control beyond its window
+  Control_Kind kind_;
+  std::string name_, parent_, text_;
+  Twip_Rect rect_;
+  int tab_index_;
+  bool bold_;
+  bool visible_ = true;
+};
+
+// The observer an on-screen window implements. The model calls it synchronously on the
+// window's thread after each change; the view reads the new value from the control.
+// The window owns its view and destroys it when the window is closed (its GPS released).
+class Window_View {
+ public:
+  virtual ~Window_View() = default;
+  // A control's text or visibility changed.
+  virtual void Control_Changed(const Control& control) = 0;
+  // Show_GUI (true), or Hide_GUI / a close request (false).
+  virtual void Window_Visibility_Changed(bool visible) = 0;
+};
+
+// Makes a view for a window; may return nullptr (for example when no display can be
+// opened), and the window then stays model-only. Called by Show_GUI while the window has
+// no view, so a later Show_GUI tries again. One factory per process; nullptr removes it.
+using Window_View_Factory = std::function<std::unique_ptr<Window_View>(Receiver_Window&)>;
+void Set_Window_View_Factory(Window_View_Factory factory);
+Window_View_Factory Current_Window_View_Factory();
+
+// The fixed sentence the heartbeat decodes in simulator mode. Its checksum is wrong on
+// purpose (as the receivers' test sentence has always carried it); checksums are not
+// verified.
+inline constexpr std::string_view Simulator_Sentence =
+    "$GPRMC,123456,A,3544.032,N,07844.867,W,012.3,180.0,010101,009.0,W*7B";
+
+// Receive buffer bound: when more characters arrive without a line end, the oldest are
+// dropped.
+inline constexpr std::size_t Input_Buffer_Limit = 4096;
+
+class Receiver_Window : public Object {
+ public:
+  static constexpr int Control_Count = 20;
+  static constexpr std::int32_t Heartbeat_Interval_Ms = 15000;
+  // Client area in twips.
+  static constexpr int Client_Width = 11565;
+  static constexpr int Client_Height = 2115;
+
+  struct Events {
+    std::function<void(const std::shared_ptr<GPS_Reading>&)> new_reading;
+    std::function<void()> unlocked;
+    std::function<void()> no_data;
+  };
+
+  // Use Create(): windows are shared objects (controls and callbacks refer back to them),
+  // and Create() builds the controls.
+  Receiver_Window();
+  ~Receiver_Window() override;
+  static std::shared_ptr<Receiver_Window> Create();
+
+  // The GPS object's event relay; raised synchronously from inside Parse_Sentence or a
+  // heartbeat tick.
+  void Set_Events(Events events) { events_ = std::move(events); }
+
+  // --- Window ---
+  const std::string& Caption() const noexcept { return caption_; }
+  bool Visible() const noexcept { return visible_; }
+  bool Loaded() const noexcept { return loaded_; }
+  void Show_GUI();
+  void Hide_GUI();
+  // The window manager's close request: refused, the window is hidden and stays loaded.
+  void Request_Close();
+  // Ends the window for good: closes the port, stops the heartbeat, destroys the view.
+  // Runs when its GPS object is released; nothing loads it again afterwards.
+  void Close();
+
+  // Controls in table order, and by form name (letter case ignored; nullptr if none).
+  // Neither loads the window: a view builds itself from them.
+  const std::vector<std::shared_ptr<Control>>& Controls() const noexcept { return controls_; }
+  std::shared_ptr<Control> Find_Control(std::string_view name) const;
+  // The same for hosts and tests: loads the window first. Unknown names raise 438.
+  std::shared_ptr<Control> Control_Named(std::string_view name);
+
+  // --- Port (each loads the window first) ---
+  std::int16_t CommPort();
+  void Set_CommPort(std::int16_t port);  // refused values keep the old port; no error
+  std::string Settings();
+  void Set_Settings(const std::string& settings);  // malformed text keeps the old; no error
+  void Enable();   // opens the port if closed; failures leave it closed silently
+  void Disable();  // closes the port if open
+  bool Port_Open() const noexcept { return port_.Port_Open(); }
+
+  // --- State (none of these loads the window) ---
+  std::int16_t Mode() const noexcept { return mode_; }
+  void Set_Mode(std::int16_t mode) noexcept { mode_ = mode; }
+  std::int16_t No_Data_Timeout() const noexcept { return no_data_timeout_; }
+  double Last_Data_Time() const noexcept { return last_data_time_; }
+  const std::string& Input_Buffer() const noexcept { return input_buffer_; }
+  // The current reading, created on first use.
+  const std::shared_ptr<GPS_Reading>& Reading();
+
+  // --- Receiver work (normally driven by the port and the heartbeat) ---
+  // Decodes one sentence; never throws.
+  void Parse_Sentence(std::string_view sentence);
+  // Appends received text to the buffer and frames every complete line in order.
+  void Receive_Text(std::string_view text);
+  // One heartbeat tick: the simulator sentence, or the no-data check.
+  void Heartbeat_Tick();
+
+  // Loads the window once (defaults, display, heartbeat); later calls do nothing.
+  void Ensure_Loaded();
+
+  Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
+
+ private:
+  friend class Control;
+  void Control_Changed(const Control& control);
+  void Set_Visible(bool visible, bool tell_view_anyway);
+  void Build_Controls();
+  void On_Port_Notification();
+  void Frame_Lines();
+  void Take_Line(std::string_view line);
+  void Reconfigure(const std::function<void()>& change);
+  Control& Named(std::string_view name);
+  void Show_Reading();
+  void Show_Poor_Signal();
+  void Show_No_Data();
+  void Show_Port_State();
+  void Raise_New_Reading();
+  void Raise_Unlocked();
+  void Raise_No_Data();
+
+  std::vector<std::shared_ptr<Control>> controls_;
+  std::string caption_ = "GPS Monitor";
+  bool visible_ = false;
+  bool loaded_ = false;
+  bool closed_ = false;
+  bool framing_ = false;  // a notification is framing lines (host handlers may nest)
+  std::unique_ptr<Window_View> view_;
+  Events events_;
+
+  Serial_Port port_;
+  Message_Loop* heartbeat_loop_ = nullptr;
+  Message_Loop::Timer_Id heartbeat_ = 0;
+
+  // State fields of the receiver.
+  std::shared_ptr<GPS_Reading> reading_;
+  std::int16_t mode_ = 0;
+  std::int16_t no_data_timeout_ = 0;
+  std::string input_buffer_;
+  double last_data_time_ = 0;
+};
+
+}  // namespace morvek::detail

@@ -1,0 +1,36 @@
+#pragma once
+// The connection string grammar: "key=value" pairs separated by ";". Keys are matched
+// without regard to letter case, blanks around keys and values are dropped, and a value
+// may be quoted with ' or " to hold ";" or "=" (a doubled quote inside is one literal
+// quote). A key given twice keeps its last value. Keys other than those below are
+// accepted and ignored ("Persist Security Info", "User ID", ...).
+
+#include <string>
+#include <string_view>
+
+namespace morvek::detail {
+
+struct Connection_Settings {
+  std::string provider;     // "Provider"; empty when absent
+  std::string data_source;  // "Data Source": the database file
+};
+
+// Parses `text`; malformed text (an unclosed quote, text after a closing quote, a pair
+// without "=") raises error_number::Database. Error texts never repeat the string, so a
+// password in it cannot leak.
+Connection_Settings Parse_Connection_String(std::string_view text);
+
+// True for the providers this layer serves with SQLite: none given, the Jet 4.0 provider
+// of the default connection string, or any provider whose name contains "sqlite".
+bool Is_Supported_Provider(std::string_view provider);
+
+// `value` as it must appear after "key=" so that it reads back unchanged: as it is when
+// it needs no quotes, else in double quotes with inner double quotes doubled.
+std::string Quote_Connection_Value(std::string_view value);
+
+// `path` as SQLite must be given it to read it as a plain file name: a path that SQLite
+// would take as a URI ("file:...") is prefixed with "./", so the text cannot switch on URI
+// options such as mode=rwc.
+std::string Literal_File_Path(const std::string& path);
+
+}  // namespace morvek::detail

@@ -1,0 +1,61 @@
+// Database: the by-name face of the shared connection string.
+
+#include "morvek/database.hpp"
+
+#include <dlfcn.h>
+
+#include "common/member_table.hpp"
+#include "storage/connection_string.hpp"
+#include "storage/shared_connection.hpp"
+
+namespace morvek {
+namespace {
+
+const struct Database_Registration {
+  Database_Registration() {
+    Register_Class("Morvek.Database", [] { return Object_Ref(Database::Create()); });
+  }
+} registration;
+
+// The folder of the file this code was loaded from, without a trailing "/".
+std::string Library_Folder() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&Library_Folder), &info) == 0 || info.dli_fname == nullptr)
+    return ".";
+  const std::string file = info.dli_fname;
+  const auto slash = file.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "";
+  return file.substr(0, slash);
+}
+
+}  // namespace
+
+Database::Database()
+    : default_("Provider=Microsoft.Jet.OLEDB.4.0;Password=;Data Source=" +
+               detail::Quote_Connection_Value(Library_Folder() + "/Morvek.mdb") +
+               ";Persist Security Info=True") {}
+
+std::shared_ptr<Database> Database::Create() { return std::make_shared<Database>(); }
+
+std::string Database::ConnectionString() const { return detail::Get_Connection_String(); }
+
+void Database::Set_ConnectionString(const Variant& value) {
+  // Convert first: a value without a text form raises and the old string stays.
+  detail::Set_Connection_String(value.To_String());
+}
+
+Variant Database::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  static const auto table = [] {
+    detail::Member_Table<Database> t;
+    t.Get("ConnectionString", [](Database& d, Args&) { return Variant(d.ConnectionString()); });
+    t.Put("ConnectionString", [](Database& d, Args& a) {
+      d.Set_ConnectionString(detail::Put_Value(a));
+      return Variant();
+    });
+    return t;
+  }();
+  return table.Invoke(*this, member, kind, args);
+}
+
+}  // namespace morvek

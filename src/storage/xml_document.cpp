@@ -1,0 +1,85 @@
+// Xml_Document: the typed API and the by-name members of a parsed document.
+#include "morvek/xml_document.hpp"
+
+#include "common/member_table.hpp"
+#include "common/names.hpp"
+#include "morvek/error.hpp"
+#include "storage/xml_node.hpp"
+#include "storage/xml_tree.hpp"
+
+namespace morvek {
+
+namespace {
+
+const struct Register_Xml_Document {
+  Register_Xml_Document() {
+    Register_Class("Morvek.XML_Document", [] { return Object_Ref(Xml_Document::Create()); });
+  }
+} register_xml_document;
+
+}  // namespace
+
+std::shared_ptr<Xml_Document> Xml_Document::Create() {
+  return std::make_shared<Xml_Document>(Private_Tag{});
+}
+
+Xml_Document::Xml_Document(Private_Tag) {}
+
+Xml_Document::~Xml_Document() = default;
+
+bool Xml_Document::Load_XML(std::string_view text) {
+  tree_ = detail::Parse_Xml(text);
+  return tree_ != nullptr;
+}
+
+void Xml_Document::Set_Property(std::string_view name, const Variant& value) {
+  if (!detail::Equal_Ignoring_Case(name, "SelectionLanguage"))
+    Raise(error_number::Invalid_Procedure_Call);
+  const std::string language = value.To_String();
+  // Selections always use XPath; the older pattern language is a subset of it for the
+  // paths the library uses.
+  if (!detail::Equal_Ignoring_Case(language, "XPath") &&
+      !detail::Equal_Ignoring_Case(language, "XSLPattern"))
+    Raise(error_number::Invalid_Procedure_Call);
+}
+
+bool Xml_Document::Has_Root() const { return tree_ != nullptr; }
+
+std::optional<std::string> Xml_Document::Select_Single_Text(std::string_view xpath) const {
+  if (tree_ == nullptr) Raise(error_number::Object_Not_Set);
+  xmlNodePtr root = xmlDocGetRootElement(tree_->doc);
+  xmlNodePtr found = detail::Select_First(*tree_, root, xpath);
+  if (found == nullptr) return std::nullopt;
+  return detail::Node_Text(found);
+}
+
+Variant Xml_Document::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  static const detail::Member_Table<Xml_Document> table = [] {
+    detail::Member_Table<Xml_Document> t;
+    t.Method("loadXML", [](Xml_Document& self, Args& a) {
+      detail::Require_Args(a, 1);
+      return Variant(self.Load_XML(a[0].To_String()));
+    });
+    t.Method("setProperty", [](Xml_Document& self, Args& a) {
+      detail::Require_Args(a, 2);
+      self.Set_Property(a[0].To_String(), a[1]);
+      return Variant();
+    });
+    t.Get("documentElement", [](Xml_Document& self, Args&) {
+      if (self.tree_ == nullptr) return Variant(Object_Ref());
+      return Variant(detail::Xml_Node::Wrap(self.tree_, xmlDocGetRootElement(self.tree_->doc)));
+    });
+    t.Method("selectSingleNode", [](Xml_Document& self, Args& a) {
+      detail::Require_Args(a, 1);
+      if (self.tree_ == nullptr) return Variant(Object_Ref());
+      const std::string path = a[0].To_String();
+      auto* document_node = reinterpret_cast<xmlNodePtr>(self.tree_->doc);
+      return Variant(detail::Xml_Node::Wrap(
+          self.tree_, detail::Select_First(*self.tree_, document_node, path)));
+    });
+    return t;
+  }();
+  return table.Invoke(*this, member, kind, args);
+}
+
+}  // namespace morvek

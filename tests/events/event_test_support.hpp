@@ -1,0 +1,111 @@
+#pragma once
+// Fixtures for the event tests: a fresh database file per test in the scratch directory,
+// made the thread's database, plus direct SQLite access to fill and inspect tables.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "morvek/database.hpp"
+#include "morvek/error.hpp"
+#include "morvek/geocoded_event.hpp"
+#include "morvek/gps_reading.hpp"
+#include "morvek/object.hpp"
+#include "morvek/variant.hpp"
+
+namespace morvek::test {
+
+inline std::filesystem::path Scratch_Dir() {
+  const char* env = std::getenv("MORVEK_TEST_TMP");
+  std::filesystem::path dir =
+      env != nullptr ? std::filesystem::path(env) : std::filesystem::temp_directory_path();
+  dir /= "events";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// Runs `body` and returns the number of the morvek::Error it raised (0 when none).
+template <class Body>
+std::int32_t Error_Number_Of(Body&& body) {
+  try {
+    body();
+  } catch (const Error& e) {
+    return e.Number();
+  }
+  return 0;
+}
+
+// A test with its own database file holding the library's empty tables.
+class Database_Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    path_ = Scratch_Dir() / (name + "_" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(path_);
+    Create_Database(path_.string());
+    Create_Object("Morvek.Database").Put("ConnectionString", Variant("Data Source=" + path_.string()));
+    ASSERT_EQ(sqlite3_open(path_.string().c_str(), &db_), SQLITE_OK);
+  }
+
+  void TearDown() override {
+    sqlite3_close(db_);
+    std::filesystem::remove(path_);
+  }
+
+  void Exec(const std::string& sql) {
+    char* message = nullptr;
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
+    std::string text = message != nullptr ? message : "";
+    sqlite3_free(message);
+    ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << text;
+  }
+
+  // The first column of the first row of `sql` as an integer (nullopt for no row or NULL).
+  std::optional<std::int64_t> Query_Int(const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sql;
+    std::optional<std::int64_t> value;
+    if (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW &&
+        sqlite3_column_type(stmt, 0) != SQLITE_NULL)
+      value = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return value;
+  }
+
+  std::int64_t Count_Rows(const std::string& table) {
+    return Query_Int("SELECT COUNT(*) FROM " + table).value_or(-1);
+  }
+
+  void Insert_Event_Type(std::int32_t id, const std::string& name, std::int32_t category,
+                         const std::string& icon) {
+    Exec("INSERT INTO EVENT_TYPES (EVENT_TYPE_ID, NAME, EVENT_CATEGORY_ID, ICON) VALUES (" +
+         std::to_string(id) + ", '" + name + "', " + std::to_string(category) + ", '" + icon +
+         "')");
+  }
+
+  // A stored event with a stored reading at `gmt`, saved through the library.
+  std::shared_ptr<Geocoded_Event> Save_Event(const std::string& observer, std::int16_t type,
+                                             const std::string& name, double gmt = 36892.5) {
+    auto event = Geocoded_Event::Create();
+    event->Set_Observer(observer);
+    event->Set_Event_Type(type);
+    event->Set_Name(name);
+    event->GPS()->Set_GMT(gmt);
+    event->GPS()->Set_Latitude(35.5f);
+    event->Save();
+    return event;
+  }
+
+  std::filesystem::path path_;
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace morvek::test

@@ -1,0 +1,104 @@
+// Connection: opening real files, the settings each connection gets, and the errors of
+// files and providers that cannot be used.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "morvek/object.hpp"
+#include "morvek/recordset.hpp"
+#include "storage/test_database.hpp"
+
+namespace morvek {
+namespace {
+
+using test::Test_Database;
+
+std::int64_t Pragma(sqlite3* db, const char* sql) {
+  sqlite3_stmt* stmt = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  const std::int64_t v = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  return v;
+}
+
+TEST(Connection, OpensAnExistingFileDurablyAndWaitingForLocks) {
+  Test_Database db("connection");
+  auto c = Connection::Create();
+  c->Open("Provider=Microsoft.Jet.OLEDB.4.0;Password=;Data Source=" + db.Path() +
+          ";Persist Security Info=True");
+  ASSERT_TRUE(c->Is_Open());
+  EXPECT_EQ(Pragma(c->Handle(), "PRAGMA synchronous"), 2);  // FULL
+  EXPECT_EQ(Pragma(c->Handle(), "PRAGMA busy_timeout"), 5000);
+  c->Close();
+  EXPECT_FALSE(c->Is_Open());
+  c->Close();  // closing twice is harmless
+}
+
+struct Open_Failure {
+  std::string name;
+  std::string connection_string;
+  std::string expected_text;  // part of the description
+};
+
+TEST(Connection, UnusableStringsAndFilesFailClearlyAndCreateNothing) {
+  const std::string dir = test::Scratch_Dir();
+  const std::string missing = test::Unique_Path("missing");
+  const std::string garbage = test::Unique_Path("garbage");
+  std::ofstream(garbage) << "this is not a database file, it is text long enough to have a "
+                            "header of one hundred bytes ................................";
+  const std::string uri_file = "file:" + test::Unique_Path("uri") + "?mode=rwc";
+  const Open_Failure cases[] = {
+      {"missing file", "Data Source=" + missing, "unable to open database file"},
+      {"folder", "Data Source=" + dir, "unable to open database file"},
+      {"not a database", "Data Source=" + garbage, "file is not a database"},
+      {"uri text", "Data Source=" + uri_file, "unable to open database file"},
+      {"no data source", "Provider=SQLite;Password=s3cret", "names no database file"},
+      {"empty string", "", "names no database file"},
+      {"other provider", "Provider=SQLOLEDB;Password=s3cret;Data Source=" + missing,
+       "\"SQLOLEDB\""},
+  };
+  for (const Open_Failure& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto connection = Connection::Create();
+    try {
+      connection->Open(c.connection_string);
+      ADD_FAILURE() << "opened";
+    } catch (const Database_Error& e) {
+      EXPECT_EQ(e.Number(), error_number::Database);
+      EXPECT_EQ(e.Source(), "Morvek.Connection");
+      EXPECT_NE(e.Description().find(c.expected_text), std::string::npos) << e.Description();
+      EXPECT_EQ(e.Description().find("s3cret"), std::string::npos) << e.Description();
+    }
+    EXPECT_FALSE(connection->Is_Open());
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  EXPECT_FALSE(std::filesystem::exists(uri_file.substr(5, uri_file.find('?') - 5)));
+  std::filesystem::remove(garbage);
+}
+
+TEST(Connection, ByNameMembers) {
+  Test_Database db("connection");
+  const Object_Ref c = Create_Object("Morvek.Connection");
+  c.Put("ConnectionString", Variant(db.Connection_String()));
+  EXPECT_EQ(c.Get("ConnectionString").To_String(), db.Connection_String());
+  EXPECT_EQ(c.Get("State").To_Long(), 0);
+  c.Call("Open");  // without an argument: its ConnectionString
+  EXPECT_EQ(c.Get("State").To_Long(), 1);
+  try {
+    c.Call("Open", {Variant(db.Connection_String())});
+    ADD_FAILURE() << "opened twice";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Number(), database_error::Object_Open);
+  }
+  c.Call("Close");
+  EXPECT_EQ(c.Get("State").To_Long(), 0);
+  c.Call("Open", {Variant(db.Connection_String()), Variant(""), Variant(""), Variant(-1)});
+  EXPECT_EQ(c.Get("State").To_Long(), 1);
+}
+
+}  // namespace
+}  // namespace morvek
