@@ -31,10 +31,16 @@ void Exec(sqlite3* db, const char* sql) {
   }
 }
 
-// A database file holding `count` events, each with its own reading, made the thread's
-// database. Files are built once per size and reused by every benchmark.
-void Use_Database_Of(int count) {
+// Database files by number of events, built once and removed at the end of the run.
+std::map<int, std::string>& Files() {
   static std::map<int, std::string> files;
+  return files;
+}
+
+// A database file holding `count` events, each with its own reading, made the thread's
+// database.
+void Use_Database_Of(int count) {
+  auto& files = Files();
   auto found = files.find(count);
   if (found == files.end()) {
     const char* env = std::getenv("MORVEK_TEST_TMP");
@@ -60,7 +66,8 @@ void Use_Database_Of(int count) {
                        -1, &event, nullptr);
     for (int i = 0; i < kEventTypes; ++i)
       Exec(db, ("INSERT INTO EVENT_TYPES (EVENT_TYPE_ID, NAME, EVENT_CATEGORY_ID, ICON) "
-                "VALUES (" + std::to_string(i) + ", 'Type " + std::to_string(i) + "', 1, 'x')")
+                "VALUES (" +
+                std::to_string(i) + ", 'Type " + std::to_string(i) + "', 1, 'x')")
                    .c_str());
     for (int i = 0; i < count; ++i) {
       sqlite3_bind_double(reading, 1, 37000.0 + i / 1440.0);
@@ -113,15 +120,23 @@ void BM_EventSetXml(benchmark::State& state) {
   state.SetComplexityN(count);
 }
 
-void BM_EventSetStatistics(benchmark::State& state) {
+// The three statistics that need no database.
+void BM_EventSetCounts(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   auto set = Loaded_Set(count);
   for (auto _ : state) {
     benchmark::DoNotOptimize(set->Count_by_Observer());
-    benchmark::DoNotOptimize(set->Count_by_Event_Type());
     benchmark::DoNotOptimize(set->Unique_Observers());
     benchmark::DoNotOptimize(set->Unique_Event_Types());
   }
+  state.SetComplexityN(count);
+}
+
+// Counting is linear; the names cost one query per distinct type (a constant here).
+void BM_CountByEventType(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  auto set = Loaded_Set(count);
+  for (auto _ : state) benchmark::DoNotOptimize(set->Count_by_Event_Type());
   state.SetComplexityN(count);
 }
 
@@ -135,12 +150,24 @@ BENCHMARK(BM_EventSetXml)
     ->Range(1250, 10000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
-BENCHMARK(BM_EventSetStatistics)
+BENCHMARK(BM_EventSetCounts)
     ->RangeMultiplier(2)
     ->Range(1250, 10000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+BENCHMARK(BM_CountByEventType)
+    ->RangeMultiplier(2)
+    ->Range(1250, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oAuto);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const auto& [count, path] : Files()) std::filesystem::remove(path);
+  return 0;
+}

@@ -57,20 +57,47 @@ class GPS_Reading : public Object {
   void Set_GMT(double v) noexcept;
   void Set_Locked(bool v) noexcept;
 
-  // Assigns Latitude, Longitude, Direction, Speed, GMT, Locked on Destination by name.
+  // Assigns Latitude, Longitude, Direction, Speed (Singles), GMT (Date) and Locked
+  // (Boolean) on destination by name, in that order; Id is not copied. Assignments made
+  // before a failing member stay made.
   void Copy_To(Variant& destination) const;
-  // Exact comparison of the six fields read by name from other_reading.
+  // True when the six fields read by name from other_reading (Latitude, Longitude,
+  // Direction, Speed, GMT, Locked) all equal this reading's exactly. All six are always
+  // read; a Null comparison counts as False. Id and the changed flag take no part.
   bool Equals(Variant& other_reading) const;
 
   // --- Navigation (32-bit floats, statute miles, degrees) ---
+  // The other position `a` is read by name (Latitude, Longitude, Direction, Speed as each
+  // operation needs) every time a step needs it; a difference with this reading is formed
+  // in variant arithmetic and rounded to float. `a` holding Empty or Nothing raises 91,
+  // any other non-object 13, an object without a needed member 438. Floating-point
+  // faults raise 6 (overflow), 11 (division by zero) or 5 (invalid). None of these
+  // changes either reading.
+
+  // Plane bearing on the latitude/longitude grid, degrees clockwise from north, 0 to 360;
+  // 180 to the same position. Example: from (0, 0) to (1, 1) it is 45.
   float Bearing_To(Variant& a) const;
-  // Raises the invalid-metric error for a metric outside Distance_Metric_Enum.
+  // Statute miles under `metric` (one degree of arc = 60 * 6080.27 / 5280 miles).
+  // Great circle: spherical law of cosines, 0 for identical positions. City block:
+  // |dLon * cos(this latitude)| + |dLat| degrees. Naive metrics: the plain grid.
+  // Raises the invalid-metric error (0x80040201) for a metric outside Distance_Metric_Enum.
   float Distance_To(Variant& a, std::int32_t metric = Distance_GreatCircle) const;
+  // The velocity of `a` relative to this reading as a northward and an eastward part, in
+  // the unit of Speed.
   void Relative_Motion_Components(Variant& a, float& latitude_rate, float& longitude_rate) const;
+  // The same as a magnitude and a compass direction (degrees).
   void Relative_Velocity(Variant& a, float& speed, float& direction) const;
-  // Seconds until the two meet (100000 when they never do).
+  // Distance_To(a, distance_metric) divided by a closing speed, times 3600, rounded half
+  // to even: seconds when speeds are in miles per hour (no unit is converted). Closing
+  // speed: Rendezvous the sum of both speeds; AnalyticMax the larger relative-motion
+  // component, AnalyticAvg their mean, each through Degrees_To_Miles; Relative -VMG(a).
+  // 100000 when the closing speed is <= 0. The distance runs first, so its errors come
+  // first; then an unknown time metric raises the invalid-metric error; a result beyond
+  // a 32-bit integer raises 6.
   std::int32_t ETE(Variant& a, std::int32_t time_metric = Time_Rendezvous,
                    std::int32_t distance_metric = Distance_GreatCircle) const;
+  // Velocity made good: the relative speed's component along the bearing to `a`;
+  // positive while `a` moves away, negative while it closes.
   float VMG(Variant& a) const;
 
   // --- Storage in GPS_READINGS, through the thread's shared connection string ---
@@ -88,10 +115,20 @@ class GPS_Reading : public Object {
   bool Load_from_NMEA(const std::string& sentence);
 
   // --- XML ---
+  // The element GPS_READING with ID, GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, LOCKED,
+  // in the calling thread's regional settings; floats in the shortest text that reads
+  // back as the same value. Example for a new reading: "<GPS_READING><ID>-1</ID>
+  // <GMT>1/1/2001</GMT><LATITUDE>0</LATITUDE>...<LOCKED>False</LOCKED></GPS_READING>"
+  // (no blanks between tags).
   std::string XML() const;
-  // The Boolean False when the text is not well-formed, else the Integer -1.
+  // The Boolean False when the text is not well-formed (the reading is unchanged), else
+  // the Integer -1 after Load_from_XMLDOM.
   Variant Load_From_XML(const std::string& xml);
-  // theTree: a parsed document (an Xml_Document object). Returns the Boolean True.
+  // theTree: a parsed document (an Xml_Document; another object raises 13, Nothing or a
+  // document without a root 91). Sets each field present as "//GPS_READING/<CHILD>"
+  // (the first match anywhere; ID is never read), marks the reading changed and returns
+  // the Boolean True. A child that does not convert raises 13 (or 6), keeping the fields
+  // set before it.
   Variant Load_from_XMLDOM(const Object_Ref& tree);
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;

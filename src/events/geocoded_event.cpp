@@ -18,9 +18,7 @@ const struct Geocoded_Event_Registration {
 } registration;
 
 // A comparison that yields Null counts as not equal.
-bool Is_True(const Variant& comparison) {
-  return !comparison.Is_Null() && comparison.To_Boolean();
-}
+bool Is_True(const Variant& comparison) { return !comparison.Is_Null() && comparison.To_Boolean(); }
 
 // The object an argument holds: Empty and Nothing raise 91, other values 13.
 Object_Ref Object_Argument(const Variant& argument) {

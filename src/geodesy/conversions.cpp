@@ -93,8 +93,7 @@ float Great_Circle_Miles_From_Radians(float delta_longitude, float colatitude_1,
   return Degrees_To_Miles(Radians_To_Degrees(angle));
 }
 
-float Great_Circle_Miles(float latitude_1, float longitude_1, float latitude_2,
-                         float longitude_2) {
+float Great_Circle_Miles(float latitude_1, float longitude_1, float latitude_2, float longitude_2) {
   const float dl = Degrees_To_Radians(
       Checked_Single(static_cast<double>(longitude_1) - static_cast<double>(longitude_2)));
   const float c1 = Degrees_To_Radians(Checked_Single(90.0 - static_cast<double>(latitude_1)));

@@ -57,8 +57,7 @@ float Great_Circle_Miles_From_Radians(float delta_longitude, float colatitude_1,
 // The same from positions in degrees (north and east positive): the differences
 // lon1 - lon2, 90 - lat1 and 90 - lat2 are rounded to float before the conversion to
 // radians. Symmetric in the two positions.
-float Great_Circle_Miles(float latitude_1, float longitude_1, float latitude_2,
-                         float longitude_2);
+float Great_Circle_Miles(float latitude_1, float longitude_1, float latitude_2, float longitude_2);
 
 // A double result rounded to float, with the floating-point checks above (NaN -> 5,
 // infinite or too large for a float -> 6).

@@ -40,9 +40,7 @@ double Cosine(double x) { return std::cos(x); }
 
 float Latitude_Rate(const GPS_Reading& self, const Object_Ref& a) { return Rate<Sine>(self, a); }
 
-float Longitude_Rate(const GPS_Reading& self, const Object_Ref& a) {
-  return Rate<Cosine>(self, a);
-}
+float Longitude_Rate(const GPS_Reading& self, const Object_Ref& a) { return Rate<Cosine>(self, a); }
 
 float Relative_Direction(float latitude_rate, float longitude_rate) {
   return Direction_From_Components(latitude_rate, longitude_rate);
@@ -89,7 +87,8 @@ float GPS_Reading::Distance_To(Variant& a, std::int32_t metric) const {
       return Degrees_To_Miles(Checked_Single(std::sqrt(lat * lat + lon * lon)));
     }
     case Distance_NaiveCityBlock: {
-      const double sum = std::fabs(static_cast<double>(d_lat)) + std::fabs(static_cast<double>(d_lon));
+      const double sum =
+          std::fabs(static_cast<double>(d_lat)) + std::fabs(static_cast<double>(d_lon));
       return Degrees_To_Miles(Checked_Single(sum));
     }
     default:
@@ -127,10 +126,9 @@ std::int32_t GPS_Reading::ETE(Variant& a, std::int32_t time_metric,
     case Time_AnalyticAvg: {
       float lat_rate = 0, lon_rate = 0;
       Relative_Motion_Components(a, lat_rate, lon_rate);
-      const float rate =
-          time_metric == Time_AnalyticMax
-              ? (lat_rate > lon_rate ? lat_rate : lon_rate)
-              : Checked_Single((static_cast<double>(lat_rate) + lon_rate) / 2.0);
+      const float rate = time_metric == Time_AnalyticMax
+                             ? (lat_rate > lon_rate ? lat_rate : lon_rate)
+                             : Checked_Single((static_cast<double>(lat_rate) + lon_rate) / 2.0);
       closing = Degrees_To_Miles(rate);
       break;
     }

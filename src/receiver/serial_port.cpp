@@ -99,7 +99,9 @@ void Serial_Port::Apply_Settings(int fd, const Line_Settings& s) const {
   // One and a half stop bits: the line sends two except with five data bits, where the
   // hardware sends one and a half for the same flag.
   if (s.stop_tenths > 10) tio.c_cflag |= CSTOPB;
-  tio.c_cc[VMIN] = 0;
+  // VMIN 1 with O_NONBLOCK: an empty line reads as EAGAIN, so a read of 0 means the
+  // device has gone (VMIN 0 would make "nothing waiting" read as 0 too).
+  tio.c_cc[VMIN] = 1;
   tio.c_cc[VTIME] = 0;
   speed_t speed = Speed_Of(s.baud);
   cfsetispeed(&tio, speed);

@@ -55,7 +55,7 @@ void Connection::Open(const std::string& connection_string) {
     // Reading the schema here makes a file that is no database fail at Open.
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
         SQLITE_OK)
-      detail::Raise_Engine_Error(db, detail::kConnectionSource, settings.data_source);
+      detail::Raise_Engine_Error(db, detail::kConnectionSource, "DEBUG master " + settings.data_source);
   } catch (...) {
     sqlite3_close_v2(db);
     throw;

@@ -127,20 +127,21 @@ TEST_F(Event_Set_Loaders, FilterSkipsUnstoredReadingsAndKeepsSharedOnes) {
   set->Load_by_Filter(0.0, 99999.0, "Zed");
   EXPECT_EQ(Names(*set), (std::vector<std::string>{"shared 1", "shared 2"}));
   Object_Ref by_name(set);
-  by_name.Call("Load_by_Filter",
-               {Variant::Date(38000.0), Variant::Date(38000.0), Variant("zed")});
+  by_name.Call("Load_by_Filter", {Variant::Date(38000.0), Variant::Date(38000.0), Variant("zed")});
   EXPECT_EQ(by_name.Call("Count").To_Long(), 2);
 }
 
 TEST_F(Event_Set_Loaders, RecordsetLoadStartsAtItsCurrentRowAndStopsAtABadOne) {
-  Exec("INSERT INTO GEOCODED_EVENTS (NAME, OBSERVER_MONIKER, EVENT_TYPE_ID, Notes, "
-       "GPS_READING_ID) VALUES ('bad', NULL, 1, '', -1)");
+  Exec(
+      "INSERT INTO GEOCODED_EVENTS (NAME, OBSERVER_MONIKER, EVENT_TYPE_ID, Notes, "
+      "GPS_READING_ID) VALUES ('bad', NULL, 1, '', -1)");
   auto connection = Connection::Create();
   connection->Open("Data Source=" + path_.string());
   auto rs = Recordset::Create();
-  rs->Open("SELECT * FROM GEOCODED_EVENTS WHERE GEOCODED_EVENT_ID >= 6 ORDER BY "
-           "GEOCODED_EVENT_ID",
-           Object_Ref(connection), Cursor_Static, Lock_Optimistic, Option_Text);
+  rs->Open(
+      "SELECT * FROM GEOCODED_EVENTS WHERE GEOCODED_EVENT_ID >= 6 ORDER BY "
+      "GEOCODED_EVENT_ID",
+      Object_Ref(connection), Cursor_Static, Lock_Optimistic, Option_Text);
   rs->MoveNext();  // rows before the current one are not read
   auto set = Geocoded_EventSet::Create();
   set->Set_Name("cleared");

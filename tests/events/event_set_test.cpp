@@ -87,8 +87,9 @@ TEST(Event_Set_Members, ByNameDefaultMemberEnumerationAndTypeCheck) {
   std::vector<Variant> members = Enumerate(set);
   ASSERT_EQ(members.size(), 2u);
   EXPECT_EQ(members[1].To_Object(), event);
-  EXPECT_EQ(Error_Number_Of([&] { set.Call("Add", {Variant(Create_Object("Morvek.Collection"))}); }),
-            error_number::Type_Mismatch);
+  EXPECT_EQ(
+      Error_Number_Of([&] { set.Call("Add", {Variant(Create_Object("Morvek.Collection"))}); }),
+      error_number::Type_Mismatch);
   EXPECT_EQ(set.Call("Count").To_Long(), 2);
   set.Put("Name", Variant("mine"));
   EXPECT_EQ(set.Get("Name").To_String(), "mine");
@@ -101,10 +102,20 @@ TEST(Event_Set_Members, XmlOfEmptySetAndOfOneEventTwice) {
   auto event = Named("twice");
   set->Add(event);
   set->Add(event);
-  EXPECT_EQ(set->XML(), "<GEOCODED_EVENTSET>" + event->XML() + event->XML() +
-                            "</GEOCODED_EVENTSET>");
+  EXPECT_EQ(set->XML(),
+            "<GEOCODED_EVENTSET>" + event->XML() + event->XML() + "</GEOCODED_EVENTSET>");
   set->Add(nullptr);  // an empty reference fails the walk
   EXPECT_EQ(Error_Number_Of([&] { (void)set->XML(); }), error_number::Object_Not_Set);
+}
+
+// The member count is taken as a 16-bit number first: a larger set fails untouched.
+TEST(Event_Set_Members, DeleteOfMoreThan32767MembersOverflowsBeforeDeleting) {
+  auto set = Geocoded_EventSet::Create();
+  auto event = Named("kept");
+  for (int i = 0; i < 32768; ++i) set->Add(event);
+  EXPECT_EQ(Error_Number_Of([&] { set->Delete(); }), error_number::Overflow);
+  EXPECT_EQ(set->Count(), 32768);
+  EXPECT_EQ(event->Name(), "kept");
 }
 
 using Event_Set_Storage = Database_Test;

@@ -93,6 +93,23 @@ TEST(Event_Statistics, EmptyMemberSkippedByCollectionsFailsTables) {
   EXPECT_EQ(Error_Number_Of([&] { set->Count_by_Observer(); }), error_number::Object_Not_Set);
 }
 
+// Columns are walked with 16-bit counters: 32767 distinct keys are the most a table
+// reports. Counts themselves grow past the Integer range as Longs.
+TEST(Event_Statistics, SixteenBitLimits) {
+  auto many = Geocoded_EventSet::Create();
+  for (int i = 0; i < 32768; ++i) many->Add(Event("o" + std::to_string(i)));
+  EXPECT_EQ(Error_Number_Of([&] { many->Count_by_Observer(); }), error_number::Overflow);
+  many->Remove(Variant(std::int32_t{1}));
+  EXPECT_EQ(many->Count_by_Observer().Upper_Bound(2), 32766);
+
+  auto one_observer = Geocoded_EventSet::Create();
+  auto event = Event("Ann");
+  for (int i = 0; i < 40000; ++i) one_observer->Add(event);
+  Variant_Array table = one_observer->Count_by_Observer();
+  EXPECT_EQ(table.At(1, 0).Type(), Variant_Type::Long);
+  EXPECT_EQ(table.At(1, 0).To_Long(), 40000);
+}
+
 using Event_Type_Statistics = Database_Test;
 
 // Type 5 is missing from EVENT_TYPES: its column has an empty label. Two types sharing a
@@ -111,7 +128,8 @@ TEST_F(Event_Type_Statistics, TypeColumnsCarryTheTypeNames) {
 }
 
 TEST(Event_Statistics_Failures, TypeNamesNeedTheDatabase) {
-  Create_Object("Morvek.Database").Put("ConnectionString", Variant("Data Source=/nonexistent/x.db"));
+  Create_Object("Morvek.Database")
+      .Put("ConnectionString", Variant("Data Source=/nonexistent/x.db"));
   auto set = Set_Of({Event("a", 3)});
   EXPECT_NE(Error_Number_Of([&] { set->Count_by_Event_Type(); }), 0);
   EXPECT_EQ(Columns(set->Count_by_Observer()), (Columns_Of{{"a", 1}}));

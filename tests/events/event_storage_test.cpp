@@ -41,8 +41,7 @@ TEST_F(Event_Storage_Test, SaveInsertsOnceThenUpdatesTheSameRow) {
   EXPECT_TRUE(event->Save());
   EXPECT_EQ(event->Id(), id);
   EXPECT_EQ(Count_Rows("GEOCODED_EVENTS"), 1);
-  EXPECT_EQ(Column_Text(db_, "SELECT OBSERVER_MONIKER FROM GEOCODED_EVENTS"),
-            "O'Brien & \"Sons\"");
+  EXPECT_EQ(Column_Text(db_, "SELECT OBSERVER_MONIKER FROM GEOCODED_EVENTS"), "O'Brien & \"Sons\"");
   EXPECT_EQ(Column_Text(db_, "SELECT Notes FROM GEOCODED_EVENTS"),
             "it's; DROP TABLE GPS_READINGS; --");
 }
@@ -165,11 +164,12 @@ TEST_F(Event_Storage_Test, BadColumnsFailTheLoadPartway) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Exec("DELETE FROM GEOCODED_EVENTS");
-    Exec("INSERT INTO GEOCODED_EVENTS (NAME, OBSERVER_MONIKER, EVENT_TYPE_ID, Notes, "
-         "GPS_READING_ID) VALUES (" + c.values + ")");
+    Exec(
+        "INSERT INTO GEOCODED_EVENTS (NAME, OBSERVER_MONIKER, EVENT_TYPE_ID, Notes, "
+        "GPS_READING_ID) VALUES (" +
+        c.values + ")");
     auto event = Geocoded_Event::Create();
-    EXPECT_EQ(Error_Number_Of(
-                  [&] { event->Load_from_SQL("SELECT * FROM GEOCODED_EVENTS"); }),
+    EXPECT_EQ(Error_Number_Of([&] { event->Load_from_SQL("SELECT * FROM GEOCODED_EVENTS"); }),
               c.error);
     EXPECT_NE(event->Id(), -1);
     EXPECT_EQ(event->Name(), c.name);

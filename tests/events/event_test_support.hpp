@@ -51,7 +51,8 @@ class Database_Test : public ::testing::Test {
     path_ = Scratch_Dir() / (name + "_" + std::to_string(::getpid()) + ".db");
     std::filesystem::remove(path_);
     Create_Database(path_.string());
-    Create_Object("Morvek.Database").Put("ConnectionString", Variant("Data Source=" + path_.string()));
+    Create_Object("Morvek.Database")
+        .Put("ConnectionString", Variant("Data Source=" + path_.string()));
     ASSERT_EQ(sqlite3_open(path_.string().c_str(), &db_), SQLITE_OK);
   }
 

@@ -127,8 +127,8 @@ TEST_F(Event_Type_Test, ByNameMembersAndRejectedQuery) {
   EXPECT_TRUE(type.Call("Load_by_Id", {Variant(std::int32_t{7})}).To_Boolean());
   EXPECT_EQ(type.Get("Name").To_String(), "Deer");
   EXPECT_EQ(type.Get("Icon").To_String(), "deer.ico");
-  EXPECT_NE(Error_Number_Of([&] { type.Call("Load_from_SQL", {Variant("SELECT * FROM NO_SUCH")}); }),
-            0);
+  EXPECT_NE(
+      Error_Number_Of([&] { type.Call("Load_from_SQL", {Variant("SELECT * FROM NO_SUCH")}); }), 0);
   EXPECT_EQ(Error_Number_Of([&] { type.Put("Name", Variant("x")); }),
             error_number::Member_Not_Found);  // read-only
 }

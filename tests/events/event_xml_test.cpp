@@ -61,8 +61,8 @@ TEST(Event_Xml, RoundTripIntoANewEvent) {
 TEST(Event_Xml, PartialElementSetsOnlyWhatItHolds) {
   auto event = Sample_Event();
   auto reading = event->GPS();
-  Variant result = event->Load_From_XML(
-      "<GEOCODED_EVENT><ID>99</ID><NAME>renamed</NAME></GEOCODED_EVENT>");
+  Variant result =
+      event->Load_From_XML("<GEOCODED_EVENT><ID>99</ID><NAME>renamed</NAME></GEOCODED_EVENT>");
   EXPECT_EQ(result.To_Integer(), -1);
   EXPECT_EQ(event->Name(), "renamed");
   EXPECT_EQ(event->Id(), -1);
@@ -102,9 +102,12 @@ TEST(Event_Xml, EventTypeConversion) {
     std::int16_t type;
   };
   const Case cases[] = {
-      {" 12 ", 0, 12},   {"2.5", 0, 2},
-      {"3.5", 0, 4},     {"-32768", 0, -32768},
-      {"a", error_number::Type_Mismatch, 0}, {"", error_number::Type_Mismatch, 0},
+      {" 12 ", 0, 12},
+      {"2.5", 0, 2},
+      {"3.5", 0, 4},
+      {"-32768", 0, -32768},
+      {"a", error_number::Type_Mismatch, 0},
+      {"", error_number::Type_Mismatch, 0},
       {"32768", error_number::Overflow, 0},
   };
   for (const Case& c : cases) {

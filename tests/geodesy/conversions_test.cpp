@@ -83,9 +83,8 @@ TEST(Conversions, DirectionFromComponentsQuadrants) {
   const struct {
     float north, east, expected;
   } cases[] = {
-      {1, 0, 0},      {-1, 0, 180},   {0, 0, 180},    {0, -0.0f, 180}, {-0.0f, 0, 180},
-      {0, 1, 90},     {0, -1, 270},   {1, 1, 45},     {1, -1, 315},    {-1, -1, 225},
-      {-1, 1, 135},
+      {1, 0, 0},    {-1, 0, 180}, {0, 0, 180},  {0, -0.0f, 180}, {-0.0f, 0, 180}, {0, 1, 90},
+      {0, -1, 270}, {1, 1, 45},   {1, -1, 315}, {-1, -1, 225},   {-1, 1, 135},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Direction_From_Components(c.north, c.east), c.expected)
@@ -138,8 +137,11 @@ TEST(GreatCircle, MatchesTheStatedStepsToTheBit) {
   const struct {
     float lat1, lon1, lat2, lon2;
   } cases[] = {
-      {0, 0, 0, 1}, {35, -78, 36, -78}, {35.7339f, -78.7478f, 51.4772f, -0.0014f},
-      {-33.9f, 151.2f, 40.7f, -74.0f}, {89.9f, 10, -89.9f, -170},
+      {0, 0, 0, 1},
+      {35, -78, 36, -78},
+      {35.7339f, -78.7478f, 51.4772f, -0.0014f},
+      {-33.9f, 151.2f, 40.7f, -74.0f},
+      {89.9f, 10, -89.9f, -170},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Great_Circle_Miles(c.lat1, c.lon1, c.lat2, c.lon2),

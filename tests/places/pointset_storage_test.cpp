@@ -94,8 +94,7 @@ TEST_F(Point_Set_Storage, SaveWritesOnlyChangedMembersOnce) {
   second->Set_Latitude(45);
   set->Save();
   EXPECT_EQ(Point_Writes(), 2);
-  EXPECT_EQ(Scalar("SELECT N FROM POINT_WRITES ORDER BY rowid DESC"),
-            std::to_string(second->Id()));
+  EXPECT_EQ(Scalar("SELECT N FROM POINT_WRITES ORDER BY rowid DESC"), std::to_string(second->Id()));
   EXPECT_EQ(std::stod(Scalar("SELECT LATITUDE FROM GEOCODED_POINTS WHERE NAME = 'second'")), 45.0);
 }
 

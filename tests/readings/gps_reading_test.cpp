@@ -117,9 +117,8 @@ TEST(GpsReadingCopyTo, AssignsByNameInOrderWithTheFieldKinds) {
   auto bag = Reading_Like_Bag();
   Variant d = Hold(bag);
   source->Copy_To(d);
-  EXPECT_EQ(bag->Log(), (std::vector<std::string>{"put Latitude", "put Longitude",
-                                                  "put Direction", "put Speed", "put GMT",
-                                                  "put Locked"}));
+  EXPECT_EQ(bag->Log(), (std::vector<std::string>{"put Latitude", "put Longitude", "put Direction",
+                                                  "put Speed", "put GMT", "put Locked"}));
   EXPECT_EQ(bag->Value("Latitude").Type(), Variant_Type::Single);
   EXPECT_EQ(bag->Value("Speed").Type(), Variant_Type::Single);
   EXPECT_EQ(bag->Value("GMT").Type(), Variant_Type::Date);
@@ -128,9 +127,8 @@ TEST(GpsReadingCopyTo, AssignsByNameInOrderWithTheFieldKinds) {
 }
 
 TEST(GpsReadingCopyTo, MissingMemberFailsAndKeepsEarlierAssignments) {
-  auto point_like = Property_Bag::Make({{"Latitude", Variant()},
-                                        {"Longitude", Variant()},
-                                        {"Name", Variant("x")}});
+  auto point_like = Property_Bag::Make(
+      {{"Latitude", Variant()}, {"Longitude", Variant()}, {"Name", Variant("x")}});
   Variant d = Hold(point_like);
   EXPECT_EQ(Error_Number_Of([&] { Sample_Reading()->Copy_To(d); }), 438);
   EXPECT_EQ(point_like->Value("Latitude").To_Single(), 35.7339f);
@@ -142,10 +140,10 @@ TEST(GpsReadingArguments, NonObjectsAreRefused) {
     Variant argument;
     std::int32_t error;
   } cases[] = {
-      {Variant(), 91},                     // Empty: object not set
-      {Variant(Object_Ref()), 91},         // Nothing
-      {Variant(std::int32_t{5}), 13},      // a number
-      {Variant("reading"), 13},            // text
+      {Variant(), 91},                 // Empty: object not set
+      {Variant(Object_Ref()), 91},     // Nothing
+      {Variant(std::int32_t{5}), 13},  // a number
+      {Variant("reading"), 13},        // text
       {Variant::Null(), 13},
   };
   auto r = GPS_Reading::Create();
@@ -188,9 +186,8 @@ TEST(GpsReadingEquals, ReadsAllSixEvenAfterAMismatch) {
   bag->Set("Latitude", Variant(1.0f));  // differs at once
   Variant other = Hold(bag);
   EXPECT_FALSE(GPS_Reading::Create()->Equals(other));
-  EXPECT_EQ(bag->Log(), (std::vector<std::string>{"get Latitude", "get Longitude",
-                                                  "get Direction", "get Speed", "get GMT",
-                                                  "get Locked"}));
+  EXPECT_EQ(bag->Log(), (std::vector<std::string>{"get Latitude", "get Longitude", "get Direction",
+                                                  "get Speed", "get GMT", "get Locked"}));
 }
 
 TEST(GpsReadingEquals, HostValuesOfOtherKindsCompareAsNumbers) {

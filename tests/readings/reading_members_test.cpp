@@ -67,8 +67,15 @@ TEST(ReadingMembers, WrongKindsAndUnknownMembers) {
       {"no argument", [&] { r.Call("Bearing_To"); }, 5},
       {"empty A", [&] { r.Call("Distance_To", {Variant()}); }, 91},
       {"number A", [&] { r.Call("VMG", {Variant(1.0f)}); }, 13},
-      {"text metric", [&] { r.Call("Distance_To", {Variant(r), Variant("far")}); }, 13},
-      {"metric 0", [&] { r.Call("Distance_To", {Variant(r), Variant(std::int32_t{0})}); },
+      {"text metric",
+       [&] {
+         r.Call("Distance_To", {Variant(r), Variant("far")});
+       },
+       13},
+      {"metric 0",
+       [&] {
+         r.Call("Distance_To", {Variant(r), Variant(std::int32_t{0})});
+       },
        error_number::Invalid_Metric},
       {"foreign DOM", [&] { r.Call("Load_from_XMLDOM", {Variant(New_Reading())}); }, 13},
       {"empty DOM", [&] { r.Call("Load_from_XMLDOM", {Variant()}); }, 91},

@@ -33,8 +33,8 @@ std::shared_ptr<GPS_Reading> At(float latitude, float longitude, float speed = 0
 TEST(ReadingBearing, PlaneBearingsFromTheOrigin) {
   const struct {
     float lat, lon, expected;
-  } cases[] = {{1, 0, 0}, {0, 1, 90}, {0, -1, 270}, {1, 1, 45}, {-1, -1, 225}, {0, 0, 180},
-               {-1, 0, 180}};
+  } cases[] = {{1, 0, 0},     {0, 1, 90},  {0, -1, 270}, {1, 1, 45},
+               {-1, -1, 225}, {0, 0, 180}, {-1, 0, 180}};
   auto origin = At(0, 0);
   for (const auto& c : cases) {
     Variant a = Hold(At(c.lat, c.lon));
@@ -56,8 +56,7 @@ TEST(ReadingDistance, MetricsFromTheStatedEdgeCases) {
   EXPECT_EQ(origin->Distance_To(one_one, Distance_CityBlock), Degrees_To_Miles(2));
   EXPECT_EQ(origin->Distance_To(three_four, Distance_NaiveEuclidean), Degrees_To_Miles(5));
   Variant sixty_two = Hold(At(60, 2));
-  EXPECT_NEAR(At(60, 0)->Distance_To(sixty_two, Distance_CityBlock), Degrees_To_Miles(1),
-              1e-4f);
+  EXPECT_NEAR(At(60, 0)->Distance_To(sixty_two, Distance_CityBlock), Degrees_To_Miles(1), 1e-4f);
 }
 
 TEST(ReadingDistance, CityBlockScalesByThisReadingsLatitudeOnly) {
@@ -85,8 +84,7 @@ TEST(ReadingDistance, GreatCircleOneDegreeAndDefaultMetric) {
   Variant north = Hold(At(36, -78));
   EXPECT_NEAR(At(0, 0)->Distance_To(east), one, 1e-3f);
   EXPECT_NEAR(At(35, -78)->Distance_To(north, Distance_GreatCircle), one, 1e-3f);
-  EXPECT_EQ(At(35, -78)->Distance_To(north),
-            detail::Great_Circle_Miles(35, -78, 36, -78));
+  EXPECT_EQ(At(35, -78)->Distance_To(north), detail::Great_Circle_Miles(35, -78, 36, -78));
 }
 
 // Guards the fault where two identical positions raised division by zero instead of 0.
@@ -97,7 +95,8 @@ TEST(ReadingDistance, GreatCircleOfIdenticalAndAntipodalPositions) {
   Variant self = Hold(here);
   EXPECT_EQ(here->Distance_To(self), 0.0f);
   Variant antipode = Hold(At(0, 180));
-  EXPECT_EQ(At(0, 0)->Distance_To(antipode), Degrees_To_Miles(180));
+  // Half the circumference, within what the float angles resolve near the antipode.
+  EXPECT_NEAR(At(0, 0)->Distance_To(antipode), Degrees_To_Miles(180), 1e-3f);
 }
 
 TEST(ReadingDistance, InvalidMetricRaisesTheLibraryError) {
@@ -156,8 +155,8 @@ TEST(ReadingDistance, ReadsTheOtherPositionEachTimeAStepNeedsIt) {
   auto bag = Property_Bag::Position(Variant(1.0f), Variant(2.0f));
   Variant a = Hold(bag);
   At(0, 0)->Distance_To(a, Distance_GreatCircle);
-  EXPECT_EQ(bag->Log(), (std::vector<std::string>{"get Latitude", "get Longitude",
-                                                  "get Longitude", "get Latitude"}));
+  EXPECT_EQ(bag->Log(), (std::vector<std::string>{"get Latitude", "get Longitude", "get Longitude",
+                                                  "get Latitude"}));
 }
 
 // Reference: A's part minus this reading's, with L(d) = (90 - d) * pi / 180 as float.
@@ -208,8 +207,8 @@ TEST(ReadingRelativeMotion, ReadsDirectionBeforeSpeedForEachComponent) {
   Variant a = Hold(bag);
   float lat_rate = 0, lon_rate = 0;
   At(0, 0)->Relative_Motion_Components(a, lat_rate, lon_rate);
-  EXPECT_EQ(bag->Log(), (std::vector<std::string>{"get Direction", "get Speed",
-                                                  "get Direction", "get Speed"}));
+  EXPECT_EQ(bag->Log(),
+            (std::vector<std::string>{"get Direction", "get Speed", "get Direction", "get Speed"}));
 }
 
 TEST(ReadingRelativeMotion, FailureKeepsTheComponentAlreadyWritten) {
@@ -274,14 +273,14 @@ TEST(ReadingEte, AnalyticMetrics) {
   me->Relative_Motion_Components(a, lat_rate, lon_rate);
   const float d = me->Distance_To(a, Distance_NaiveEuclidean);
   auto seconds = [&](float s) {
-    return s <= 0 ? 100000 : static_cast<std::int32_t>(std::nearbyint(d / static_cast<double>(s) * 60 * 60));
+    return s <= 0 ? 100000
+                  : static_cast<std::int32_t>(std::nearbyint(d / static_cast<double>(s) * 60 * 60));
   };
   const float max_rate = lat_rate > lon_rate ? lat_rate : lon_rate;
   EXPECT_EQ(me->ETE(a, Time_AnalyticMax, Distance_NaiveEuclidean),
             seconds(Degrees_To_Miles(max_rate)));
   const float mean = static_cast<float>((static_cast<double>(lat_rate) + lon_rate) / 2);
-  EXPECT_EQ(me->ETE(a, Time_AnalyticAvg, Distance_NaiveEuclidean),
-            seconds(Degrees_To_Miles(mean)));
+  EXPECT_EQ(me->ETE(a, Time_AnalyticAvg, Distance_NaiveEuclidean), seconds(Degrees_To_Miles(mean)));
   // The relative metric uses the closing speed, minus VMG.
   EXPECT_EQ(me->ETE(a, Time_Relative, Distance_NaiveEuclidean), seconds(-me->VMG(a)));
 }

@@ -115,8 +115,7 @@ TEST(ReadingXml, NestedElementsAndFirstMatchPerField) {
   const std::string event =
       "<GEOCODED_EVENT><ID>5</ID><NAME>owl</NAME>" +
       Element("<ID>9</ID><GMT>1/2/2001</GMT><LATITUDE>10</LATITUDE><LONGITUDE>20</LONGITUDE>") +
-      Element("<LATITUDE>-1</LATITUDE><SPEED>3</SPEED><LOCKED>1</LOCKED>") +
-      "</GEOCODED_EVENT>";
+      Element("<LATITUDE>-1</LATITUDE><SPEED>3</SPEED><LOCKED>1</LOCKED>") + "</GEOCODED_EVENT>";
   EXPECT_EQ(r->Load_From_XML(event).To_Integer(), -1);
   EXPECT_EQ(r->Latitude(), 10.0f);  // the first element's
   EXPECT_EQ(r->Longitude(), 20.0f);
@@ -151,16 +150,16 @@ TEST(ReadingXml, ConversionFailureStopsTheLoadAndKeepsEarlierFields) {
     EXPECT_TRUE(r->Changed());
   }
   auto r = GPS_Reading::Create();
-  EXPECT_EQ(Error_Number_Of([&] { r->Load_From_XML(Element("<LATITUDE>north</LATITUDE>")); }),
-            13);
+  EXPECT_EQ(Error_Number_Of([&] { r->Load_From_XML(Element("<LATITUDE>north</LATITUDE>")); }), 13);
   EXPECT_EQ(Error_Number_Of([&] { r->Load_From_XML(Element("<LOCKED>maybe</LOCKED>")); }), 13);
   EXPECT_EQ(Error_Number_Of([&] { r->Load_From_XML(Element("<GMT>someday</GMT>")); }), 13);
 }
 
 TEST(ReadingXml, LooseButValidTextForms) {
   auto r = GPS_Reading::Create();
-  r->Load_From_XML(Element("<LATITUDE> 12.25 </LATITUDE><LOCKED>true</LOCKED>"
-                           "<GMT>2001-01-01T12:34:56</GMT>"));
+  r->Load_From_XML(
+      Element("<LATITUDE> 12.25 </LATITUDE><LOCKED>true</LOCKED>"
+              "<GMT>2001-01-01T12:34:56</GMT>"));
   EXPECT_EQ(r->Latitude(), 12.25f);
   EXPECT_TRUE(r->Locked());
   EXPECT_NEAR(r->GMT(), 36892.0 + (12 * 3600 + 34 * 60 + 56) / 86400.0, 1e-9);

@@ -57,9 +57,11 @@ TEST_F(Recordset_Read, FieldValuesHaveTheColumnsKinds) {
     auto rs = db_.Open("SELECT * FROM KINDS WHERE ID = " + std::to_string(c.id));
     const Variant v = rs->Field_Value(c.column);
     EXPECT_EQ(v.Type(), c.type);
-    if (c.type == Variant_Type::String || c.type == Variant_Type::Long ||
-        (c.type == Variant_Type::Double && *c.text != '\0'))
+    const bool has_text = c.type == Variant_Type::String || c.type == Variant_Type::Long ||
+                          (c.type == Variant_Type::Double && *c.text != '\0');
+    if (has_text) {
       EXPECT_EQ(v.To_String(), c.text);
+    }
   }
   auto rs = db_.Open("SELECT * FROM KINDS ORDER BY ID");
   EXPECT_EQ(rs->Field_Value("D").To_Date(), 36892.75);
@@ -72,11 +74,11 @@ TEST_F(Recordset_Read, FieldValuesHaveTheColumnsKinds) {
 }
 
 TEST_F(Recordset_Read, ExpressionColumnsTakeTheValuesKind) {
-  auto rs = db_.Open("SELECT 1 + 1 AS SUM_, 0.5 AS HALF, 'a' || 'b' AS JOINED, NULL AS NOTHING");
+  auto rs = db_.Open("SELECT 1 + 1 AS SUM_, 0.5 AS HALF, 'a' || 'b' AS JOINED, NULL AS MISSING_VALUE");
   EXPECT_EQ(rs->Field_Value("sum_").Type(), Variant_Type::Long);
   EXPECT_EQ(rs->Field_Value("half").Type(), Variant_Type::Double);
   EXPECT_EQ(rs->Field_Value("Joined").To_String(), "ab");
-  EXPECT_TRUE(rs->Field_Value("NOTHING").Is_Null());
+  EXPECT_TRUE(rs->Field_Value("MISSING_VALUE").Is_Null());
 }
 
 TEST_F(Recordset_Read, MovesThroughTheSnapshotToItsEnd) {
@@ -89,8 +91,8 @@ TEST_F(Recordset_Read, MovesThroughTheSnapshotToItsEnd) {
     rs->MoveNext();
   }
   EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2, 3}));
-  for (auto at_end : {+[](Recordset& r) { r.MoveNext(); },
-                      +[](Recordset& r) { (void)r.Field_Value("ID"); }}) {
+  for (auto at_end :
+       {+[](Recordset& r) { r.MoveNext(); }, +[](Recordset& r) { (void)r.Field_Value("ID"); }}) {
     try {
       at_end(*rs);
       ADD_FAILURE() << "worked at the end";
@@ -129,12 +131,12 @@ TEST_F(Recordset_Read, UnknownColumnsAndRejectedQueriesRaiseClearErrors) {
     const char* sql;
     const char* text;
   };
-  for (const Bad_Query& q : {Bad_Query{"SELECT * FROM NO_SUCH_TABLE", "no such table: NO_SUCH_TABLE"},
-                             Bad_Query{"SELEKT 1", "syntax error"},
-                             Bad_Query{"SELECT * FROM GPS_READINGS WHERE GPS_READING_ID = ",
-                                       "incomplete input"},
-                             Bad_Query{"", "no statement"},
-                             Bad_Query{"SELECT 1; DELETE FROM KINDS", "more than one statement"}}) {
+  for (const Bad_Query& q :
+       {Bad_Query{"SELECT * FROM NO_SUCH_TABLE", "no such table: NO_SUCH_TABLE"},
+        Bad_Query{"SELEKT 1", "syntax error"},
+        Bad_Query{"SELECT * FROM GPS_READINGS WHERE GPS_READING_ID = ", "incomplete input"},
+        Bad_Query{"", "no statement"},
+        Bad_Query{"SELECT 1; DELETE FROM KINDS", "more than one statement"}}) {
     SCOPED_TRACE(q.sql);
     auto r = Recordset::Create();
     try {
@@ -176,7 +178,8 @@ TEST_F(Recordset_Read, ByNameMembersAndFields) {
   EXPECT_FALSE(rs.Get("EOF").To_Boolean());
   const Object_Ref fields = rs.Get("Fields").To_Object();
   EXPECT_EQ(fields.Get("Count").To_Long(), 2);
-  EXPECT_EQ(fields.Call("Item", {Variant(std::int32_t{1})}).To_Object().Get("Name").To_String(), "T");
+  EXPECT_EQ(fields.Call("Item", {Variant(std::int32_t{1})}).To_Object().Get("Name").To_String(),
+            "T");
   const Object_Ref t = fields.Call("Item", {Variant("t")}).To_Object();
   EXPECT_EQ(t.Get("Value").To_String(), "text");
   rs.Call("MoveNext");

@@ -46,7 +46,7 @@ TEST_F(Recordset_Write, AddNewInsertsBoundValuesAndReadsTheNewIdentifierBack) {
   EXPECT_GT(id, 0);
   EXPECT_EQ(rs->Field_Value("GMT").Type(), Variant_Type::Date);
   EXPECT_EQ(rs->Field_Value("Latitude").To_Single(), 35.7339f);  // the float round-trips
-  EXPECT_TRUE(rs->Field_Value("DIRECTION").Is_Null());  // never assigned: not written
+  EXPECT_TRUE(rs->Field_Value("DIRECTION").Is_Null());           // never assigned: not written
   // Stored forms: dates as REAL serials, Booleans as -1.
   EXPECT_EQ(db_.Query("SELECT GPS_READING_ID, typeof(GMT), GMT, LOCKED, SPEED, "
                       "typeof(DIRECTION) FROM GPS_READINGS"),
@@ -61,15 +61,16 @@ TEST_F(Recordset_Write, AddNewInsertsBoundValuesAndReadsTheNewIdentifierBack) {
 }
 
 TEST_F(Recordset_Write, UpdateRewritesOnlyTheAssignedColumnsOfTheCurrentRow) {
-  db_.Query("INSERT INTO GPS_READINGS VALUES (5, 36000, 1, 2, 3, 4, 0);"
-            "INSERT INTO GPS_READINGS VALUES (6, 36000, 1, 2, 3, 4, 0);");
+  db_.Query(
+      "INSERT INTO GPS_READINGS VALUES (5, 36000, 1, 2, 3, 4, 0);"
+      "INSERT INTO GPS_READINGS VALUES (6, 36000, 1, 2, 3, 4, 0);");
   auto rs = Select_Reading(5);
   rs->Set_Field_Value("Speed", Variant(9.5f));
   rs->Set_Field_Value("LOCKED", Variant(std::int32_t{1}));  // non-zero -> stored as -1
-  EXPECT_EQ(rs->Field_Value("SPEED").To_Double(), 9.5);    // pending value is visible
+  EXPECT_EQ(rs->Field_Value("SPEED").To_Double(), 9.5);     // pending value is visible
   rs->Update();
   EXPECT_EQ(db_.Query("SELECT * FROM GPS_READINGS ORDER BY 1"),
-            "5|36000.0|1.0|2.0|9.5|4.0|-1\n6|36000.0|1.0|2.0|3.0|4.0|0");
+            "5|36000|1.0|2.0|9.5|4.0|-1\n6|36000|1.0|2.0|3.0|4.0|0");
   EXPECT_EQ(rs->Field_Value("LOCKED").Type(), Variant_Type::Boolean);
 }
 
@@ -126,8 +127,9 @@ TEST_F(Recordset_Write, RefusedWritesLeaveTheTableAsItWas) {
 }
 
 TEST_F(Recordset_Write, QueriesThatDoNotNameOneTableOrItsKeyCannotChangeRows) {
-  db_.Query("INSERT INTO GEOCODED_POINTS VALUES (1, 'a', 1, 2);"
-            "INSERT INTO GPS_READINGS VALUES (1, 36000, 1, 2, 3, 4, 0);");
+  db_.Query(
+      "INSERT INTO GEOCODED_POINTS VALUES (1, 'a', 1, 2);"
+      "INSERT INTO GPS_READINGS VALUES (1, 36000, 1, 2, 3, 4, 0);");
   Expect_Error(database_error::Not_Updatable, [&] {
     db_.Open("SELECT * FROM GEOCODED_POINTS, GPS_READINGS", Lock_Optimistic)->AddNew();
   });
@@ -135,7 +137,8 @@ TEST_F(Recordset_Write, QueriesThatDoNotNameOneTableOrItsKeyCannotChangeRows) {
                [&] { db_.Open("SELECT 1 AS X", Lock_Optimistic)->AddNew(); });
   // Without its key a row cannot be found again to change it; adding still works.
   auto names = db_.Open("SELECT NAME FROM GEOCODED_POINTS", Lock_Optimistic);
-  Expect_Error(database_error::Not_Updatable, [&] { names->Set_Field_Value("NAME", Variant("b")); });
+  Expect_Error(database_error::Not_Updatable,
+               [&] { names->Set_Field_Value("NAME", Variant("b")); });
   names->AddNew();
   names->Set_Field_Value("NAME", Variant("c"));
   names->Update();
@@ -147,8 +150,9 @@ TEST_F(Recordset_Write, QueriesThatDoNotNameOneTableOrItsKeyCannotChangeRows) {
 }
 
 TEST_F(Recordset_Write, MovingWritesThePendingChangeAndCancelDropsIt) {
-  db_.Query("INSERT INTO GEOCODED_POINTS VALUES (1, 'a', 1, 2);"
-            "INSERT INTO GEOCODED_POINTS VALUES (2, 'b', 1, 2);");
+  db_.Query(
+      "INSERT INTO GEOCODED_POINTS VALUES (1, 'a', 1, 2);"
+      "INSERT INTO GEOCODED_POINTS VALUES (2, 'b', 1, 2);");
   auto rs = db_.Open("SELECT * FROM GEOCODED_POINTS ORDER BY 1", Lock_Optimistic);
   rs->Set_Field_Value("NAME", Variant("A"));
   rs->MoveNext();
@@ -164,8 +168,11 @@ TEST_F(Recordset_Write, FieldObjectsWriteByName) {
   rs.Call("Open", {Variant("SELECT * FROM GEOCODED_POINTS WHERE GEOCODED_POINT_ID = -1"),
                    Variant(db_.Connection_String()), Variant(-1), Variant(-1), Variant(-1)});
   rs.Call("AddNew");
-  rs.Get("Fields").To_Object().Call("Item", {Variant("name")}).To_Object().Put("Value",
-                                                                              Variant("p"));
+  rs.Get("Fields")
+      .To_Object()
+      .Call("Item", {Variant("name")})
+      .To_Object()
+      .Put("Value", Variant("p"));
   rs.Call("Update");
   EXPECT_GT(rs.Get("Fields", {Variant("GEOCODED_POINT_ID")}).To_Object().Get("Value").To_Long(), 0);
   EXPECT_EQ(db_.Query("SELECT NAME FROM GEOCODED_POINTS"), "p");

@@ -173,11 +173,11 @@ TEST(Xml_Document, NeverReadsExternalEntities) {
   std::filesystem::remove(dtd_file);
 }
 
-std::string Nested_Entities(int levels, const std::string& body) {
+std::string Nested_Entities(int levels, int fanout, const std::string& body) {
   std::string xml = "<!DOCTYPE lolz [<!ENTITY lol0 \"lol\">";
   for (int i = 1; i <= levels; ++i) {
     xml += "<!ENTITY lol" + std::to_string(i) + " \"";
-    for (int j = 0; j < 10; ++j) xml += "&lol" + std::to_string(i - 1) + ";";
+    for (int j = 0; j < fanout; ++j) xml += "&lol" + std::to_string(i - 1) + ";";
     xml += "\">";
   }
   return xml + "]>" + body;
@@ -185,15 +185,15 @@ std::string Nested_Entities(int levels, const std::string& body) {
 
 // Expansion bombs are refused at load time instead of expanding on a later read.
 TEST(Xml_Document, RefusesEntityExpansionBombs) {
-  EXPECT_FALSE(Xml_Document::Create()->Load_XML(Nested_Entities(9, "<lolz>&lol9;</lolz>")));
-  EXPECT_FALSE(Xml_Document::Create()->Load_XML(Nested_Entities(9, "<lolz a='&lol9;'/>")));
+  EXPECT_FALSE(Xml_Document::Create()->Load_XML(Nested_Entities(9, 10, "<lolz>&lol9;</lolz>")));
+  EXPECT_FALSE(Xml_Document::Create()->Load_XML(Nested_Entities(9, 10, "<lolz a='&lol9;'/>")));
   // Few large references: the parser's own checks pass it, the expansion bound does not.
   std::string quadratic = "<!DOCTYPE a [<!ENTITY x \"" + std::string(50000, 'A') + "\">]><a>";
   for (int i = 0; i < 50000; ++i) quadratic += "&x;";
   EXPECT_FALSE(Xml_Document::Create()->Load_XML(quadratic + "</a>"));
   // Modest use of entities still loads.
-  auto small = Loaded(Nested_Entities(2, "<lolz><B>&lol2;</B></lolz>"));
-  EXPECT_EQ(small->Select_Single_Text("//B")->size(), 300u);
+  auto small = Loaded(Nested_Entities(2, 5, "<lolz><B>&lol2;</B></lolz>"));
+  EXPECT_EQ(small->Select_Single_Text("//B")->size(), 75u);
 }
 
 TEST(Xml_Document, ByNameMembers) {

@@ -1,0 +1,68 @@
+// Opening the toolkit's display without letting a missing server end the process.
+
+#include "receiver/monitor_display.hpp"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+#include <dlfcn.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cstdlib>
+
+namespace morvek::detail {
+namespace {
+
+// Set once the server behind the open display has gone: FLTK cannot reopen a display, so
+// the monitor stays off for the rest of the process.
+std::atomic<bool> display_lost{false};
+
+// Asks whether an X server answers at DISPLAY with a connection of our own. Xlib is
+// already loaded as FLTK's dependency; it is looked up at run time because the library
+// links FLTK only.
+bool Server_Answers() {
+  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) return false;
+  using Open_Fn = Display* (*)(const char*);
+  using Close_Fn = int (*)(Display*);
+  auto open = reinterpret_cast<Open_Fn>(::dlsym(xlib, "XOpenDisplay"));
+  auto close = reinterpret_cast<Close_Fn>(::dlsym(xlib, "XCloseDisplay"));
+  bool answers = false;
+  if (open != nullptr && close != nullptr) {
+    if (Display* probe = open(nullptr)) {
+      close(probe);
+      answers = true;
+    }
+  }
+  ::dlclose(xlib);
+  return answers;
+}
+
+}  // namespace
+
+bool Monitor_Display_Alive() {
+  if (display_lost || fl_display == nullptr) return false;
+  pollfd connection{ConnectionNumber(fl_display), POLLIN, 0};
+  if (::poll(&connection, 1, 0) <= 0) return true;  // quiet: nothing says it went away
+  bool gone = (connection.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  if (!gone && (connection.revents & POLLIN)) {
+    // Readable with nothing to read is the end of the stream: the server closed it.
+    char byte;
+    gone = ::recv(connection.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+  }
+  if (gone) display_lost = true;
+  return !gone;
+}
+
+bool Monitor_Display_Ready() {
+  if (display_lost) return false;
+  if (fl_display != nullptr) return Monitor_Display_Alive();
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') return false;
+  if (!Server_Answers()) return false;
+  fl_open_display();
+  return fl_display != nullptr;
+}
+
+}  // namespace morvek::detail

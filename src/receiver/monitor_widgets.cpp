@@ -1,0 +1,48 @@
+// The captioned frame and label text of the monitor window.
+
+#include "receiver/monitor_widgets.hpp"
+
+#include <FL/fl_draw.H>
+
+namespace morvek::detail {
+
+std::string Label_From_Caption(std::string_view caption) {
+  std::string label;
+  label.reserve(caption.size());
+  for (char c : caption) {
+    label += c;
+    if (c == '@') label += '@';
+  }
+  return label;
+}
+
+Caption_Frame::Caption_Frame(int x, int y, int w, int h) : Fl_Group(x, y, w, h) {
+  end();  // children are added explicitly
+  box(FL_ENGRAVED_FRAME);
+  align(FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT);
+  labelfont(Default_Font);
+  labelsize(Default_Font_Size);
+}
+
+void Caption_Frame::draw() {
+  if (damage() & ~FL_DAMAGE_CHILD) {
+    fl_font(labelfont(), labelsize());
+    int caption_height = fl_height();
+    // The border line runs through the middle of the caption.
+    int border_top = y() + caption_height / 2;
+    fl_rectf(x(), y(), w(), h(), color());
+    draw_box(box(), x(), border_top, w(), h() - (border_top - y()), color());
+    if (label() != nullptr && *label() != '\0') {
+      int caption_width = 0;
+      int measured_height = 0;
+      measure_label(caption_width, measured_height);
+      constexpr int Indent = 6, Gap = 2;
+      fl_rectf(x() + Indent, y(), caption_width + 2 * Gap, caption_height, color());
+      draw_label(x() + Indent + Gap, y(), caption_width, caption_height,
+                 FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    }
+  }
+  draw_children();
+}
+
+}  // namespace morvek::detail

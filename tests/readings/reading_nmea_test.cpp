@@ -1,0 +1,77 @@
+// GPS_Reading::Load_from_NMEA: a whole $GPRMC-shaped sentence loads or nothing changes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/text_forms.hpp"
+#include "morvek/gps_reading.hpp"
+
+namespace morvek {
+namespace {
+
+const char* Simulator = "$GPRMC,123456,A,3544.032,N,07844.867,W,012.3,180.0,010101,009.0,W*7B";
+
+float Expected_Coordinate(double ddmm) {
+  float v = static_cast<float>(static_cast<float>(ddmm) / 100.0);
+  auto d = static_cast<std::int16_t>(std::trunc(v));
+  float m = static_cast<float>((static_cast<double>(v) - d) * 100.0 / 60.0);
+  return static_cast<float>(d + static_cast<double>(m));
+}
+
+TEST(Load_from_NMEA, LoadsEveryFieldWithTheReceiversConversions) {
+  auto reading = GPS_Reading::Create();
+  reading->Set_Id(7);
+  reading->Clear_Changed();
+  EXPECT_TRUE(reading->Load_from_NMEA(Simulator));
+  EXPECT_TRUE(reading->Locked());
+  EXPECT_EQ(reading->GMT(), detail::Serial_From_Parts(2001, 1, 1, 12, 34, 56));
+  EXPECT_EQ(reading->Latitude(), Expected_Coordinate(3544.032));
+  EXPECT_EQ(reading->Longitude(), -Expected_Coordinate(7844.867));
+  EXPECT_EQ(reading->Speed(), 12.3f);
+  EXPECT_EQ(reading->Direction(), 180.0f);
+  EXPECT_EQ(reading->Id(), 7);
+  EXPECT_TRUE(reading->Changed());
+}
+
+TEST(Load_from_NMEA, TheSentenceNameIsNotExaminedAndStatusVLoadsUnlocked) {
+  auto reading = GPS_Reading::Create();
+  EXPECT_TRUE(reading->Load_from_NMEA("$GNRMC,000000,V,0100.000,S,00200.000,E,0,0,311299,,"));
+  EXPECT_FALSE(reading->Locked());
+  EXPECT_EQ(reading->Latitude(), -1.0f);
+  EXPECT_EQ(reading->Longitude(), 2.0f);
+  EXPECT_TRUE(reading->Load_from_NMEA("anything,000000,A,0100.000,N,00200.000,W,0,0,311299"));
+  EXPECT_TRUE(reading->Locked());
+  EXPECT_EQ(reading->Longitude(), -2.0f);
+}
+
+TEST(Load_from_NMEA, ASentenceThatDoesNotFullyConvertChangesNothing) {
+  for (const char* text :
+       {"", "$GPRMC", "$GPRMC,123456,A,3544.032,N,07844.867,W,012.3,180.0",
+        "$GPRMC,,V,,,,,,,,,,N*53", "$GPRMC,123456,A,3544.032,N,07844.867,W,,,010101,,",
+        "$GPRMC,123456,A,3544.032,N,07844.867,W,012.3,180.0,013201,,",
+        "$GPRMC,993456,A,3544.032,N,07844.867,W,012.3,180.0,010101,,",
+        "$GPRMC,123456,A,9999999,N,07844.867,W,012.3,180.0,010101,,",
+        "$GPRMC,123456,A,3544.032,N,07844.867,W,1e999,180.0,010101,,"}) {
+    auto reading = GPS_Reading::Create();
+    EXPECT_FALSE(reading->Load_from_NMEA(text)) << text;
+    EXPECT_FALSE(reading->Changed()) << text;
+    EXPECT_EQ(reading->GMT(), GPS_Reading::Initial_GMT) << text;
+    EXPECT_FALSE(reading->Locked()) << text;
+    EXPECT_EQ(reading->Latitude(), 0.0f) << text;
+  }
+}
+
+TEST(Load_from_NMEA, ByNameReturnsABooleanAndLeavesTheArgument) {
+  Object_Ref reading = Create_Object("Morvek.GPS_Reading");
+  Args args{Variant(Simulator)};
+  Variant loaded = reading.Call("Load_from_NMEA", args);
+  EXPECT_EQ(loaded.Type(), Variant_Type::Boolean);
+  EXPECT_TRUE(loaded.To_Boolean());
+  EXPECT_EQ(args[0].To_String(), Simulator);
+  EXPECT_FALSE(reading.Call("Load_from_NMEA", {Variant("$GPRMC,1")}).To_Boolean());
+  EXPECT_EQ(reading.Get("Speed").To_Single(), 12.3f);
+}
+
+}  // namespace
+}  // namespace morvek
