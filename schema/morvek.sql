@@ -2,8 +2,9 @@
 --
 -- Dates (GMT) are stored as REAL day serials, days since 1899-12-30 with the time of day
 -- as the fraction: every 64-bit double round-trips exactly, and numeric comparison orders
--- times. Booleans (LOCKED) are stored as -1 (true) and 0 (false); any non-zero value
--- reads as true.
+-- times. (A serial with no fraction may be kept as an INTEGER of the same value by the
+-- column's numeric affinity; it reads back as the same date.) Booleans (LOCKED) are
+-- stored as -1 (true) and 0 (false); any non-zero value reads as true.
 --
 -- Identifiers are assigned by the database (AUTOINCREMENT: never reused, also after the
 -- newest row is deleted) and kept within the 32-bit range the library reads them in.

@@ -1,8 +1,29 @@
 #pragma once
-// The whole host interface of the Morvek library.
+// The whole public interface of the Morvek library: the host layer (variants, objects by
+// name, errors, regional settings, the keyed collection, the message loop) and every
+// public class.
 
 #include "morvek/collection.hpp"
 #include "morvek/error.hpp"
+#include "morvek/message_loop.hpp"
 #include "morvek/object.hpp"
 #include "morvek/regional_settings.hpp"
+#include "morvek/serial_ports.hpp"
 #include "morvek/variant.hpp"
+
+#include "morvek/database.hpp"
+#include "morvek/recordset.hpp"
+#include "morvek/xml_document.hpp"
+
+#include "morvek/gps.hpp"
+#include "morvek/gps_reading.hpp"
+
+#include "morvek/geocoded_circle.hpp"
+#include "morvek/geocoded_point.hpp"
+#include "morvek/geocoded_pointset.hpp"
+#include "morvek/geocoded_polygon.hpp"
+#include "morvek/geocoded_region.hpp"
+
+#include "morvek/event_type.hpp"
+#include "morvek/geocoded_event.hpp"
+#include "morvek/geocoded_eventset.hpp"

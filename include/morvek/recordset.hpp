@@ -59,6 +59,9 @@
 struct sqlite3;
 
 namespace morvek {
+namespace detail {
+struct Busy_Wait;
+}
 
 // Error numbers of the record-access layer besides error_number::Database (see above).
 namespace database_error {
@@ -100,9 +103,9 @@ class Connection : public Object {
 
   // Opens the existing database file the connection string names ("Data Source=FILE";
   // Provider optional: absent, "Microsoft.Jet.OLEDB.4.0" or one naming SQLite). Never
-  // creates a file. Sets synchronous=FULL (a committed write is on disk) and a 5-second
-  // busy timeout (concurrent writers wait instead of failing). Errors name the provider
-  // or the file, never the password.
+  // creates a file. Sets synchronous=FULL (a committed write is on disk) and waits up to
+  // 10 seconds for a lock another connection holds (concurrent writers wait instead of
+  // failing). Errors name the provider or the file, never the password.
   void Open(const std::string& connection_string);
   void Close() noexcept;
   bool Is_Open() const noexcept { return db_ != nullptr; }
@@ -117,6 +120,7 @@ class Connection : public Object {
  private:
   sqlite3* db_ = nullptr;
   std::string connection_string_;
+  std::unique_ptr<detail::Busy_Wait> busy_;
 };
 
 class Recordset : public Object {

@@ -36,7 +36,8 @@ class Xml_Document : public Object {
   ~Xml_Document() override;
 
   // Parses `text` (UTF-8; an encoding declaration inside is ignored) and replaces the
-  // document with it. Returns false when the text is not well-formed; the document is then
+  // document with it. Returns false when the text is not well-formed, is 2 GiB or longer,
+  // or declares entities that would expand beyond 8 MiB of text; the document is then
   // empty. Nodes handed out earlier keep the earlier tree alive and stay usable.
   bool Load_XML(std::string_view text);
 

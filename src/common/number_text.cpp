@@ -68,13 +68,19 @@ std::string Format_Single(float value) { return General_Form(value, 7); }
 std::string Format_Single_Exact(float value) {
   if (!std::isfinite(value)) return Non_Finite_Text(value);
   if (value == 0) return "0";
-  // Nine significant digits always identify a float; try fewer first.
+  // Nine significant digits always identify a float; try fewer first. The text must read
+  // back both as a float directly and through a double (as Parse_Number and the variant
+  // conversions do): for a few values, such as 7.038531E-26, the double's own rounding
+  // lands on the neighbouring float, and those get one more digit.
   std::string text;
   for (int precision = 7; precision <= 9; ++precision) {
     text = General_C_Text(value, precision);
-    float back = 0;
-    std::from_chars(text.data(), text.data() + text.size(), back);
-    if (back == value) break;
+    const char* end = text.data() + text.size();
+    float direct = 0;
+    double through_double = 0;
+    std::from_chars(text.data(), end, direct);
+    std::from_chars(text.data(), end, through_double);
+    if (direct == value && static_cast<float>(through_double) == value) break;
   }
   return Localize(text);
 }

@@ -22,8 +22,7 @@ GPS::GPS() : window_(detail::Receiver_Window::Create()) {
   // whenever they run.
   window_->Set_Events(detail::Receiver_Window::Events{
       [this](const std::shared_ptr<GPS_Reading>& position) { Relay_New_Reading(position); },
-      [this] { Relay(&GPS_Events::unlocked); },
-      [this] { Relay(&GPS_Events::no_data); }});
+      [this] { Relay(&GPS_Events::unlocked); }, [this] { Relay(&GPS_Events::no_data); }});
 }
 
 GPS::~GPS() { window_->Close(); }
@@ -167,7 +166,9 @@ GPS::Connection_Id Connect_Events(const Object_Ref& gps, const Object_Ref& sink)
   return typed->Connect(std::move(events));
 }
 
-void Disconnect_Events(const Object_Ref& gps, GPS::Connection_Id id) { As_GPS(gps)->Disconnect(id); }
+void Disconnect_Events(const Object_Ref& gps, GPS::Connection_Id id) {
+  As_GPS(gps)->Disconnect(id);
+}
 
 Object_Ref Receiver_Window_Of(const Object_Ref& gps) { return As_GPS(gps)->Window(); }
 

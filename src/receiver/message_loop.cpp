@@ -67,7 +67,8 @@ Message_Loop::Timer_Id Message_Loop::Add_Timer(std::chrono::milliseconds interva
                                                Timer_Callback callback) {
   std::int64_t ms = std::max<std::int64_t>(interval.count(), 1);
   Timer_Id id = next_id_++;
-  timers_.emplace(id, Timer{ms, Now_Ms() + ms, std::make_shared<Timer_Callback>(std::move(callback))});
+  timers_.emplace(id,
+                  Timer{ms, Now_Ms() + ms, std::make_shared<Timer_Callback>(std::move(callback))});
   return id;
 }
 
@@ -162,12 +163,9 @@ void Message_Loop::Run_Once(std::int64_t deadline_real_ms) {
   if (clock_ == nullptr && !quit_) Fire_Due_Timers(Now_Ms(), false);
 }
 
-void Message_Loop::Run_For(std::chrono::milliseconds duration) {
-  Run_Until(nullptr, duration);
-}
+void Message_Loop::Run_For(std::chrono::milliseconds duration) { Run_Until(nullptr, duration); }
 
-bool Message_Loop::Run_Until(const std::function<bool()>& done,
-                             std::chrono::milliseconds timeout) {
+bool Message_Loop::Run_Until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   quit_ = false;
   std::int64_t deadline = detail::Real_Monotonic_Ms() + std::max<std::int64_t>(timeout.count(), 0);
   bool result = done && done();

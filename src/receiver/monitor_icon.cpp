@@ -2,6 +2,7 @@
 
 #include "receiver/monitor_icon.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -50,8 +51,8 @@ Rgba Pixel(int column, int row) {
                  std::abs(std::abs(x - Centre) - meridian_offset) < 0.5;
   if (on_grid) return Light_Cyan;
 
-  bool land = Inside_Ellipse(x, y, 11.0, 12.0, 5.0, 6.5) ||
-              Inside_Ellipse(x, y, 21.0, 21.5, 4.5, 5.0);
+  bool land =
+      Inside_Ellipse(x, y, 11.0, 12.0, 5.0, 6.5) || Inside_Ellipse(x, y, 21.0, 21.5, 4.5, 5.0);
   return land ? Green : Navy;
 }
 

@@ -18,8 +18,8 @@ struct Session_State {
   std::mutex mutex;
   std::atomic<std::thread::id> owner{};
   int views = 0;
-  Message_Loop* loop = nullptr;     // the owner's loop, which carries the wait step
-  Wait_Step* replaced = nullptr;    // the step that loop had before
+  Message_Loop* loop = nullptr;   // the owner's loop, which carries the wait step
+  Wait_Step* replaced = nullptr;  // the step that loop had before
   Monitor_Wait_Step step;
 };
 

@@ -61,8 +61,8 @@ std::optional<float> Nmea_Number(std::string_view field) {
   // from_chars reads the C form whatever the locale; it takes no leading "+".
   std::string_view body = field.substr(i);
   double value = 0;
-  auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value,
-                                   std::chars_format::fixed);
+  auto [end, ec] =
+      std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::fixed);
   if (ec != std::errc() || end != body.data() + body.size()) return std::nullopt;
   if (negative) value = -value;
   if (std::fabs(value) > std::numeric_limits<float>::max()) return std::nullopt;
@@ -90,8 +90,7 @@ std::optional<double> Nmea_Fix_Time(std::string_view date_field, std::string_vie
   int hour = Two_Digits(time_field, 0);
   int minute = Two_Digits(time_field, 2);
   int second = Two_Digits(time_field, 4);
-  if (day < 0 || month < 0 || yy < 0 || hour < 0 || minute < 0 || second < 0)
-    return std::nullopt;
+  if (day < 0 || month < 0 || yy < 0 || hour < 0 || minute < 0 || second < 0) return std::nullopt;
   int year = yy < 30 ? 2000 + yy : 1900 + yy;
   if (month < 1 || month > 12 || day < 1 || day > Days_In_Month(year, month)) return std::nullopt;
   if (hour > 23 || minute > 59 || second > 59) return std::nullopt;

@@ -150,7 +150,8 @@ Variant Control::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
 }
 
 void Receiver_Window::Build_Controls() {
-  std::weak_ptr<Receiver_Window> self = std::static_pointer_cast<Receiver_Window>(shared_from_this());
+  std::weak_ptr<Receiver_Window> self =
+      std::static_pointer_cast<Receiver_Window>(shared_from_this());
   controls_.clear();
   controls_.reserve(Control_Count);
   for (const Control_Spec& spec : Layout)

@@ -24,7 +24,8 @@ void Receiver_Window::Show_Poor_Signal() {
 }
 
 void Receiver_Window::Show_No_Data() {
-  for (const char* name : {"txtLatitude", "txtLongitude", "txtGMT"}) Named(name).Set_Text("No GPS Data");
+  for (const char* name : {"txtLatitude", "txtLongitude", "txtGMT"})
+    Named(name).Set_Text("No GPS Data");
   Named("txtHeading").Set_Text("----");
   Named("text_Locked").Set_Text("--");
   Named("text_speed").Set_Text("----");

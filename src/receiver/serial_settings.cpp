@@ -7,10 +7,9 @@ namespace morvek::detail {
 namespace {
 
 // Baud rates the POSIX line discipline can run at (see termios speeds).
-constexpr int Supported_Bauds[] = {50,     75,     110,    134,     150,     200,    300,
-                                   600,    1200,   1800,   2400,    4800,    9600,   19200,
-                                   38400,  57600,  115200, 230400,  460800,  500000, 576000,
-                                   921600, 1000000};
+constexpr int Supported_Bauds[] = {50,     75,     110,    134,    150,    200,    300,    600,
+                                   1200,   1800,   2400,   4800,   9600,   19200,  38400,  57600,
+                                   115200, 230400, 460800, 500000, 576000, 921600, 1000000};
 
 std::vector<std::string_view> Split_Commas(std::string_view text) {
   std::vector<std::string_view> parts;
@@ -31,8 +30,7 @@ std::optional<int> Whole_Number(std::string_view text) {
   if (text.empty() || text.size() > 9) return std::nullopt;
   int value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || text[0] == '-')
-    return std::nullopt;
+  if (ec != std::errc() || end != text.data() + text.size() || text[0] == '-') return std::nullopt;
   return value;
 }
 

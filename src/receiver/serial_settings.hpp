@@ -10,8 +10,8 @@ namespace morvek::detail {
 
 struct Line_Settings {
   int baud = 4800;
-  char parity = 'N';  // N (none), E (even), O (odd), M (mark), S (space)
-  int data_bits = 8;  // 4 to 8
+  char parity = 'N';     // N (none), E (even), O (odd), M (mark), S (space)
+  int data_bits = 8;     // 4 to 8
   int stop_tenths = 10;  // 10, 15 or 20: one, one and a half or two stop bits
 };
 

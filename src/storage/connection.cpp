@@ -4,6 +4,7 @@
 
 #include "common/member_table.hpp"
 #include "morvek/recordset.hpp"
+#include "storage/busy_wait.hpp"
 #include "storage/connection_string.hpp"
 #include "storage/engine_error.hpp"
 #include "storage/sql_statement.hpp"
@@ -17,13 +18,9 @@ const struct Connection_Registration {
   }
 } registration;
 
-// Writers of other threads or processes hold the lock for milliseconds; waiting this long
-// rides out any burst of them instead of failing with "database is locked".
-constexpr int kBusyTimeoutMs = 5000;
-
 }  // namespace
 
-Connection::Connection() = default;
+Connection::Connection() : busy_(std::make_unique<detail::Busy_Wait>()) {}
 Connection::~Connection() { Close(); }
 
 std::shared_ptr<Connection> Connection::Create() { return std::make_shared<Connection>(); }
@@ -49,13 +46,15 @@ void Connection::Open(const std::string& connection_string) {
     if (rc != SQLITE_OK)
       detail::Raise_Engine_Error(db, detail::kConnectionSource, settings.data_source);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Writers of other threads or processes hold the lock for milliseconds: wait for them
+    // instead of failing with "database is locked".
+    sqlite3_busy_handler(db, detail::Busy_Wait_Handler, busy_.get());
     // FULL: when a commit returns, the row is on disk whatever the journal mode.
     detail::Execute_Fixed(db, "PRAGMA synchronous=FULL", detail::kConnectionSource);
     // Reading the schema here makes a file that is no database fail at Open.
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
         SQLITE_OK)
-      detail::Raise_Engine_Error(db, detail::kConnectionSource, "DEBUG master " + settings.data_source);
+      detail::Raise_Engine_Error(db, detail::kConnectionSource, settings.data_source);
   } catch (...) {
     sqlite3_close_v2(db);
     throw;

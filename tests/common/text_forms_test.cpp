@@ -96,11 +96,17 @@ TEST(Format_Single_Exact, MoreDigitsOnlyWhereSevenDoNotReadBack) {
       {1.5E-07f, "1.5E-07"}, {3.14159274f, "3.1415927"},
   };
   for (const auto& c : cases) EXPECT_EQ(Format_Single_Exact(c.value), c.text) << c.text;
+  // Guards the double-rounding case: "7.038531E-26" reads back as this float through
+  // strtof but as its neighbour through a double, so the exact form takes 8 digits.
+  const float double_rounding = Float_From_Bits(0x15ae43fdu);
+  EXPECT_EQ(Format_Single(double_rounding), "7.038531E-26");
+  EXPECT_EQ(Format_Single_Exact(double_rounding), "7.0385307E-26");
+  EXPECT_EQ(static_cast<float>(Parse_Number("7.0385307E-26")), double_rounding);
 }
 
 // Over random bit patterns: the text reads back to the same float, both directly and
 // through the double reader the XML loaders use, and it equals the 7-digit form whenever
-// that form already reads back.
+// that form already reads back. (An exhaustive run over all 2^32 patterns passed too.)
 TEST(Format_Single_Exact, RoundTripsRandomFloats) {
   std::mt19937 random(20240611u);
   int checked = 0;
@@ -115,9 +121,7 @@ TEST(Format_Single_Exact, RoundTripsRandomFloats) {
     ASSERT_EQ(static_cast<float>(Parse_Number(exact)), value) << exact;
 
     const std::string general = Format_Single(value);
-    float general_back = 0;
-    std::from_chars(general.data(), general.data() + general.size(), general_back);
-    if (general_back == value) {
+    if (static_cast<float>(Parse_Number(general)) == value) {
       ASSERT_EQ(exact, general);
     }
   }

@@ -38,8 +38,9 @@ class GPS_Serial : public ::testing::Test {
     Serial_Ports::Clear();
   }
   void Watch(const std::shared_ptr<GPS>& gps) {
-    gps->Connect({[this](auto& p) { log_.push_back("NewReading:" + std::to_string(p->Latitude())); },
-                  [this] { log_.push_back("Unlocked"); }, [this] { log_.push_back("NoData"); }});
+    gps->Connect(
+        {[this](auto& p) { log_.push_back("NewReading:" + std::to_string(p->Latitude())); },
+         [this] { log_.push_back("Unlocked"); }, [this] { log_.push_back("NoData"); }});
   }
   std::shared_ptr<detail::Receiver_Window> Window() {
     return Receiver_Window_Of(Object_Ref(gps_)).As<detail::Receiver_Window>();

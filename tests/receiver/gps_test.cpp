@@ -143,7 +143,8 @@ class Sink : public Object {
  public:
   Variant Invoke(std::string_view member, Invoke_Kind, Args& args) override {
     if (detail::Equal_Ignoring_Case(member, "NewReading")) {
-      calls.push_back("NewReading:" + detail::Format_Fixed(args.at(0).To_Object().Get("Latitude").To_Double(), 1));
+      calls.push_back("NewReading:" +
+                      detail::Format_Fixed(args.at(0).To_Object().Get("Latitude").To_Double(), 1));
     } else if (detail::Equal_Ignoring_Case(member, "Unlocked")) {
       calls.push_back("Unlocked");
     } else if (with_no_data && detail::Equal_Ignoring_Case(member, "NoData")) {
@@ -171,7 +172,8 @@ TEST_F(GPS_Test, SinksGetTheEventsByNameAndMayLackSomeOfThem) {
   clock_.Advance(75);
   Disconnect_Events(gps, id);
   window->Parse_Sentence("$GPRMC,000001,V,,,,,,,010101,,");
-  EXPECT_EQ(full->calls, (std::vector<std::string>{"NewReading:10.5", "Unlocked", "NoData", "Unlocked"}));
+  EXPECT_EQ(full->calls,
+            (std::vector<std::string>{"NewReading:10.5", "Unlocked", "NoData", "Unlocked"}));
   EXPECT_EQ(partial->calls, (std::vector<std::string>{"NewReading:10.5", "Unlocked"}));
   EXPECT_THROW(Connect_Events(Object_Ref(full), Object_Ref(full)), Error);
 }

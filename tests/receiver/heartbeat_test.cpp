@@ -10,8 +10,7 @@ namespace {
 using Heartbeat = Receiver_Fixture;
 
 // Seconds after the load at which each NoData came, over `seconds` of manual time.
-std::vector<int> No_Data_Times(Manual_Clock& clock, std::vector<std::string>& events,
-                               int seconds) {
+std::vector<int> No_Data_Times(Manual_Clock& clock, std::vector<std::string>& events, int seconds) {
   std::vector<int> times;
   for (int t = 1; t <= seconds; ++t) {
     std::size_t before = events.size();

@@ -36,9 +36,9 @@ TEST(Nmea_Number, ReadsNmeaFormWhateverTheRegionalSettings) {
     const char* text;
     float value;
   };
-  for (Case c : {Case{"012.3", 12.3f}, Case{"180.0", 180.0f}, Case{"0", 0.0f},
-                 Case{"-1.5", -1.5f}, Case{"+2", 2.0f}, Case{".5", 0.5f}, Case{"7.", 7.0f},
-                 Case{"0.039560", 0.039560f}}) {
+  for (Case c :
+       {Case{"012.3", 12.3f}, Case{"180.0", 180.0f}, Case{"0", 0.0f}, Case{"-1.5", -1.5f},
+        Case{"+2", 2.0f}, Case{".5", 0.5f}, Case{"7.", 7.0f}, Case{"0.039560", 0.039560f}}) {
     auto got = Nmea_Number(c.text);
     ASSERT_TRUE(got) << c.text;
     EXPECT_EQ(*got, c.value) << c.text;
@@ -46,8 +46,8 @@ TEST(Nmea_Number, ReadsNmeaFormWhateverTheRegionalSettings) {
 }
 
 TEST(Nmea_Number, RefusesEverythingElse) {
-  for (const char* text : {"", ".", "-", "+", " 1", "1 ", "1,5", "1e3", "0x10", "12.3.4", "A",
-                           "1.5*7B", "nan", "inf"})
+  for (const char* text :
+       {"", ".", "-", "+", " 1", "1 ", "1,5", "1e3", "0x10", "12.3.4", "A", "1.5*7B", "nan", "inf"})
     EXPECT_FALSE(Nmea_Number(text)) << '"' << text << '"';
   // Too large for a 32-bit float, however it is written.
   EXPECT_FALSE(Nmea_Number("340282357000000000000000000000000000000.0"));

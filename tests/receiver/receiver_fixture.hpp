@@ -12,7 +12,8 @@
 
 namespace morvek::test {
 
-inline constexpr const char* Simulator = "$GPRMC,123456,A,3544.032,N,07844.867,W,012.3,180.0,010101,009.0,W*7B";
+inline constexpr const char* Simulator =
+    "$GPRMC,123456,A,3544.032,N,07844.867,W,012.3,180.0,010101,009.0,W*7B";
 
 class Receiver_Fixture : public ::testing::Test {
  protected:
@@ -24,8 +25,7 @@ class Receiver_Fixture : public ::testing::Test {
           events_.push_back("NewReading");
           positions_.push_back(position);
         },
-        [this] { events_.push_back("Unlocked"); },
-        [this] { events_.push_back("NoData"); }});
+        [this] { events_.push_back("Unlocked"); }, [this] { events_.push_back("NoData"); }});
     window_->Ensure_Loaded();
   }
   void TearDown() override {

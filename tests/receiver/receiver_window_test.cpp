@@ -30,7 +30,8 @@ TEST(Receiver_Window_Model, ControlsFollowTheLayoutTableAndAreHiddenUntilShown) 
   EXPECT_TRUE(latitude->Bold());
   EXPECT_EQ(latitude->Tab_Index(), 10);
   auto r = latitude->Rect();
-  EXPECT_EQ((std::vector<int>{r.left, r.top, r.width, r.height}), (std::vector<int>{1200, 360, 1455, 255}));
+  EXPECT_EQ((std::vector<int>{r.left, r.top, r.width, r.height}),
+            (std::vector<int>{1200, 360, 1455, 255}));
   auto box = window->Find_Control("LastSentence");
   EXPECT_EQ(box->Kind(), Control_Kind::Text_Box);
   EXPECT_EQ(box->Parent(), "");
@@ -110,9 +111,13 @@ struct Recording_View : detail::Window_View {
   explicit Recording_View(std::vector<std::string>& log) : log(log) { log.push_back("created"); }
   ~Recording_View() override { log.push_back("destroyed"); }
   void Control_Changed(const detail::Control& c) override {
-    log.push_back(c.Name() + "=" + (c.Kind() == Control_Kind::Push_Button ? (c.Visible() ? "shown" : "hidden") : c.Text()));
+    log.push_back(
+        c.Name() + "=" +
+        (c.Kind() == Control_Kind::Push_Button ? (c.Visible() ? "shown" : "hidden") : c.Text()));
   }
-  void Window_Visibility_Changed(bool visible) override { log.push_back(visible ? "visible" : "hidden"); }
+  void Window_Visibility_Changed(bool visible) override {
+    log.push_back(visible ? "visible" : "hidden");
+  }
   std::vector<std::string>& log;
 };
 
@@ -121,12 +126,13 @@ TEST(Receiver_Window_View, TheFactoryMakesOneViewAtShowGuiThatFollowsTheModel) {
   Message_Loop::Use_Clock(&clock);
   std::vector<std::string> log;
   int factory_calls = 0;
-  detail::Set_Window_View_Factory([&](detail::Receiver_Window& w) -> std::unique_ptr<detail::Window_View> {
-    ++factory_calls;
-    EXPECT_TRUE(w.Loaded());
-    if (factory_calls == 1) return nullptr;  // no display this time
-    return std::make_unique<Recording_View>(log);
-  });
+  detail::Set_Window_View_Factory(
+      [&](detail::Receiver_Window& w) -> std::unique_ptr<detail::Window_View> {
+        ++factory_calls;
+        EXPECT_TRUE(w.Loaded());
+        if (factory_calls == 1) return nullptr;  // no display this time
+        return std::make_unique<Recording_View>(log);
+      });
   auto gps = GPS::Create();
   gps->Show_GUI();
   EXPECT_TRUE(log.empty());

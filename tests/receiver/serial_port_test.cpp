@@ -86,7 +86,7 @@ TEST_F(Pty_Port, OpensRawAtTheSettingsAndNotifiesWithAllWaitingText) {
   EXPECT_TRUE(loop_.Run_Until([&] { return received.size() == 12; }, 2s));
   EXPECT_EQ(received, std::string("$GPRMC,1\r\n\x00\xff", 12));  // CR kept, bytes untouched
   port_.Set_Settings("9600,E,7,1");
-  EXPECT_EQ(pty_.Line_Speed(), B9600);  // applied to the open line
+  EXPECT_EQ(pty_.Line_Speed(), B9600);          // applied to the open line
   EXPECT_THROW(port_.Set_Comm_Port(6), Error);  // not while open
   port_.Set_Port_Open(false);
   EXPECT_FALSE(port_.Port_Open());

@@ -37,7 +37,8 @@ int Save_Readings(int count, float latitude, int report_fd = -1) {
         if (::write(report_fd, &id, sizeof id) != sizeof id) return failures + 1;
       }
     } catch (const std::exception& e) {
-      if (failures++ == 0) std::fprintf(stderr, "save failed: %s (%s)\n", e.what(), dynamic_cast<const Error*>(&e) ? dynamic_cast<const Error&>(e).Source().c_str() : "");
+      // The first failure's text, to tell a lock timeout from any other error.
+      if (failures++ == 0) std::fprintf(stderr, "save failed: %s\n", e.what());
     }
   }
   return failures;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "morvek/object.hpp"
 #include "morvek/recordset.hpp"
@@ -25,17 +27,35 @@ std::int64_t Pragma(sqlite3* db, const char* sql) {
   return v;
 }
 
-TEST(Connection, OpensAnExistingFileDurablyAndWaitingForLocks) {
+TEST(Connection, OpensAnExistingFileDurably) {
   Test_Database db("connection");
   auto c = Connection::Create();
   c->Open("Provider=Microsoft.Jet.OLEDB.4.0;Password=;Data Source=" + db.Path() +
           ";Persist Security Info=True");
   ASSERT_TRUE(c->Is_Open());
   EXPECT_EQ(Pragma(c->Handle(), "PRAGMA synchronous"), 2);  // FULL
-  EXPECT_EQ(Pragma(c->Handle(), "PRAGMA busy_timeout"), 5000);
   c->Close();
   EXPECT_FALSE(c->Is_Open());
   c->Close();  // closing twice is harmless
+}
+
+TEST(Connection, WaitsForALockAnotherConnectionHolds) {
+  Test_Database db("connection-lock");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(db.Path().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread holder([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  auto rs = Recordset::Create();
+  rs->Open("INSERT INTO EVENT_TYPES VALUES (1, 'a', 2, 'b')", Object_Ref(db.Connect()));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  holder.join();
+  sqlite3_close(other);
+  EXPECT_GE(waited, std::chrono::milliseconds(250));
+  EXPECT_EQ(db.Query("SELECT count(*) FROM EVENT_TYPES"), "1");
 }
 
 struct Open_Failure {

@@ -74,7 +74,8 @@ TEST_F(Recordset_Read, FieldValuesHaveTheColumnsKinds) {
 }
 
 TEST_F(Recordset_Read, ExpressionColumnsTakeTheValuesKind) {
-  auto rs = db_.Open("SELECT 1 + 1 AS SUM_, 0.5 AS HALF, 'a' || 'b' AS JOINED, NULL AS MISSING_VALUE");
+  auto rs =
+      db_.Open("SELECT 1 + 1 AS SUM_, 0.5 AS HALF, 'a' || 'b' AS JOINED, NULL AS MISSING_VALUE");
   EXPECT_EQ(rs->Field_Value("sum_").Type(), Variant_Type::Long);
   EXPECT_EQ(rs->Field_Value("half").Type(), Variant_Type::Double);
   EXPECT_EQ(rs->Field_Value("Joined").To_String(), "ab");

@@ -1,0 +1,255 @@
+// The monitor view: builds the FLTK widgets from the model's controls, follows the
+// model's changes and passes the user's actions back to it.
+
+#include "receiver/monitor_window.hpp"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "receiver/monitor_display.hpp"
+#include "receiver/monitor_icon.hpp"
+#include "receiver/monitor_session.hpp"
+#include "receiver/monitor_widgets.hpp"
+
+namespace morvek::detail {
+namespace {
+
+class Monitor_View;
+
+// Which model each view shows, for Monitor_Window_Of.
+std::mutex views_mutex;
+std::map<const Receiver_Window*, Monitor_View*>& Views() {
+  static auto* views = new std::map<const Receiver_Window*, Monitor_View*>;
+  return *views;
+}
+
+// Windows whose display went away: destroying them would talk to a server that is gone
+// (which FLTK answers by ending the process), so they are kept, reachable, until exit.
+std::vector<Fl_Window*>& Abandoned_Windows() {
+  static auto* windows = new std::vector<Fl_Window*>;
+  return *windows;
+}
+
+class Monitor_View final : public Window_View {
+ public:
+  explicit Monitor_View(Receiver_Window& model);
+  ~Monitor_View() override;
+  Monitor_View(const Monitor_View&) = delete;
+  Monitor_View& operator=(const Monitor_View&) = delete;
+
+  void Control_Changed(const Control& control) override;
+  void Window_Visibility_Changed(bool visible) override;
+  Fl_Window* Window() const noexcept { return window_; }
+
+ private:
+  static Fl_Widget* Make_Widget(Control& control, int x, int y, int w, int h);
+  static void Show_Control(const Control& control, Fl_Widget& widget);
+  void Show_All();
+  static void On_Close_Request(Fl_Widget* window, void* view);
+  static void On_Button(Fl_Widget* button, void* control);
+
+  Receiver_Window& model_;
+  Fl_Double_Window* window_ = nullptr;                          // owned
+  std::vector<std::pair<const Control*, Fl_Widget*>> widgets_;  // table order; owned by window_
+};
+
+Monitor_View::Monitor_View(Receiver_Window& model) : model_(model) {
+  // Widgets join the current group when made; these are placed explicitly instead.
+  Fl_Group* outer_group = Fl_Group::current();
+  Fl_Group::current(nullptr);
+  window_ = new Fl_Double_Window(Pixels_From_Twips(Receiver_Window::Client_Width),
+                                 Pixels_From_Twips(Receiver_Window::Client_Height));
+  window_->end();
+  window_->copy_label(model.Caption().c_str());
+  window_->xclass("Morvek");
+  window_->icon(&Monitor_Icon());
+  window_->callback(On_Close_Request, this);
+
+  struct Placed {
+    const Control* control;
+    Fl_Widget* widget;
+    Fl_Group* parent;
+  };
+  std::vector<Placed> placed;
+  std::map<std::string, Fl_Group*> frames;
+  for (const std::shared_ptr<Control>& control : model.Controls()) {
+    Fl_Group* parent = window_;
+    int origin_x = 0, origin_y = 0;  // window-relative, as FLTK places every child
+    if (auto frame = frames.find(control->Parent()); frame != frames.end()) {
+      parent = frame->second;
+      origin_x = parent->x();
+      origin_y = parent->y();
+    }
+    Twip_Rect r = control->Rect();
+    Fl_Widget* widget = Make_Widget(*control, origin_x + Pixels_From_Twips(r.left),
+                                    origin_y + Pixels_From_Twips(r.top), Pixels_From_Twips(r.width),
+                                    Pixels_From_Twips(r.height));
+    if (control->Kind() == Control_Kind::Frame)
+      frames[control->Name()] = static_cast<Fl_Group*>(widget);
+    placed.push_back({control.get(), widget, parent});
+    widgets_.emplace_back(control.get(), widget);
+  }
+  // Keyboard focus moves through a group's children in their order: add them in tab order.
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    return a.control->Tab_Index() < b.control->Tab_Index();
+  });
+  for (const Placed& p : placed) p.parent->add(p.widget);
+  Fl_Group::current(outer_group);
+
+  Show_All();
+  std::lock_guard lock(views_mutex);
+  Views()[&model_] = this;
+}
+
+Monitor_View::~Monitor_View() {
+  {
+    std::lock_guard lock(views_mutex);
+    Views().erase(&model_);
+  }
+  if (Monitor_Session::On_Toolkit_Thread() && Monitor_Display_Alive()) {
+    window_->hide();
+    if (Monitor_Session::Callback_Scope::Inside()) {
+      Fl::delete_widget(window_);  // a callback of this window may still be running
+    } else {
+      delete window_;
+    }
+    Fl::flush();  // the loop may stop waiting through the toolkit: unmap it now
+  } else {
+    Abandoned_Windows().push_back(window_);
+  }
+  Monitor_Session::Detach_View();
+}
+
+Fl_Widget* Monitor_View::Make_Widget(Control& control, int x, int y, int w, int h) {
+  Fl_Widget* widget = nullptr;
+  switch (control.Kind()) {
+    case Control_Kind::Frame:
+      widget = new Caption_Frame(x, y, w, h);
+      break;
+    case Control_Kind::Label: {
+      // Opaque, so a shorter text leaves nothing of the longer one behind.
+      auto* label = new Fl_Box(FL_FLAT_BOX, x, y, w, h, nullptr);
+      label->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+      widget = label;
+      break;
+    }
+    case Control_Kind::Text_Box: {
+      // What the user types is never read; the model's text replaces it.
+      auto* box = new Fl_Input(x, y, w, h);
+      box->when(FL_WHEN_NEVER);
+      box->textfont(Default_Font);
+      box->textsize(Default_Font_Size);
+      widget = box;
+      break;
+    }
+    case Control_Kind::Push_Button:
+      // The "&" letter of the caption is the access key (with or without Alt, as FLTK's
+      // label shortcuts work); a hidden button takes no keys.
+      widget = new Fl_Button(x, y, w, h);
+      widget->callback(On_Button);
+      break;
+  }
+  widget->labelfont(control.Bold() ? Bold_Font : Default_Font);
+  widget->labelsize(control.Bold() ? Bold_Font_Size : Default_Font_Size);
+  widget->user_data(&control);  // the control each widget shows; the buttons' callback data
+  return widget;
+}
+
+void Monitor_View::Show_Control(const Control& control, Fl_Widget& widget) {
+  if (control.Kind() == Control_Kind::Text_Box) {
+    const std::string& text = control.Text();
+    static_cast<Fl_Input&>(widget).value(text.data(), static_cast<int>(text.size()));
+  } else {
+    widget.copy_label(Label_From_Caption(control.Text()).c_str());
+  }
+  if (control.Visible()) {
+    widget.show();
+  } else {
+    widget.hide();
+  }
+  widget.redraw();
+}
+
+void Monitor_View::Show_All() {
+  for (auto& [control, widget] : widgets_) Show_Control(*control, *widget);
+}
+
+void Monitor_View::Control_Changed(const Control& control) {
+  // Widgets only note what to redraw; nothing reaches the display before the next flush.
+  for (auto& [shown, widget] : widgets_) {
+    if (shown == &control) {
+      Show_Control(control, *widget);
+      return;
+    }
+  }
+}
+
+void Monitor_View::Window_Visibility_Changed(bool visible) {
+  if (!Monitor_Display_Alive()) return;
+  if (visible) {
+    Show_All();
+    window_->show();
+  } else {
+    window_->hide();
+  }
+  Fl::flush();
+}
+
+void Monitor_View::On_Close_Request(Fl_Widget* /*window*/, void* view) {
+  Monitor_Session::Callback_Scope scope;
+  try {
+    // Refused as a close: the model hides the window and keeps everything loaded.
+    static_cast<Monitor_View*>(view)->model_.Request_Close();
+  } catch (...) {
+    // Nothing may leave a toolkit callback.
+  }
+}
+
+void Monitor_View::On_Button(Fl_Widget* /*button*/, void* control) {
+  Monitor_Session::Callback_Scope scope;
+  try {
+    static_cast<Control*>(control)->Click();
+  } catch (...) {
+    // Nothing may leave a toolkit callback; the port operations report nothing anyway.
+  }
+}
+
+const struct Monitor_Registration {
+  Monitor_Registration() { Install_Monitor_View_Factory(); }
+} monitor_registration;
+
+}  // namespace
+
+std::unique_ptr<Window_View> Make_Monitor_View(Receiver_Window& model) {
+  if (!Monitor_Session::Attach_View()) return nullptr;
+  if (!Monitor_Display_Ready()) {
+    Monitor_Session::Detach_View();
+    return nullptr;
+  }
+  try {
+    return std::make_unique<Monitor_View>(model);
+  } catch (...) {
+    Monitor_Session::Detach_View();
+    return nullptr;
+  }
+}
+
+void Install_Monitor_View_Factory() { Set_Window_View_Factory(Make_Monitor_View); }
+
+Fl_Window* Monitor_Window_Of(const Receiver_Window& model) {
+  std::lock_guard lock(views_mutex);
+  auto it = Views().find(&model);
+  return it == Views().end() ? nullptr : it->second->Window();
+}
+
+}  // namespace morvek::detail
