@@ -88,8 +88,9 @@ class Message_Loop {
   // Runs the loop for `duration` of real time (descriptors are waited on in real time
   // even under a Manual_Clock), or until Quit.
   void Run_For(std::chrono::milliseconds duration);
-  // Runs until `done` returns true (tested before the first wait and after every
-  // callback), `timeout` passes or Quit is called; returns the last value of `done`.
+  // Runs until `done` returns true (tested before the first wait and after every pass
+  // of waiting and dispatching), `timeout` passes or Quit is called; returns the last
+  // value of `done`.
   bool Run_Until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
   // Makes the innermost running Run_For / Run_Until return after the current callback.
   void Quit() noexcept { quit_ = true; }
@@ -122,8 +123,8 @@ class Message_Loop {
   };
   // Runs one wait-and-dispatch pass that waits until `deadline_ms` of real time at most.
   void Run_Once(std::int64_t deadline_real_ms);
-  // Fires every timer due at or before `now_ms` on the thread's clock; returns how many.
-  int Fire_Due_Timers(std::int64_t now_ms, bool catch_up);
+  // Fires every real-clock timer due at or before `now_ms`, each at most once.
+  void Fire_Due_Timers(std::int64_t now_ms);
   // The earliest due timer at or before `limit_ms` (0 when none).
   Timer_Id Earliest_Due(std::int64_t limit_ms) const;
   void Restart_Timers();

@@ -107,19 +107,16 @@ Message_Loop::Timer_Id Message_Loop::Earliest_Due(std::int64_t limit_ms) const {
   return best;
 }
 
-int Message_Loop::Fire_Due_Timers(std::int64_t now_ms, bool catch_up) {
-  int fired = 0;
+void Message_Loop::Fire_Due_Timers(std::int64_t now_ms) {
   while (Timer_Id id = Earliest_Due(now_ms)) {
     Timer& timer = timers_.at(id);
     timer.due_ms += timer.interval_ms;
     // The real clock does not replay ticks the loop was too busy to run.
-    if (!catch_up && timer.due_ms <= now_ms) timer.due_ms = now_ms + timer.interval_ms;
+    if (timer.due_ms <= now_ms) timer.due_ms = now_ms + timer.interval_ms;
     std::shared_ptr<Timer_Callback> callback = timer.callback;  // survives Remove_Timer
     (*callback)();
     After_Dispatch();
-    ++fired;
   }
-  return fired;
 }
 
 void Message_Loop::After_Dispatch() {
@@ -127,7 +124,7 @@ void Message_Loop::After_Dispatch() {
 }
 
 void Message_Loop::Run_Once(std::int64_t deadline_real_ms) {
-  if (clock_ == nullptr) Fire_Due_Timers(Now_Ms(), false);
+  if (clock_ == nullptr) Fire_Due_Timers(Now_Ms());
   if (quit_) return;
 
   std::int64_t now = detail::Real_Monotonic_Ms();
@@ -160,7 +157,7 @@ void Message_Loop::Run_Once(std::int64_t deadline_real_ms) {
     After_Dispatch();
   }
 
-  if (clock_ == nullptr && !quit_) Fire_Due_Timers(Now_Ms(), false);
+  if (clock_ == nullptr && !quit_) Fire_Due_Timers(Now_Ms());
 }
 
 void Message_Loop::Run_For(std::chrono::milliseconds duration) { Run_Until(nullptr, duration); }

@@ -7,7 +7,6 @@
 // Thread rule: a window belongs to the thread that created it; its port notifications
 // and heartbeat ticks run on that thread's Message_Loop.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>

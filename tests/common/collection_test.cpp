@@ -3,18 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "morvek/error.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek {
 namespace {
 
-int Error_Number_Of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using test::Error_Number_Of;
 
 std::string Order(const Collection& c) {
   std::string out;

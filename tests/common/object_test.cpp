@@ -2,6 +2,7 @@
 
 #include "common/member_table.hpp"
 #include "morvek/morvek.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek {
 namespace {
@@ -33,14 +34,7 @@ class Counter : public Object {
   }
 };
 
-int Error_Number_Of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using test::Error_Number_Of;
 
 TEST(ObjectDispatch, NamesIgnoreLetterCase) {
   Object_Ref c(std::make_shared<Counter>());

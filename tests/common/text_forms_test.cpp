@@ -106,7 +106,8 @@ TEST(Format_Single_Exact, MoreDigitsOnlyWhereSevenDoNotReadBack) {
 
 // Over random bit patterns: the text reads back to the same float, both directly and
 // through the double reader the XML loaders use, and it equals the 7-digit form whenever
-// that form already reads back. (An exhaustive run over all 2^32 patterns passed too.)
+// that form already reads back. (An offline run over every finite float confirmed the
+// round trip.)
 TEST(Format_Single_Exact, RoundTripsRandomFloats) {
   std::mt19937 random(20240611u);
   int checked = 0;

@@ -7,6 +7,7 @@
 
 #include "morvek/error.hpp"
 #include "morvek/regional_settings.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek::testing_support {
 
@@ -28,14 +29,6 @@ class Settings_Guard {
   Settings_Guard& operator=(const Settings_Guard&) = delete;
 };
 
-// The number of the morvek::Error that `action` throws, or -1 when it throws none.
-inline int Error_Number_Of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& error) {
-    return error.Number();
-  }
-  return -1;
-}
+using test::Error_Number_Of;
 
 }  // namespace morvek::testing_support

@@ -6,18 +6,12 @@
 #include <cmath>
 
 #include "morvek/error.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek {
 namespace {
 
-int Error_Number_Of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using test::Error_Number_Of;
 
 TEST(VariantConversion, IntegersRoundHalvesToEven) {
   struct Case {

@@ -10,7 +10,7 @@
 #include <limits>
 #include <numbers>
 
-#include "geodesy/expect_error.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek::detail {
 namespace {

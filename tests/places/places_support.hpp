@@ -19,18 +19,11 @@
 #include "morvek/geocoded_point.hpp"
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek::places_test {
 
-// Runs `body` and returns the number of the morvek::Error it raised (0 when none).
-inline std::int32_t Error_Number_Of(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using test::Error_Number_Of;
 
 inline std::shared_ptr<Geocoded_Point> Make_Point(float latitude, float longitude,
                                                   std::string name = "") {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "geodesy/expect_error.hpp"
+#include "support/expect_error.hpp"
 #include "readings/host_objects.hpp"
 
 namespace morvek {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "geodesy/conversions.hpp"
-#include "geodesy/expect_error.hpp"
+#include "support/expect_error.hpp"
 #include "morvek/gps_reading.hpp"
 #include "readings/host_objects.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/text_forms.hpp"
-#include "geodesy/expect_error.hpp"
+#include "support/expect_error.hpp"
 #include "morvek/gps_reading.hpp"
 #include "morvek/regional_settings.hpp"
 #include "morvek/xml_document.hpp"

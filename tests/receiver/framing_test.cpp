@@ -34,6 +34,25 @@ TEST_F(Framing, EveryCompleteLineOfOneArrivalIsDecodedAtOnceInOrder) {
   EXPECT_EQ(window_->Input_Buffer(), "$GPRMC,1");  // the partial line waits
 }
 
+TEST_F(Framing, TextArrivingWhileAHandlerRunsIsFramedAfterTheCurrentLineInOrder) {
+  // A host handler that runs the message loop can bring a nested notification.
+  bool nested = false;
+  window_->Set_Events({[&](const std::shared_ptr<GPS_Reading>&) {
+                         events_.push_back("NewReading");
+                         if (!nested) {
+                           nested = true;
+                           window_->Receive_Text(V_Line);
+                           events_.push_back("handler done");
+                         }
+                       },
+                       [&] { events_.push_back("Unlocked"); },
+                       {}});
+  window_->Receive_Text(Fix + Fix);
+  EXPECT_EQ(events_,
+            (std::vector<std::string>{"NewReading", "handler done", "NewReading", "Unlocked"}));
+  EXPECT_EQ(window_->Input_Buffer(), "");
+}
+
 TEST_F(Framing, LineEndsMayBeLfCrLfOrCrCrLf) {
   for (const char* end : {"\n", "\r\n", "\r\r\n"}) {
     events_.clear();

@@ -19,11 +19,16 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "morvek/gps.hpp"
 #include "morvek/message_loop.hpp"
 #include "morvek/object.hpp"
 #include "morvek/serial_ports.hpp"
 #include "receiver/monitor_display.hpp"
+#include "receiver/monitor_widgets.hpp"
 #include "receiver/monitor_window.hpp"
 #include "receiver/pty_pair.hpp"
 #include "receiver/receiver_fixture.hpp"
@@ -36,6 +41,7 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -179,11 +185,29 @@ void Collect_Widgets(Fl_Widget* widget, std::vector<Fl_Widget*>& out) {
     for (int i = 0; i < group->children(); ++i) Collect_Widgets(group->child(i), out);
 }
 
+// Opens the toolkit's display and the fonts the monitor draws with. Fontconfig and Xft
+// leak a few blocks for the font configuration and for each font FLTK opens (once per
+// font and size for the life of the process); opening them here, with the leak checker
+// looking away, keeps that out of the sanitizer build's report.
+bool Open_Display_And_Fonts() {
+  if (!detail::Monitor_Display_Ready()) return false;
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler not_leaks;
+#endif
+  for (auto [font, size] : {std::pair{detail::Default_Font, detail::Default_Font_Size},
+                            std::pair{detail::Bold_Font, detail::Bold_Font_Size},
+                            std::pair{FL_HELVETICA, FL_NORMAL_SIZE}})
+    fl_font(font, size);
+  return true;
+}
+
 class Monitor_Window_Test : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     server_ = new Xvfb_Server;
-    if (!server_->Name().empty()) display_env_ = new Scoped_Env("DISPLAY", server_->Name().c_str());
+    if (server_->Name().empty()) return;
+    display_env_ = new Scoped_Env("DISPLAY", server_->Name().c_str());
+    display_ready_ = Open_Display_And_Fonts();
   }
   static void TearDownTestSuite() {
     delete display_env_;
@@ -195,8 +219,9 @@ class Monitor_Window_Test : public ::testing::Test {
   void SetUp() override {
     if (server_->Name().empty())
       GTEST_SKIP() << "no X server could be started (is Xvfb installed?)";
-    if (fl_display != nullptr && !detail::Monitor_Display_Alive())
-      GTEST_SKIP() << "the toolkit's display in this process is gone";
+    // The display opens at most once per process: a test before this suite may have used
+    // (and lost) another server.
+    ASSERT_TRUE(display_ready_) << "the toolkit could not use the server at " << server_->Name();
     detail::Install_Monitor_View_Factory();  // another test may have replaced it
     ASSERT_TRUE(pty_.Ok());
     Serial_Ports::Assign(1, pty_.Slave_Path());
@@ -274,6 +299,7 @@ class Monitor_Window_Test : public ::testing::Test {
 
   static Xvfb_Server* server_;
   static Scoped_Env* display_env_;
+  static bool display_ready_;
   test::Pty_Pair pty_;
   Object_Ref gps_;
   std::shared_ptr<Receiver_Window> model_;
@@ -281,6 +307,7 @@ class Monitor_Window_Test : public ::testing::Test {
 
 Xvfb_Server* Monitor_Window_Test::server_ = nullptr;
 Scoped_Env* Monitor_Window_Test::display_env_ = nullptr;
+bool Monitor_Window_Test::display_ready_ = false;
 
 // Opens a second connection to the test's server, as a window manager or a user would.
 class X_Connection {
@@ -380,7 +407,9 @@ TEST_F(Monitor_Window_Test, ShowsTheModelsLayoutFontsCaptionAndIcon) {
     std::string parent = control->Parent();
     EXPECT_EQ(w->parent(), parent.empty() ? window : Widget(parent.c_str()));
     EXPECT_EQ(w->labelfont(), control->Bold() ? FL_HELVETICA_BOLD : FL_HELVETICA);
-    if (control->Bold()) EXPECT_EQ(w->labelsize(), 13);
+    if (control->Bold()) {
+      EXPECT_EQ(w->labelsize(), 13);
+    }
     switch (control->Kind()) {
       case detail::Control_Kind::Frame:
         EXPECT_NE(w->as_group(), nullptr);

@@ -126,6 +126,7 @@ TEST(Receiver_Window_View, TheFactoryMakesOneViewAtShowGuiThatFollowsTheModel) {
   Message_Loop::Use_Clock(&clock);
   std::vector<std::string> log;
   int factory_calls = 0;
+  detail::Window_View_Factory installed = detail::Current_Window_View_Factory();
   detail::Set_Window_View_Factory(
       [&](detail::Receiver_Window& w) -> std::unique_ptr<detail::Window_View> {
         ++factory_calls;
@@ -143,7 +144,7 @@ TEST(Receiver_Window_View, TheFactoryMakesOneViewAtShowGuiThatFollowsTheModel) {
   window->Parse_Sentence("$GPRMC,000001,V,,,,,,,010101,,");
   window->Parse_Sentence("$GPRMC,000001,V,,,,,,,010101,,");  // no change: nothing told
   gps.reset();
-  detail::Set_Window_View_Factory(nullptr);
+  detail::Set_Window_View_Factory(installed);
   Message_Loop::Use_Clock(nullptr);
   EXPECT_EQ(factory_calls, 2);
   EXPECT_EQ(log, (std::vector<std::string>{

@@ -19,18 +19,12 @@
 #include "morvek/variant.hpp"
 #include "morvek/xml_document.hpp"
 #include "storage/xml_text.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek {
 namespace {
 
-int Error_Number_Of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& error) {
-    return error.Number();
-  }
-  return -1;
-}
+using test::Error_Number_Of;
 
 std::shared_ptr<Xml_Document> Loaded(std::string_view text) {
   auto document = Xml_Document::Create();
