@@ -2,12 +2,7 @@
 // and access keys pressed through real X events, the window manager's close request,
 // typing into the sentence box, the toolkit's thread, and screenshots of what it shows.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -35,6 +30,8 @@
 #include "receiver/receiver_window.hpp"
 
 // Last: Xlib defines macros (None, Bool, Status, ...) that must not meet the headers above.
+#include "receiver/monitor_x_server.hpp"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -43,8 +40,6 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 namespace morvek {
 namespace {
@@ -52,6 +47,10 @@ namespace {
 using namespace std::chrono_literals;
 using detail::Control;
 using detail::Receiver_Window;
+using test::Scoped_Env;
+using test::Shell;
+using test::X_Connection;
+using test::Xvfb_Server;
 
 constexpr const char* Sentence_A =
     "$GPRMC,081836,A,3751.65,S,14507.36,E,000.0,360.0,130998,011.3,E*62";
@@ -59,32 +58,6 @@ constexpr const char* Sentence_B =
     "$GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E*68";
 constexpr const char* Sentence_C =
     "$GPRMC,101010,A,5130.00,N,00007.50,W,010.0,090.0,020305,000.0,E*6A";
-
-// Sets an environment variable for one scope and puts the old value back.
-class Scoped_Env {
- public:
-  Scoped_Env(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~Scoped_Env() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  Scoped_Env(const Scoped_Env&) = delete;
-  Scoped_Env& operator=(const Scoped_Env&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // Shows a receiver window through a Morvek.GPS object where no display can be used.
 // Meaningful only before the toolkit opened a display in this process.
@@ -104,74 +77,6 @@ TEST(Monitor_Without_Display, ShowAndHideChangeOnlyTheModel) {
     EXPECT_FALSE(model->Visible());
     EXPECT_EQ(fl_display, nullptr);
   }
-}
-
-// An Xvfb server on a free display number (Xvfb picks it and reports it on a pipe).
-class Xvfb_Server {
- public:
-  Xvfb_Server() {
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return;
-    std::string write_fd = std::to_string(pipe_fds[1]);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(pipe_fds[0]);
-      int null_fd = ::open("/dev/null", O_RDWR);
-      ::dup2(null_fd, STDOUT_FILENO);
-      ::dup2(null_fd, STDERR_FILENO);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", write_fd.c_str(), "-screen", "0", "1024x768x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(pipe_fds[1]);
-    std::string number;
-    auto deadline = std::chrono::steady_clock::now() + 15s;
-    while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{pipe_fds[0], POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char c;
-      if (::read(pipe_fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    ::close(pipe_fds[0]);
-    if (number.empty()) {
-      Stop();
-    } else {
-      name_ = ":" + number;
-    }
-  }
-  ~Xvfb_Server() { Stop(); }
-  Xvfb_Server(const Xvfb_Server&) = delete;
-  Xvfb_Server& operator=(const Xvfb_Server&) = delete;
-
-  // ":N", or "" when no server runs.
-  const std::string& Name() const { return name_; }
-
-  void Stop() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
-
-// Runs a shell command with the test's DISPLAY; returns its output (trailing newline cut)
-// or nullopt when it failed.
-std::optional<std::string> Shell(const std::string& command) {
-  FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string out;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  int status = ::pclose(pipe);
-  if (status != 0) return std::nullopt;
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
 }
 
 bool Run_Loop_Until(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s) {
@@ -309,52 +214,6 @@ Xvfb_Server* Monitor_Window_Test::server_ = nullptr;
 Scoped_Env* Monitor_Window_Test::display_env_ = nullptr;
 bool Monitor_Window_Test::display_ready_ = false;
 
-// Opens a second connection to the test's server, as a window manager or a user would.
-class X_Connection {
- public:
-  X_Connection() : display_(XOpenDisplay(nullptr)) {}
-  ~X_Connection() {
-    if (display_ != nullptr) XCloseDisplay(display_);
-  }
-  X_Connection(const X_Connection&) = delete;
-  X_Connection& operator=(const X_Connection&) = delete;
-  Display* Get() const { return display_; }
-
-  // The window manager's close request.
-  void Send_Delete_Window(Window xid) const {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = xid;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, xid, False, NoEventMask, &event);
-    XSync(display_, False);
-  }
-
-  // Width and height of the window's first _NET_WM_ICON image (0, 0 when it has none).
-  std::pair<unsigned long, unsigned long> Icon_Size(Window xid) const {
-    Atom actual_type;
-    int actual_format;
-    unsigned long items = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    std::pair<unsigned long, unsigned long> size{0, 0};
-    if (XGetWindowProperty(display_, xid, XInternAtom(display_, "_NET_WM_ICON", False), 0, 2, False,
-                           XA_CARDINAL, &actual_type, &actual_format, &items, &remaining,
-                           &data) == Success &&
-        data != nullptr && items == 2) {
-      auto* values = reinterpret_cast<unsigned long*>(data);
-      size = {values[0], values[1]};
-    }
-    if (data != nullptr) XFree(data);
-    return size;
-  }
-
- private:
-  Display* display_;
-};
-
 struct Pixel_Rect {
   const char* control;
   int x, y, w, h;  // window-relative pixels
@@ -437,6 +296,17 @@ TEST_F(Monitor_Window_Test, ShowsTheModelsLayoutFontsCaptionAndIcon) {
   EXPECT_STREQ(Widget("label_COM_ID")->label(), "COM1:");
   EXPECT_TRUE(Button_Shown("Button_Enable"));
   EXPECT_FALSE(Button_Shown("Button_Disable"));
+
+  // Keyboard focus follows the tab order: the sentence box, Hide, then the port button.
+  EXPECT_TRUE(Xdotool(Focused(xid), [&] { return Fl::focus() == Widget("LastSentence"); }));
+  EXPECT_TRUE(
+      Xdotool(Focused(xid) + "key Tab", [&] { return Fl::focus() == Widget("Button_HideGUI"); }));
+  EXPECT_TRUE(
+      Xdotool(Focused(xid) + "key Tab", [&] { return Fl::focus() == Widget("Button_Enable"); }));
+
+  // A host's caption is shown as it stands, "@" included (FLTK would draw a symbol).
+  Receiver_Window_Of(gps_).Get("lblLat").To_Object().Put("Caption", Variant(std::string("N@1")));
+  EXPECT_STREQ(Widget("lblLat")->label(), "N@@1");
 }
 
 TEST_F(Monitor_Window_Test, ButtonsAccessKeysAndCloseRequestsDriveTheModel) {
