@@ -27,7 +27,7 @@ inline constexpr Fl_Fontsize Bold_Font_Size = 13;
 // doubled; "&" keeps its meaning (access key, "&&" for the character itself).
 std::string Label_From_Caption(std::string_view caption);
 
-// A frame with its caption set into the top edge of its border, as the platform's frames
+// A frame with its caption set into the top edge of its border, as classic dialog frames
 // draw it. Children are added by the caller.
 class Caption_Frame : public Fl_Group {
  public:

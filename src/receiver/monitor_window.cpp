@@ -196,8 +196,8 @@ void Monitor_View::Control_Changed(const Control& control) {
 
 void Monitor_View::Window_Visibility_Changed(bool visible) {
   if (!Monitor_Display_Alive()) return;
+  // The widgets followed every change while hidden; the window shows them as they are.
   if (visible) {
-    Show_All();
     window_->show();
   } else {
     window_->hide();

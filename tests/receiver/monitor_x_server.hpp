@@ -7,12 +7,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -48,38 +50,19 @@ class Scoped_Env {
   std::optional<std::string> old_;
 };
 
-// An Xvfb server on a free display number (Xvfb picks it and reports it on a pipe).
+// An Xvfb server of the test's own. Display numbers are drawn at random from a high range,
+// away from the low numbers a parallel test's server (or one shutting down, which removes
+// its socket file) may hold; Xvfb reports on a pipe when it is ready.
 class Xvfb_Server {
  public:
   Xvfb_Server() {
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return;
-    std::string write_fd = std::to_string(pipe_fds[1]);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(pipe_fds[0]);
-      int null_fd = ::open("/dev/null", O_RDWR);
-      ::dup2(null_fd, STDOUT_FILENO);
-      ::dup2(null_fd, STDERR_FILENO);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", write_fd.c_str(), "-screen", "0", "1024x768x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(pipe_fds[1]);
-    std::string number;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{pipe_fds[0], POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char c;
-      if (::read(pipe_fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    ::close(pipe_fds[0]);
-    if (number.empty()) {
-      Stop();
-    } else {
-      name_ = ":" + number;
+    std::random_device random;
+    for (int attempt = 0; attempt < 20 && name_.empty(); ++attempt) {
+      int number = 100 + static_cast<int>(random() % 900);
+      std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+      std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+      if (::access(lock.c_str(), F_OK) == 0 || ::access(socket.c_str(), F_OK) == 0) continue;
+      if (Start(number)) name_ = ":" + std::to_string(number);
     }
   }
   ~Xvfb_Server() { Stop(); }
@@ -98,6 +81,40 @@ class Xvfb_Server {
   }
 
  private:
+  // Starts Xvfb on `number` and waits until it is ready; false (and no server) when it
+  // exits or stays silent.
+  bool Start(int number) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return false;
+    std::string display = ":" + std::to_string(number);
+    std::string write_fd = std::to_string(pipe_fds[1]);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // no stray server when a test process dies
+      ::close(pipe_fds[0]);
+      int null_fd = ::open("/dev/null", O_RDWR);
+      ::dup2(null_fd, STDOUT_FILENO);
+      ::dup2(null_fd, STDERR_FILENO);
+      ::execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", write_fd.c_str(), "-screen", "0",
+               "1024x768x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(pipe_fds[1]);
+    std::string reported;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{pipe_fds[0], POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char c;
+      if (::read(pipe_fds[0], &c, 1) != 1 || c == '\n') break;
+      reported += c;
+    }
+    ::close(pipe_fds[0]);
+    if (reported == std::to_string(number)) return true;
+    Stop();
+    return false;
+  }
+
   pid_t pid_ = -1;
   std::string name_;
 };
