@@ -118,8 +118,8 @@ Control::Control(std::weak_ptr<Receiver_Window> owner, Control_Kind kind, std::s
       tab_index_(tab_index),
       bold_(bold) {}
 
-void Control::Set_Text(std::string text) {
-  if (text == text_) return;
+void Control::Set_Text(std::string text, bool always_tell_view) {
+  if (text == text_ && !always_tell_view) return;
   text_ = std::move(text);
   if (auto window = owner_.lock()) window->Control_Changed(*this);
 }

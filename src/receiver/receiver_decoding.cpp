@@ -55,7 +55,8 @@ void Receiver_Window::Take_Line(std::string_view line) {
   std::size_t dollar = line.find('$');
   if (dollar == std::string_view::npos) return;  // not a sentence: no trace, not data
   std::string sentence(line.substr(dollar));
-  Named("LastSentence").Set_Text(sentence);
+  // Every framed sentence replaces what the user may have typed into the box.
+  Named("LastSentence").Set_Text(sentence, /*always_tell_view=*/true);
   Parse_Sentence(sentence);
 }
 

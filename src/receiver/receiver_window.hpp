@@ -53,7 +53,9 @@ class Control : public Object {
   bool Visible() const noexcept { return visible_; }
 
   // Model changes; each tells the view when the value really changed.
-  void Set_Text(std::string text);
+  // `always_tell_view`: tell the view even when the text is unchanged, so a view that
+  // lets the user type (LastSentence) shows the model's text again.
+  void Set_Text(std::string text, bool always_tell_view = false);
   void Set_Visible(bool visible);
   // A push button's press: runs the window's Enable, Disable or Hide_GUI. Nothing for
   // other kinds. A view calls this when the user presses the button.
