@@ -106,8 +106,7 @@ int Demo_Command(const Arguments& args) {
 
   Object_Ref events = Create_Object("Morvek.Geocoded_EventSet");
   events.Call("Load_All_for_Observer", {Variant("demo")});
-  std::printf("%d events of observer demo in %s\n", events.Call("Count").To_Long(),
-              path.c_str());
+  std::printf("%d events of observer demo in %s\n", events.Call("Count").To_Long(), path.c_str());
   Print_Count_Table("by event type", events.Get("Count_by_Event_Type"));
   Print_Count_Table("by observer", events.Get("Count_by_Observer"));
 

@@ -15,10 +15,12 @@ inline constexpr std::int32_t Overflow = 6;                // "Overflow"
 inline constexpr std::int32_t Subscript_Out_Of_Range = 9;  // "Subscript out of range"
 inline constexpr std::int32_t Division_By_Zero = 11;       // "Division by zero"
 inline constexpr std::int32_t Type_Mismatch = 13;          // "Type mismatch"
-inline constexpr std::int32_t Object_Not_Set = 91;  // "Object variable or With block variable not set"
-inline constexpr std::int32_t Invalid_Use_Of_Null = 94;  // "Invalid use of Null"
+inline constexpr std::int32_t Object_Not_Set =
+    91;  // "Object variable or With block variable not set"
+inline constexpr std::int32_t Invalid_Use_Of_Null = 94;    // "Invalid use of Null"
 inline constexpr std::int32_t Cannot_Create_Object = 429;  // "Can't create object"
-inline constexpr std::int32_t Member_Not_Found = 438;  // "Object doesn't support this property or method"
+inline constexpr std::int32_t Member_Not_Found =
+    438;  // "Object doesn't support this property or method"
 inline constexpr std::int32_t Duplicate_Key = 457;  // "This key is already associated with ..."
 // The library's own: an unknown distance or time metric (0x80040201).
 inline constexpr std::int32_t Invalid_Metric = static_cast<std::int32_t>(0x80040201u);

@@ -70,7 +70,7 @@ class Variant {
   double To_Date() const;  // the serial
   std::string To_String() const;
   bool To_Boolean() const;
-  Object_Ref To_Object() const;  // Type mismatch unless the variant holds an object
+  Object_Ref To_Object() const;           // Type mismatch unless the variant holds an object
   const Variant_Array& As_Array() const;  // Type mismatch unless it holds an array
   Variant_Array& As_Array();
   std::int32_t Error_Code() const;  // the code of an Error variant, else Type mismatch
@@ -106,8 +106,7 @@ Variant operator-(const Variant& a, const Variant& b);
 // An upper bound one below the lower bound makes that dimension empty.
 class Variant_Array {
  public:
-  Variant_Array(std::int32_t lower1, std::int32_t upper1, std::int32_t lower2,
-                std::int32_t upper2);
+  Variant_Array(std::int32_t lower1, std::int32_t upper1, std::int32_t lower2, std::int32_t upper2);
 
   std::int32_t Lower_Bound(int dimension) const;  // dimension 1 or 2
   std::int32_t Upper_Bound(int dimension) const;

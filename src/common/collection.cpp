@@ -15,8 +15,7 @@ bool Given(const Variant& v) { return !v.Is_Missing() && !v.Is_Empty(); }
 
 const struct Collection_Registration {
   Collection_Registration() {
-    Register_Class("Morvek.Collection",
-                   [] { return Object_Ref(std::make_shared<Collection>()); });
+    Register_Class("Morvek.Collection", [] { return Object_Ref(std::make_shared<Collection>()); });
   }
 } registration;
 

@@ -23,12 +23,8 @@ class Member_Table {
 
   Member_Table& Get(std::string_view name, Handler h) { return Set(name, &Entry::get, h); }
   Member_Table& Put(std::string_view name, Handler h) { return Set(name, &Entry::put, h); }
-  Member_Table& Put_Ref(std::string_view name, Handler h) {
-    return Set(name, &Entry::put_ref, h);
-  }
-  Member_Table& Method(std::string_view name, Handler h) {
-    return Set(name, &Entry::method, h);
-  }
+  Member_Table& Put_Ref(std::string_view name, Handler h) { return Set(name, &Entry::put_ref, h); }
+  Member_Table& Method(std::string_view name, Handler h) { return Set(name, &Entry::method, h); }
 
   Variant Invoke(T& self, std::string_view name, Invoke_Kind kind, Args& args) const {
     auto it = entries_.find(Fold_Case(name));
@@ -36,10 +32,18 @@ class Member_Table {
     const Entry& e = it->second;
     const Handler* h = nullptr;
     switch (kind) {
-      case Invoke_Kind::Get: h = e.get ? &e.get : (e.method ? &e.method : nullptr); break;
-      case Invoke_Kind::Method: h = e.method ? &e.method : (e.get ? &e.get : nullptr); break;
-      case Invoke_Kind::Put: h = e.put ? &e.put : (e.put_ref ? &e.put_ref : nullptr); break;
-      case Invoke_Kind::Put_Ref: h = e.put_ref ? &e.put_ref : (e.put ? &e.put : nullptr); break;
+      case Invoke_Kind::Get:
+        h = e.get ? &e.get : (e.method ? &e.method : nullptr);
+        break;
+      case Invoke_Kind::Method:
+        h = e.method ? &e.method : (e.get ? &e.get : nullptr);
+        break;
+      case Invoke_Kind::Put:
+        h = e.put ? &e.put : (e.put_ref ? &e.put_ref : nullptr);
+        break;
+      case Invoke_Kind::Put_Ref:
+        h = e.put_ref ? &e.put_ref : (e.put ? &e.put : nullptr);
+        break;
     }
     if (h == nullptr) Raise(error_number::Member_Not_Found);
     return (*h)(self, args);

@@ -66,23 +66,34 @@ bool Variant::Is_Numeric() const noexcept {
     case Variant_Type::Single:
     case Variant_Type::Double:
     case Variant_Type::Date:
-    case Variant_Type::Boolean: return true;
-    default: return false;
+    case Variant_Type::Boolean:
+      return true;
+    default:
+      return false;
   }
 }
 
 double Variant::To_Double() const {
   switch (type_) {
-    case Variant_Type::Empty: return 0.0;
-    case Variant_Type::Null: Raise(error_number::Invalid_Use_Of_Null);
-    case Variant_Type::Integer: return i16_;
-    case Variant_Type::Long: return i32_;
-    case Variant_Type::Single: return f32_;
+    case Variant_Type::Empty:
+      return 0.0;
+    case Variant_Type::Null:
+      Raise(error_number::Invalid_Use_Of_Null);
+    case Variant_Type::Integer:
+      return i16_;
+    case Variant_Type::Long:
+      return i32_;
+    case Variant_Type::Single:
+      return f32_;
     case Variant_Type::Double:
-    case Variant_Type::Date: return f64_;
-    case Variant_Type::Boolean: return bool_ ? -1.0 : 0.0;
-    case Variant_Type::String: return detail::Parse_Number(str_);
-    default: Raise(error_number::Type_Mismatch);
+    case Variant_Type::Date:
+      return f64_;
+    case Variant_Type::Boolean:
+      return bool_ ? -1.0 : 0.0;
+    case Variant_Type::String:
+      return detail::Parse_Number(str_);
+    default:
+      Raise(error_number::Type_Mismatch);
   }
 }
 
@@ -97,25 +108,33 @@ float Variant::To_Single() const {
 
 std::int32_t Variant::To_Long() const {
   switch (type_) {
-    case Variant_Type::Integer: return i16_;
-    case Variant_Type::Long: return i32_;
-    case Variant_Type::Boolean: return bool_ ? -1 : 0;
-    default: return Round_To<std::int32_t>(To_Double(), -2147483648.0, 2147483647.0);
+    case Variant_Type::Integer:
+      return i16_;
+    case Variant_Type::Long:
+      return i32_;
+    case Variant_Type::Boolean:
+      return bool_ ? -1 : 0;
+    default:
+      return Round_To<std::int32_t>(To_Double(), -2147483648.0, 2147483647.0);
   }
 }
 
 std::int16_t Variant::To_Integer() const {
   switch (type_) {
-    case Variant_Type::Integer: return i16_;
-    case Variant_Type::Boolean: return bool_ ? -1 : 0;
-    default: return Round_To<std::int16_t>(To_Double(), -32768.0, 32767.0);
+    case Variant_Type::Integer:
+      return i16_;
+    case Variant_Type::Boolean:
+      return bool_ ? -1 : 0;
+    default:
+      return Round_To<std::int16_t>(To_Double(), -32768.0, 32767.0);
   }
 }
 
 double Variant::To_Date() const {
   double serial;
   switch (type_) {
-    case Variant_Type::Date: return f64_;
+    case Variant_Type::Date:
+      return f64_;
     case Variant_Type::String:
       if (detail::Is_Number_Text(str_)) {
         serial = detail::Parse_Number(str_);
@@ -123,7 +142,9 @@ double Variant::To_Date() const {
         return detail::Parse_Date(str_);
       }
       break;
-    default: serial = To_Double(); break;
+    default:
+      serial = To_Double();
+      break;
   }
   if (!(serial >= kMinDate && serial < kMaxDate)) Raise(error_number::Overflow);
   return serial;
@@ -131,31 +152,50 @@ double Variant::To_Date() const {
 
 std::string Variant::To_String() const {
   switch (type_) {
-    case Variant_Type::Empty: return std::string();
-    case Variant_Type::Null: Raise(error_number::Invalid_Use_Of_Null);
-    case Variant_Type::Integer: return std::to_string(i16_);
-    case Variant_Type::Long: return std::to_string(i32_);
-    case Variant_Type::Single: return detail::Format_Single(f32_);
-    case Variant_Type::Double: return detail::Format_Double(f64_);
-    case Variant_Type::Date: return detail::Format_Date(f64_);
-    case Variant_Type::Boolean: return detail::Format_Boolean(bool_);
-    case Variant_Type::String: return str_;
-    default: Raise(error_number::Type_Mismatch);
+    case Variant_Type::Empty:
+      return std::string();
+    case Variant_Type::Null:
+      Raise(error_number::Invalid_Use_Of_Null);
+    case Variant_Type::Integer:
+      return std::to_string(i16_);
+    case Variant_Type::Long:
+      return std::to_string(i32_);
+    case Variant_Type::Single:
+      return detail::Format_Single(f32_);
+    case Variant_Type::Double:
+      return detail::Format_Double(f64_);
+    case Variant_Type::Date:
+      return detail::Format_Date(f64_);
+    case Variant_Type::Boolean:
+      return detail::Format_Boolean(bool_);
+    case Variant_Type::String:
+      return str_;
+    default:
+      Raise(error_number::Type_Mismatch);
   }
 }
 
 bool Variant::To_Boolean() const {
   switch (type_) {
-    case Variant_Type::Empty: return false;
-    case Variant_Type::Null: Raise(error_number::Invalid_Use_Of_Null);
-    case Variant_Type::Boolean: return bool_;
-    case Variant_Type::Integer: return i16_ != 0;
-    case Variant_Type::Long: return i32_ != 0;
-    case Variant_Type::Single: return f32_ != 0.0f;
+    case Variant_Type::Empty:
+      return false;
+    case Variant_Type::Null:
+      Raise(error_number::Invalid_Use_Of_Null);
+    case Variant_Type::Boolean:
+      return bool_;
+    case Variant_Type::Integer:
+      return i16_ != 0;
+    case Variant_Type::Long:
+      return i32_ != 0;
+    case Variant_Type::Single:
+      return f32_ != 0.0f;
     case Variant_Type::Double:
-    case Variant_Type::Date: return f64_ != 0.0;
-    case Variant_Type::String: return detail::Parse_Boolean(str_);
-    default: Raise(error_number::Type_Mismatch);
+    case Variant_Type::Date:
+      return f64_ != 0.0;
+    case Variant_Type::String:
+      return detail::Parse_Boolean(str_);
+    default:
+      Raise(error_number::Type_Mismatch);
   }
 }
 

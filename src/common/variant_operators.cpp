@@ -20,13 +20,19 @@ Rank Rank_Of(const Variant& v) {
   switch (v.Type()) {
     case Variant_Type::Empty:
     case Variant_Type::Boolean:
-    case Variant_Type::Integer: return Rank::Integer;
-    case Variant_Type::Long: return Rank::Long;
-    case Variant_Type::Single: return Rank::Single;
-    case Variant_Type::Date: return Rank::Date;
+    case Variant_Type::Integer:
+      return Rank::Integer;
+    case Variant_Type::Long:
+      return Rank::Long;
+    case Variant_Type::Single:
+      return Rank::Single;
+    case Variant_Type::Date:
+      return Rank::Date;
     case Variant_Type::Double:
-    case Variant_Type::String: return Rank::Double;
-    default: Raise(error_number::Type_Mismatch);
+    case Variant_Type::String:
+      return Rank::Double;
+    default:
+      Raise(error_number::Type_Mismatch);
   }
 }
 
@@ -57,8 +63,7 @@ Variant Numeric(const Variant& a, const Variant& b, int sign) {
     }
     case Rank::Single: {
       float v = a.To_Single() + sign * b.To_Single();
-      if (std::isinf(v))
-        return Variant(static_cast<double>(a.To_Single()) + sign * b.To_Single());
+      if (std::isinf(v)) return Variant(static_cast<double>(a.To_Single()) + sign * b.To_Single());
       return Variant(v);
     }
     default: {
@@ -69,9 +74,7 @@ Variant Numeric(const Variant& a, const Variant& b, int sign) {
   }
 }
 
-bool Comparable_As_Number(const Variant& v) {
-  return v.Is_Numeric() || v.Is_Empty() || Is_Text(v);
-}
+bool Comparable_As_Number(const Variant& v) { return v.Is_Numeric() || v.Is_Empty() || Is_Text(v); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "receiver/loop_clock.hpp"
+#include "receiver/poll_wait.hpp"
 
 namespace morvek {
 namespace {
@@ -22,23 +23,6 @@ struct Loop_Owner {
   }
 };
 thread_local Loop_Owner tls_owner;
-
-unsigned Events_From_Poll(short revents) {
-  unsigned events = 0;
-  if (revents & (POLLIN | POLLPRI)) events |= Fd_Readable;
-  if (revents & POLLHUP) events |= Fd_Hangup;
-  if (revents & (POLLERR | POLLNVAL)) events |= Fd_Error;
-  return events;
-}
-
-void Poll_Wait(std::span<Fd_Wait> fds, std::chrono::milliseconds timeout) {
-  std::vector<pollfd> polled(fds.size());
-  for (std::size_t i = 0; i < fds.size(); ++i) polled[i] = pollfd{fds[i].fd, POLLIN | POLLPRI, 0};
-  int wait_ms = static_cast<int>(std::min<std::int64_t>(timeout.count(), 1 << 30));
-  int n = ::poll(polled.data(), polled.size(), wait_ms);
-  if (n <= 0) return;  // timeout, or EINTR: the caller simply waits again
-  for (std::size_t i = 0; i < fds.size(); ++i) fds[i].ready = Events_From_Poll(polled[i].revents);
-}
 
 }  // namespace
 
@@ -144,7 +128,7 @@ void Message_Loop::Run_Once(std::int64_t deadline_real_ms) {
   if (wait_step_ != nullptr) {
     wait_step_->Wait(fds, std::chrono::milliseconds(wait_ms));
   } else {
-    Poll_Wait(fds, std::chrono::milliseconds(wait_ms));
+    detail::Poll_Fds(fds, std::chrono::milliseconds(wait_ms));
   }
 
   for (std::size_t i = 0; i < fds.size() && !quit_; ++i) {

@@ -12,31 +12,10 @@
 
 #include "receiver/monitor_display.hpp"
 #include "receiver/monitor_session.hpp"
+#include "receiver/poll_wait.hpp"
 
 namespace morvek::detail {
 namespace {
-
-unsigned Events_From_Poll(short revents) {
-  unsigned events = 0;
-  if (revents & (POLLIN | POLLPRI)) events |= Fd_Readable;
-  if (revents & POLLHUP) events |= Fd_Hangup;
-  if (revents & (POLLERR | POLLNVAL)) events |= Fd_Error;
-  return events;
-}
-
-// Fills every `ready` from one poll(); true when any descriptor is ready.
-bool Poll_Fds(std::span<Fd_Wait> fds, std::chrono::milliseconds timeout) {
-  std::vector<pollfd> polled(fds.size());
-  for (std::size_t i = 0; i < fds.size(); ++i) polled[i] = pollfd{fds[i].fd, POLLIN | POLLPRI, 0};
-  int wait_ms = static_cast<int>(std::clamp<std::int64_t>(timeout.count(), 0, 1 << 30));
-  if (::poll(polled.data(), polled.size(), wait_ms) <= 0) return false;
-  bool any = false;
-  for (std::size_t i = 0; i < fds.size(); ++i) {
-    fds[i].ready = Events_From_Poll(polled[i].revents);
-    any = any || fds[i].ready != 0;
-  }
-  return any;
-}
 
 // FLTK only needs to return from its wait; the loop learns the conditions from poll().
 void Wake_Up(int /*fd*/, void* /*data*/) {}

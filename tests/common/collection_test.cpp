@@ -21,8 +21,8 @@ TEST(Collection, PositionsKeysAndInsertion) {
   c.Add(Variant("A"), Variant("ka"));
   c.Add(Variant("B"));
   c.Add(Variant("C"), Variant("kc"));
-  c.Add(Variant("D"), Variant(), Variant(std::int32_t{1}));    // before position 1
-  c.Add(Variant("E"), Variant(), Variant(), Variant("KA"));    // after key ka
+  c.Add(Variant("D"), Variant(), Variant(std::int32_t{1}));  // before position 1
+  c.Add(Variant("E"), Variant(), Variant(), Variant("KA"));  // after key ka
   EXPECT_EQ(Order(c), "DAEBC");
   EXPECT_EQ(c.Item(Variant(std::int32_t{1})).To_String(), "D");
   EXPECT_EQ(c.Item(Variant("KC")).To_String(), "C");
@@ -49,8 +49,11 @@ TEST(Collection, FailuresChangeNothing) {
       {"position past end", [&] { c.Remove(Variant(std::int32_t{2})); }, 9},
       {"unknown key", [&] { c.Item(Variant("nope")); }, 5},
       {"before unknown", [&] { c.Add(Variant("B"), Variant(), Variant("nope")); }, 5},
-      {"after past end", [&] { c.Add(Variant("B"), Variant(), Variant(), Variant(std::int32_t{3})); }, 9},
-      {"before and after", [&] { c.Add(Variant("B"), Variant(), Variant(std::int32_t{1}), Variant(std::int32_t{1})); }, 5},
+      {"after past end",
+       [&] { c.Add(Variant("B"), Variant(), Variant(), Variant(std::int32_t{3})); }, 9},
+      {"before and after",
+       [&] { c.Add(Variant("B"), Variant(), Variant(std::int32_t{1}), Variant(std::int32_t{1})); },
+       5},
   };
   for (const auto& k : cases) {
     EXPECT_EQ(Error_Number_Of(k.call), k.number) << k.what;

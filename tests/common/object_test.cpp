@@ -40,7 +40,7 @@ TEST(ObjectDispatch, NamesIgnoreLetterCase) {
   Object_Ref c(std::make_shared<Counter>());
   c.Put("VALUE", Variant(std::int32_t{4}));
   EXPECT_EQ(c.Get("value").To_Long(), 4);
-  EXPECT_EQ(c.Call("add").To_Long(), 5);                       // optional argument left off
+  EXPECT_EQ(c.Call("add").To_Long(), 5);                        // optional argument left off
   EXPECT_EQ(c.Call("Add", {Variant::Missing()}).To_Long(), 6);  // given as missing
   EXPECT_EQ(c.Call("Add", {Variant(std::int32_t{4})}).To_Long(), 10);
 }

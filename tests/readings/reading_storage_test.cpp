@@ -11,21 +11,14 @@
 #include "morvek/recordset.hpp"
 #include "storage/shared_connection.hpp"
 #include "storage/test_database.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek {
 namespace {
 
 using test::Test_Database;
 
-template <class F>
-void Expect_Error(std::int32_t number, F&& f) {
-  try {
-    f();
-    ADD_FAILURE() << "no error, expected " << number;
-  } catch (const Error& e) {
-    EXPECT_EQ(e.Number(), number) << e.Description();
-  }
-}
+using test::Expect_Error;
 
 bool Same_Bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
