@@ -6,18 +6,14 @@
 
 #include "common/text_forms.hpp"
 #include "morvek/gps_reading.hpp"
+#include "support/expected_coordinate.hpp"
 
 namespace morvek {
 namespace {
 
 const char* Simulator = "$GPRMC,123456,A,3544.032,N,07844.867,W,012.3,180.0,010101,009.0,W*7B";
 
-float Expected_Coordinate(double ddmm) {
-  float v = static_cast<float>(static_cast<float>(ddmm) / 100.0);
-  auto d = static_cast<std::int16_t>(std::trunc(v));
-  float m = static_cast<float>((static_cast<double>(v) - d) * 100.0 / 60.0);
-  return static_cast<float>(d + static_cast<double>(m));
-}
+using morvek::test::Expected_Coordinate;
 
 TEST(Load_from_NMEA, LoadsEveryFieldWithTheReceiversConversions) {
   auto reading = GPS_Reading::Create();

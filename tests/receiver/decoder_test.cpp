@@ -9,16 +9,12 @@
 
 #include "common/text_forms.hpp"
 #include "receiver/receiver_fixture.hpp"
+#include "support/expected_coordinate.hpp"
 
 namespace morvek::test {
 namespace {
 
-float Expected_Coordinate(double ddmm) {
-  float v = static_cast<float>(static_cast<float>(ddmm) / 100.0);
-  auto d = static_cast<std::int16_t>(std::trunc(v));
-  float m = static_cast<float>((static_cast<double>(v) - d) * 100.0 / 60.0);
-  return static_cast<float>(d + static_cast<double>(m));
-}
+using morvek::test::Expected_Coordinate;
 
 const double Simulator_GMT = detail::Serial_From_Parts(2001, 1, 1, 12, 34, 56);
 

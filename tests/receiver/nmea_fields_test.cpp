@@ -9,17 +9,12 @@
 #include <string>
 
 #include "common/text_forms.hpp"
+#include "support/expected_coordinate.hpp"
 
 namespace morvek::detail {
 namespace {
 
-// The coordinate arithmetic written out step by step, as the receiver must do it.
-float Expected_Coordinate(float number) {
-  float v = static_cast<float>(static_cast<double>(number) / 100.0);
-  auto d = static_cast<std::int16_t>(std::trunc(v));
-  float m = static_cast<float>((static_cast<double>(v) - d) * 100.0 / 60.0);
-  return static_cast<float>(d + static_cast<double>(m));
-}
+using morvek::test::Expected_Coordinate;
 
 TEST(Nmea_Split, KeepsEmptyFieldsAndTheChecksumOnTheLastField) {
   auto fields = Split_Nmea_Fields("$GPRMC,,V,,,,,,,,,,N*53");
