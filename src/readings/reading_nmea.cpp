@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "morvek/gps_reading.hpp"
-#include "receiver/nmea_fields.hpp"
+#include "nmea/nmea_fields.hpp"
 
 namespace morvek {
 

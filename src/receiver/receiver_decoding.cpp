@@ -1,8 +1,8 @@
 // The receiver's input side: framing the serial text into sentences, decoding $GPRMC
 // into the current reading, and the heartbeat with its simulator and no-data report.
 
-#include "receiver/loop_clock.hpp"
-#include "receiver/nmea_fields.hpp"
+#include "loop/loop_clock.hpp"
+#include "nmea/nmea_fields.hpp"
 #include "receiver/receiver_window.hpp"
 
 namespace morvek::detail {

@@ -9,7 +9,7 @@
 #include "morvek/gps.hpp"
 #include "morvek/message_loop.hpp"
 #include "morvek/serial_ports.hpp"
-#include "receiver/pty_pair.hpp"
+#include "support/pty_pair.hpp"
 #include "receiver/receiver_fixture.hpp"
 #include "receiver/receiver_window.hpp"
 

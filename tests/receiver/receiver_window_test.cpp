@@ -8,7 +8,7 @@
 #include "morvek/error.hpp"
 #include "morvek/gps.hpp"
 #include "morvek/serial_ports.hpp"
-#include "receiver/pty_pair.hpp"
+#include "support/pty_pair.hpp"
 #include "receiver/receiver_fixture.hpp"
 
 namespace morvek::test {

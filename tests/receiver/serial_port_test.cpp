@@ -9,7 +9,7 @@
 
 #include "morvek/error.hpp"
 #include "morvek/serial_ports.hpp"
-#include "receiver/pty_pair.hpp"
+#include "support/pty_pair.hpp"
 
 namespace morvek::detail {
 namespace {

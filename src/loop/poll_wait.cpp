@@ -1,4 +1,4 @@
-#include "receiver/poll_wait.hpp"
+#include "loop/poll_wait.hpp"
 
 #include <poll.h>
 

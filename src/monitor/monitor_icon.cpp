@@ -1,6 +1,6 @@
 // The monitor's icon, painted pixel by pixel from a few shapes.
 
-#include "receiver/monitor_icon.hpp"
+#include "monitor/monitor_icon.hpp"
 
 #include <algorithm>
 #include <array>

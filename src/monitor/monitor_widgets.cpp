@@ -1,6 +1,6 @@
 // The captioned frame and label text of the monitor window.
 
-#include "receiver/monitor_widgets.hpp"
+#include "monitor/monitor_widgets.hpp"
 
 #include <FL/fl_draw.H>
 

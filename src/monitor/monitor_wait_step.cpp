@@ -1,6 +1,6 @@
 // Waiting for the loop's descriptors inside FLTK's wait.
 
-#include "receiver/monitor_wait_step.hpp"
+#include "monitor/monitor_wait_step.hpp"
 
 #include <FL/Fl.H>
 #include <poll.h>
@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "receiver/monitor_display.hpp"
-#include "receiver/monitor_session.hpp"
-#include "receiver/poll_wait.hpp"
+#include "monitor/monitor_display.hpp"
+#include "monitor/monitor_session.hpp"
+#include "loop/poll_wait.hpp"
 
 namespace morvek::detail {
 namespace {

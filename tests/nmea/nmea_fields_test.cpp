@@ -1,6 +1,6 @@
 // Field conversions of $GPRMC: numbers, coordinates in 32-bit steps, fix times.
 
-#include "receiver/nmea_fields.hpp"
+#include "nmea/nmea_fields.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Opening the toolkit's display without letting a missing server end the process.
 
-#include "receiver/monitor_display.hpp"
+#include "monitor/monitor_display.hpp"
 
 #include <FL/Fl.H>
 #include <FL/x.H>

@@ -1,6 +1,6 @@
 // The toolkit's owner thread and the wait step installed on its loop.
 
-#include "receiver/monitor_session.hpp"
+#include "monitor/monitor_session.hpp"
 
 #include <FL/Fl.H>
 
@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "morvek/message_loop.hpp"
-#include "receiver/monitor_wait_step.hpp"
+#include "monitor/monitor_wait_step.hpp"
 
 namespace morvek::detail {
 namespace {

@@ -22,15 +22,15 @@
 #include "morvek/message_loop.hpp"
 #include "morvek/object.hpp"
 #include "morvek/serial_ports.hpp"
-#include "receiver/monitor_display.hpp"
-#include "receiver/monitor_widgets.hpp"
-#include "receiver/monitor_window.hpp"
-#include "receiver/pty_pair.hpp"
+#include "monitor/monitor_display.hpp"
+#include "monitor/monitor_widgets.hpp"
+#include "monitor/monitor_window.hpp"
+#include "support/pty_pair.hpp"
 #include "receiver/receiver_fixture.hpp"
 #include "receiver/receiver_window.hpp"
 
 // Last: Xlib defines macros (None, Bool, Status, ...) that must not meet the headers above.
-#include "receiver/monitor_x_server.hpp"
+#include "monitor/monitor_x_server.hpp"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

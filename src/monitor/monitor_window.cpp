@@ -1,7 +1,7 @@
 // The monitor view: builds the FLTK widgets from the model's controls, follows the
 // model's changes and passes the user's actions back to it.
 
-#include "receiver/monitor_window.hpp"
+#include "monitor/monitor_window.hpp"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "receiver/monitor_display.hpp"
-#include "receiver/monitor_icon.hpp"
-#include "receiver/monitor_session.hpp"
-#include "receiver/monitor_widgets.hpp"
+#include "monitor/monitor_display.hpp"
+#include "monitor/monitor_icon.hpp"
+#include "monitor/monitor_session.hpp"
+#include "monitor/monitor_widgets.hpp"
 
 namespace morvek::detail {
 namespace {

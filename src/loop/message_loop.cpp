@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "receiver/loop_clock.hpp"
-#include "receiver/poll_wait.hpp"
+#include "loop/loop_clock.hpp"
+#include "loop/poll_wait.hpp"
 
 namespace morvek {
 namespace {

@@ -1,4 +1,4 @@
-#include "receiver/nmea_fields.hpp"
+#include "nmea/nmea_fields.hpp"
 
 #include <charconv>
 #include <cmath>

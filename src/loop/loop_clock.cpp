@@ -1,4 +1,4 @@
-#include "receiver/loop_clock.hpp"
+#include "loop/loop_clock.hpp"
 
 #include <chrono>
 #include <cmath>
