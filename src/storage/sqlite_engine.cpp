@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include "morvek/recordset.hpp"
 #include "storage/busy_wait.hpp"
 #include "storage/connection_string.hpp"
 #include "storage/sqlite_statement.hpp"
@@ -76,6 +77,12 @@ class Sqlite_Connection final : public Engine_Connection {
 std::unique_ptr<Engine_Connection> Open_Sqlite_File(const std::string& path,
                                                     const std::string& shown_name,
                                                     const char* source) {
+  // A name holding NUL would open the file named by the text before it: no such file.
+  if (path.find('\0') != std::string::npos)
+    throw Database_Error(error_number::Database, source,
+                         shown_name.empty() ? "unable to open database file"
+                                            : "unable to open database file: " + shown_name,
+                         SQLITE_CANTOPEN);
   // READWRITE without CREATE: a wrong path is an error, never a new empty database.
   sqlite3* db = nullptr;
   const int rc =
