@@ -94,19 +94,8 @@ struct Writer {
   int slot = 0;
 };
 
-class Kill_Storm : public ::testing::Test {
+class Kill_Storm : public Database_File_Test {
  protected:
-  void SetUp() override {
-    path_ = Scratch_Dir() / ("kill-storm-" + std::to_string(::getpid()) + ".db");
-    for (const char* suffix : {"", "-journal"}) std::filesystem::remove(path_.string() + suffix);
-    Create_Database(path_.string());
-    Create_Object("Morvek.Database")
-        .Put("ConnectionString", Variant("Data Source=" + path_.string()));
-  }
-  void TearDown() override {
-    for (const char* suffix : {"", "-journal"}) std::filesystem::remove(path_.string() + suffix);
-  }
-
   void Start(Writer& w) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -163,7 +152,6 @@ class Kill_Storm : public ::testing::Test {
     while (w.fd >= 0) Drain(w);  // what it reported before it died
   }
 
-  std::filesystem::path path_;
   std::array<Writer, kWriters> writers_;
   std::vector<Report> reports_;
   std::map<int, int> slot_of_generation_;
