@@ -50,20 +50,18 @@ Column_Info Describe_Column(sqlite3_stmt* stmt, int i) {
 
 void Raise_Sqlite_Error(sqlite3* db, const char* source, std::string_view context) {
   std::string message = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
-  // SQLite's text of a failed file operation ("disk I/O error") does not say what went
-  // wrong; the system's reason ("File too large", "Permission denied") does.
-  if (db != nullptr) {
-    const int primary = sqlite3_extended_errcode(db) & 0xFF;
-    const int system_error = sqlite3_system_errno(db);
-    if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL) &&
-        system_error != 0)
-      message += std::string(" (") + std::strerror(system_error) + ")";
-  }
   if (!context.empty()) {
     message += ": ";
     message += context;
   }
+  // SQLite's text of a failed file operation ("disk I/O error") does not say what went
+  // wrong; the system's reason ("File too large", "Permission denied") does.
   const int code = db != nullptr ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+  const int primary = code & 0xFF;
+  const int system_error = db != nullptr ? sqlite3_system_errno(db) : 0;
+  if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL) &&
+      system_error != 0)
+    message += std::string(" (") + std::strerror(system_error) + ")";
   throw Database_Error(error_number::Database, source, std::move(message), code);
 }
 
