@@ -38,7 +38,7 @@ example: build
 	cmake -S examples/find_package_host -B $(BUILD)/example -DCMAKE_PREFIX_PATH=$(PREFIX) \
 	  $(CMAKE_ARGS)
 	cmake --build $(BUILD)/example -j $(JOBS)
-	LD_LIBRARY_PATH=$(PREFIX)/lib $(BUILD)/example/morvek_example_host
+	$(BUILD)/example/morvek_example_host
 
 check: test example test-asan
 

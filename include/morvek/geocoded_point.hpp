@@ -16,13 +16,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include "morvek/export.hpp"
 
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
 
 namespace morvek {
 
-class Geocoded_Point : public Object {
+class MORVEK_EXPORT Geocoded_Point : public Object {
  public:
   // Use Create() (or Create_Object("Morvek.Geocoded_Point")): points are shared objects.
   Geocoded_Point() = default;

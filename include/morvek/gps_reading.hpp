@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include "morvek/export.hpp"
 
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
@@ -32,7 +33,7 @@ enum Time_Metric_Enum : std::int32_t {
   Time_Relative = 4
 };
 
-class GPS_Reading : public Object {
+class MORVEK_EXPORT GPS_Reading : public Object {
  public:
   // The initial GMT: 1 January 2001 00:00:00.
   static constexpr double Initial_GMT = 36892.0;
