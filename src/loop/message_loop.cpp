@@ -1,9 +1,6 @@
 #include "morvek/message_loop.hpp"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 #include "loop/loop_clock.hpp"
