@@ -1,5 +1,6 @@
 // Connection: one open database (an engine connection), and its by-name members.
 
+#include "common/class_registration.hpp"
 #include "common/member_table.hpp"
 #include "morvek/recordset.hpp"
 #include "storage/connection_engine.hpp"
@@ -8,11 +9,7 @@
 namespace morvek {
 namespace {
 
-const struct Connection_Registration {
-  Connection_Registration() {
-    Register_Class("Morvek.Connection", [] { return Object_Ref(Connection::Create()); });
-  }
-} registration;
+const detail::Class_Registration<Connection> registration("Morvek.Connection");
 
 }  // namespace
 
