@@ -33,6 +33,7 @@ namespace {
 
 constexpr int kWriters = 4;
 constexpr int kKills = 60;
+constexpr std::size_t kMinimum_Saves = 400;
 constexpr int kStandaloneLatitude = 100;  // + slot: a reading saved on its own
 
 // What a writer reports after each save returned; written whole to a pipe (atomic, as it
@@ -193,7 +194,10 @@ TEST_F(Kill_Storm, EveryReturnedSaveSurvivesAndNothingIsHalfWritten) {
   }
   int kills = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (kills < kKills && std::chrono::steady_clock::now() < deadline) {
+  // Kills go on until there were enough of them and enough saves returned between them
+  // (a loaded machine saves more slowly).
+  while ((kills < kKills || reports_.size() < kMinimum_Saves) &&
+         std::chrono::steady_clock::now() < deadline) {
     Collect_For(std::chrono::milliseconds(random() % 60));
     Writer& victim = writers_[random() % kWriters];
     Kill(victim);
@@ -206,6 +210,7 @@ TEST_F(Kill_Storm, EveryReturnedSaveSurvivesAndNothingIsHalfWritten) {
     ++kills;
   }
   ASSERT_GE(kills, kKills) << "the storm ran out of time";
+  ASSERT_GE(reports_.size(), kMinimum_Saves) << "the storm ran out of time";
 
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
@@ -284,7 +289,6 @@ TEST_F(Kill_Storm, EveryReturnedSaveSurvivesAndNothingIsHalfWritten) {
   }
   // At most the save in flight at each kill is stored without having been reported.
   EXPECT_LE(readings.size() - reported_readings.size(), static_cast<std::size_t>(kills));
-  EXPECT_GE(returned, 200) << "too few saves for the kills to mean much";
   std::printf("kill storm: %d kills, %d returned saves (%zu events, %d lone readings)\n", kills,
               returned, events.size(), standalone);
 }
