@@ -1,6 +1,7 @@
-// Event sets of 1,000 to 10,000 stored events: loading a set (one query for the events,
-// one per event for its reading), writing its XML and computing its statistics should
-// all grow linearly with the number of events.
+// Event sets of 1,000 to 100,000 stored events: loading a set, writing its XML and
+// computing its statistics should all grow linearly with the number of events. The
+// anchor of the load is a program that runs one join of the same rows on the SQLite C
+// API on a connection it keeps open and reads every column of every row.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -113,6 +114,36 @@ void BM_LoadEventSet(benchmark::State& state) {
   state.SetComplexityN(count);
 }
 
+void BM_LoadEventSet_Raw_Join(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  Use_Database_Of(count);
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(Files().at(count).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  for (auto _ : state) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT E.*, R.* FROM GEOCODED_EVENTS AS E LEFT JOIN GPS_READINGS AS R "
+                       "ON R.GPS_READING_ID = E.GPS_READING_ID WHERE E.OBSERVER_MONIKER LIKE ?1 "
+                       "ORDER BY E.GEOCODED_EVENT_ID",
+                       -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, "%", -1, SQLITE_STATIC);
+    int rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      ++rows;
+      for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        if (sqlite3_column_type(stmt, i) == SQLITE_TEXT)
+          benchmark::DoNotOptimize(sqlite3_column_text(stmt, i));
+        else
+          benchmark::DoNotOptimize(sqlite3_column_double(stmt, i));
+      }
+    }
+    sqlite3_finalize(stmt);
+    if (rows != count) throw std::runtime_error("raw join read too few rows");
+  }
+  sqlite3_close(db);
+  state.SetComplexityN(count);
+}
+
 void BM_EventSetXml(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   auto set = Loaded_Set(count);
@@ -141,8 +172,15 @@ void BM_CountByEventType(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadEventSet)
-    ->RangeMultiplier(2)
-    ->Range(1250, 10000)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_LoadEventSet_Raw_Join)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_EventSetXml)

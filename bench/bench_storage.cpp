@@ -1,7 +1,8 @@
-// Cost of one reading Save (insert), Load_by_Id and Delete through the library, each
-// opening and closing its own connection, beside the raw SQLite C API doing the same
-// open, statement and close. Both write with synchronous=FULL, so the writes include
-// the file system's flushes.
+// Cost of one reading Save (insert), Load_by_Id and Delete through the library beside the
+// raw SQLite C API: once opening and closing a connection per call, and once on a
+// connection kept open (the library keeps its own open between calls). Every write is
+// durable (synchronous=FULL, one transaction per insert), so writes include the file
+// system's flushes.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -90,6 +91,30 @@ void BM_Save_Insert_Raw(benchmark::State& state) {
 }
 BENCHMARK(BM_Save_Insert_Raw)->Unit(benchmark::kMicrosecond);
 
+// A program that keeps its connection open and inserts each row in a transaction of its
+// own, preparing the statement each time.
+void BM_Save_Insert_Raw_Kept_Open(benchmark::State& state) {
+  sqlite3* db = Raw_Open();
+  for (auto _ : state) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO GPS_READINGS (GMT, LOCKED, LATITUDE, LONGITUDE, SPEED, "
+                       "DIRECTION) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                       -1, &stmt, nullptr);
+    sqlite3_bind_double(stmt, 1, 36892.5);
+    sqlite3_bind_int(stmt, 2, -1);
+    sqlite3_bind_double(stmt, 3, 35.7339f);
+    sqlite3_bind_double(stmt, 4, -78.7478f);
+    sqlite3_bind_double(stmt, 5, 12.5f);
+    sqlite3_bind_double(stmt, 6, 271.25f);
+    sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    benchmark::DoNotOptimize(sqlite3_last_insert_rowid(db));
+  }
+  sqlite3_close(db);
+}
+BENCHMARK(BM_Save_Insert_Raw_Kept_Open)->Unit(benchmark::kMicrosecond);
+
 void BM_Load_by_Id_Library(benchmark::State& state) {
   Use_Library();
   const std::int32_t id = Library_Insert();
@@ -113,6 +138,41 @@ void BM_Load_by_Id_Raw(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Load_by_Id_Raw)->Unit(benchmark::kMicrosecond);
+
+// The same query on a connection kept open: prepared, run and finalized each time.
+void BM_Load_by_Id_Raw_Kept_Open(benchmark::State& state) {
+  const std::int64_t id = Raw_Insert();
+  sqlite3* db = Raw_Open();
+  for (auto _ : state) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM GPS_READINGS WHERE GPS_READING_ID = ?1", -1, &stmt,
+                       nullptr);
+    sqlite3_bind_int64(stmt, 1, id);
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+      for (int i = 0; i < 7; ++i) benchmark::DoNotOptimize(sqlite3_column_double(stmt, i));
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+}
+BENCHMARK(BM_Load_by_Id_Raw_Kept_Open)->Unit(benchmark::kMicrosecond);
+
+// The leanest program: one statement prepared once, reset and run again each time.
+void BM_Load_by_Id_Raw_Prepared_Once(benchmark::State& state) {
+  const std::int64_t id = Raw_Insert();
+  sqlite3* db = Raw_Open();
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "SELECT * FROM GPS_READINGS WHERE GPS_READING_ID = ?1", -1, &stmt,
+                     nullptr);
+  for (auto _ : state) {
+    sqlite3_bind_int64(stmt, 1, id);
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+      for (int i = 0; i < 7; ++i) benchmark::DoNotOptimize(sqlite3_column_double(stmt, i));
+    sqlite3_reset(stmt);
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+}
+BENCHMARK(BM_Load_by_Id_Raw_Prepared_Once)->Unit(benchmark::kMicrosecond);
 
 void BM_Delete_Library(benchmark::State& state) {
   Use_Library();

@@ -1,7 +1,17 @@
 #pragma once
 // morvek::Database ("Morvek.Database"): the host's way to the calling thread's shared
-// connection string, which every load, save and delete of that thread opens its own
-// connection with. Each thread has its own string, empty until set on that thread.
+// connection string, which every load, save and delete of that thread uses. Each thread
+// has its own string, empty until set on that thread.
+//
+// Connections: the library keeps one connection open per thread and connection string
+// between calls, so that a run of loads and saves opens its database once, with its
+// prepared statements. Each call still gives what a connection of its own would give:
+// a changed shared string is used from the next call on; a database file deleted,
+// replaced, renamed or given other permissions between calls gives what opening it anew
+// gives; a write is on disk when its Save returns; other connections' writes are seen by
+// the next call (a kept connection holds no lock between calls); a call that fails
+// closes its connection. Close_Thread_Connections ends them earlier than the thread's end.
+// A process made by fork() opens connections of its own and leaves its parent's alone.
 //
 // Connection strings: "key=value" pairs separated by ";", keys in any letter case,
 // values may be quoted with ' or " (a doubled quote is a literal one). "Data Source"
@@ -50,5 +60,65 @@ class MORVEK_EXPORT Database : public Object {
 // Raises error_number::Database when the file already exists (it is left untouched) or
 // cannot be created; a failed creation leaves no file behind.
 MORVEK_EXPORT void Create_Database(const std::string& path);
+
+// Closes the calling thread's kept-open connections (they also close when the thread
+// ends); the next call opens its database anew. A connection an open Batch_Scope uses
+// closes when the scope ends.
+MORVEK_EXPORT void Close_Thread_Connections() noexcept;
+
+// Many loads, saves and deletes of one thread as one write transaction, for work such as
+// an import that writes thousands of rows (each Save on its own waits for the disk):
+//
+//   {
+//     morvek::Batch_Scope batch;  // opens the database and takes its write lock
+//     for (auto& event : events) event->Save();
+//     batch.Commit();             // all of it on disk; without Commit none of it stays
+//   }
+//
+// What a host can rely on:
+// - From construction until Commit, every load, save and delete of the calling thread
+//   runs on the scope's connection (opened with the thread's shared connection string
+//   when the scope began) in its one write transaction, and sees the writes made in it.
+//   Other connections (threads, processes) see none of them until Commit, and their
+//   writes wait for the scope's write lock (up to 10 seconds each, then fail "database
+//   is locked"). A Save inside the scope is not yet on disk when it returns.
+// - Commit makes everything written in the scope durable at once and ends the batch:
+//   later calls of the thread run on their own again. A second Commit does nothing.
+// - Ending the scope without Commit (also by an exception) writes nothing of it: every
+//   row it inserted, updated or deleted is as it was before the scope, and every object
+//   saved in it gets back the Id and changed flag it had before its first save in the
+//   scope. So no object keeps the identifier of a row that was rolled back: a reading,
+//   point or event that was new is new again (Id -1, changed) and saves as a new row
+//   later; a stored one keeps its Id and is marked changed, so a later Save writes its
+//   values again. An object whose Delete ran in the scope stays blank (its row is back);
+//   objects loaded in the scope keep what they loaded.
+// - When a load, save or delete fails in the scope (an error of the database, or a row
+//   whose values do not convert), all of the batch is rolled back at once as above and
+//   the error reaches the caller. The scope is then spent: every later load, save or
+//   delete of the thread raises error_number::Database until the scope ends, and so
+//   does Commit. A check that fails before the database is reached (an event without a
+//   reading raises 91) leaves the batch as it was. A Commit that fails rolls everything
+//   back the same way and raises.
+// - A Batch_Scope made while another is open on the thread joins it: its Commit does
+//   nothing of its own, and ending it without Commit fails the outer batch (rolled back,
+//   spent).
+// - Objects made by Create (or by class name) may be released before the scope ends; an
+//   object not held by a shared_ptr must outlive the scope. The scope belongs to the
+//   thread that made it and ends there; a process must not fork() while one is open.
+// Construction raises the errors of opening the database, and error_number::Database
+// ("database is locked") when another connection keeps the write lock past 10 seconds.
+class MORVEK_EXPORT Batch_Scope {
+ public:
+  Batch_Scope();
+  ~Batch_Scope();
+  Batch_Scope(const Batch_Scope&) = delete;
+  Batch_Scope& operator=(const Batch_Scope&) = delete;
+
+  void Commit();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace morvek

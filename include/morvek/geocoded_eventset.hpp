@@ -6,8 +6,9 @@
 // Positions run from 1 to Count; keys are unique text compared without regard to letter
 // case; members loaded from the database have no key. The set holds references: the same
 // event may be in the set twice, in other sets and with the host; removing it changes
-// nothing else. Every load replaces all members and clears Name. Each database operation
-// opens and closes its own connections. A set belongs to the thread that created it.
+// nothing else. Every load replaces all members and clears Name. A load by identifier,
+// observer, event type or time window reads the events and their readings in one query.
+// A set belongs to the thread that created it.
 //
 // By-name members: Name (get/put), item (default member; also ""), Count, Delete,
 // Remove(Index), NewEnum, Add(item, key, before, after), Count_by_Observer,
@@ -104,7 +105,7 @@ class MORVEK_EXPORT Geocoded_EventSet : public Object {
   std::string XML() const;
 
   // --- Statistics over the members in order; only Count_by_Event_Type reads the
-  // database (EVENT_TYPES, one query per distinct type) ---
+  // database (the names of the distinct types from EVENT_TYPES, in one query) ---
   // Array (0..1, 0..n-1): (0, i) the i-th distinct observer (compared exactly), (1, i)
   // its number of events. An empty set gives (0..1, 0..-1). More than 32767 distinct
   // keys raise 6.
@@ -123,8 +124,10 @@ class MORVEK_EXPORT Geocoded_EventSet : public Object {
 
  private:
   void Reset() noexcept;
-  // The read pattern over `sql` with `parameters` bound to ?1, ?2, ...
-  void Load_Query(const std::string& sql, const Args& parameters);
+  // Loads the events of `joined_sql` (a library query of the events joined to their
+  // readings) in one query on one connection; where that cannot stand for `sql` followed
+  // by one query per reading, runs those. Parameters are bound to ?1, ?2, ...
+  void Load_Query(const char* sql, const char* joined_sql, const Args& parameters);
 
   std::string name_;
   Collection members_;

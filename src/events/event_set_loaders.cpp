@@ -1,23 +1,53 @@
 // Geocoded_EventSet loaders: by identifier, observer, event type, time window or the
 // caller's query. Every outside text and date reaches the database as a bound parameter.
+// The library's own loaders read the events joined to their readings in one query.
 
+#include <exception>
 #include <string>
+#include <vector>
 
 #include "morvek/geocoded_eventset.hpp"
+#include "storage/call_connection.hpp"
+#include "storage/joined_rows.hpp"
 #include "storage/record_access.hpp"
 
 namespace morvek {
 namespace {
 
-// Rows are read in identifier order so that a set's positions are reproducible.
+// Each loader has two forms: its query of the events, each of which then loads its
+// reading with a query of its own, and the same events joined to their readings (the
+// reading's columns after the marker column, all Null for an event whose reading has no
+// row), which the load uses when it can (Joined_Query). Rows are read in identifier order
+// so that a set's positions are reproducible.
+constexpr const char* kById = "SELECT * FROM GEOCODED_EVENTS WHERE GEOCODED_EVENT_ID = ?1";
+constexpr const char* kByIdJoined =
+    "SELECT E.*, 0 AS MORVEK_JOINED_ROW, R.* FROM GEOCODED_EVENTS AS E "
+    "LEFT JOIN GPS_READINGS AS R ON R.GPS_READING_ID = E.GPS_READING_ID "
+    "WHERE E.GEOCODED_EVENT_ID = ?1";
+
 constexpr const char* kByObserver =
     "SELECT * FROM GEOCODED_EVENTS WHERE OBSERVER_MONIKER LIKE ?1 "
     "ORDER BY GEOCODED_EVENT_ID";
+constexpr const char* kByObserverJoined =
+    "SELECT E.*, 0 AS MORVEK_JOINED_ROW, R.* FROM GEOCODED_EVENTS AS E "
+    "LEFT JOIN GPS_READINGS AS R ON R.GPS_READING_ID = E.GPS_READING_ID "
+    "WHERE E.OBSERVER_MONIKER LIKE ?1 ORDER BY E.GEOCODED_EVENT_ID";
+
+constexpr const char* kByEventType = "SELECT * FROM GEOCODED_EVENTS WHERE EVENT_TYPE_ID = ?1";
+constexpr const char* kByEventTypeJoined =
+    "SELECT E.*, 0 AS MORVEK_JOINED_ROW, R.* FROM GEOCODED_EVENTS AS E "
+    "LEFT JOIN GPS_READINGS AS R ON R.GPS_READING_ID = E.GPS_READING_ID "
+    "WHERE E.EVENT_TYPE_ID = ?1 ORDER BY E.GEOCODED_EVENT_ID";
 
 // An event's time is its reading's GMT (a REAL day serial), so the window is a numeric
 // range on the joined reading; events whose reading has no row drop out of the join.
 constexpr const char* kByFilter =
     "SELECT E.* FROM GEOCODED_EVENTS AS E "
+    "JOIN GPS_READINGS AS R ON R.GPS_READING_ID = E.GPS_READING_ID "
+    "WHERE E.OBSERVER_MONIKER LIKE ?1 AND R.GMT >= ?2 AND R.GMT <= ?3 "
+    "ORDER BY E.GEOCODED_EVENT_ID";
+constexpr const char* kByFilterJoined =
+    "SELECT E.*, 0 AS MORVEK_JOINED_ROW, R.* FROM GEOCODED_EVENTS AS E "
     "JOIN GPS_READINGS AS R ON R.GPS_READING_ID = E.GPS_READING_ID "
     "WHERE E.OBSERVER_MONIKER LIKE ?1 AND R.GMT >= ?2 AND R.GMT <= ?3 "
     "ORDER BY E.GEOCODED_EVENT_ID";
@@ -34,32 +64,64 @@ void Geocoded_EventSet::Load_from_Recordset(const Object_Ref& recordset) {
   }
 }
 
-void Geocoded_EventSet::Load_Query(const std::string& sql, const Args& parameters) {
-  detail::Read_Pattern(
-      sql, [this](const Object_Ref& rs) { Load_from_Recordset(rs); }, parameters);
+void Geocoded_EventSet::Load_Query(const char* sql, const char* joined_sql,
+                                   const Args& parameters) {
+  detail::Call_Connection call;  // the one connection of the whole load
+  detail::Joined_Query joined(call.Engine(), joined_sql, parameters, "GEOCODED_EVENT_ID",
+                              "GPS_READING_ID");
+  if (!joined.Usable()) {
+    detail::Read_Pattern(
+        sql, [this](const Object_Ref& rs) { Load_from_Recordset(rs); }, parameters);
+    return;
+  }
+  // As with a recordset read whole before any event loads: a query that fails while its
+  // rows are read changes nothing, and a row that fails to load leaves the set holding
+  // the events of the rows before it.
+  std::vector<std::shared_ptr<Geocoded_Event>> loaded;
+  std::exception_ptr row_failure;
+  for (; joined.Row_Ready(); joined.Next()) {
+    if (row_failure) {
+      // Only whether the query completes is still of interest; a batch rolled back by
+      // the failure has ended the read.
+      if (detail::Current_Joint_Write() != nullptr && detail::Current_Joint_Write()->spent) break;
+      continue;
+    }
+    auto event = Geocoded_Event::Create();
+    try {
+      event->Load_from_Recordset(joined.Row());
+      loaded.push_back(std::move(event));
+    } catch (...) {
+      row_failure = std::current_exception();
+    }
+  }
+  Reset();
+  for (auto& event : loaded) members_.Add(Variant(Object_Ref(std::move(event))));
+  if (row_failure) std::rethrow_exception(row_failure);
 }
 
-void Geocoded_EventSet::Load_from_SQL(const std::string& sql) { Load_Query(sql, {}); }
+void Geocoded_EventSet::Load_from_SQL(const std::string& sql) {
+  detail::Read_Pattern(sql, [this](const Object_Ref& rs) { Load_from_Recordset(rs); });
+}
 
 bool Geocoded_EventSet::Load_by_Id(std::int32_t id) {
-  Load_from_SQL("SELECT * FROM GEOCODED_EVENTS WHERE GEOCODED_EVENT_ID = " + std::to_string(id));
+  Load_Query(kById, kByIdJoined, {Variant(id)});
   return true;
 }
 
 bool Geocoded_EventSet::Load_All_for_Observer(const std::string& observer) {
-  Load_Query(kByObserver, {Variant(observer)});
+  Load_Query(kByObserver, kByObserverJoined, {Variant(observer)});
   return true;
 }
 
 bool Geocoded_EventSet::Load_All_for_Event_Type(std::int16_t event_type_id) {
-  Load_from_SQL("SELECT * FROM GEOCODED_EVENTS WHERE EVENT_TYPE_ID = " +
-                std::to_string(event_type_id));
+  Load_Query(kByEventType, kByEventTypeJoined, {Variant(event_type_id)});
   return true;
 }
 
 bool Geocoded_EventSet::Load_by_Filter(double start_date, double end_date,
                                        const std::string& observer) {
-  Load_Query(kByFilter, {Variant(observer), Variant(start_date), Variant(end_date)});
+  Load_Query(kByFilter, kByFilterJoined,
+             {Variant(observer), Variant(start_date), Variant(end_date)});
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Statistics over an event set: counts per observer and per event type, and the distinct
 // observers and event types, each in the order in which values are first met.
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -12,6 +13,8 @@
 #include "morvek/error.hpp"
 #include "morvek/event_type.hpp"
 #include "morvek/geocoded_eventset.hpp"
+#include "storage/call_connection.hpp"
+#include "storage/joined_rows.hpp"
 
 namespace morvek {
 namespace {
@@ -75,10 +78,22 @@ Variant_Array Geocoded_EventSet::Count_by_Event_Type() const {
   }
   const auto& entries = tally.Entries();
   Variant_Array table = Empty_Count_Table(entries.size());
-  // One object for the whole call; each load resets it, so an unknown number gives "".
+  if (entries.empty()) return table;
+  // The names of all the types in one query, on one connection; where that cannot
+  // stand for a query per type, a query per type. One object for the whole call; each
+  // load resets it, so an unknown number gives "", and the types are read in key order,
+  // so a row that fails to read fails the call as the first such load would.
+  detail::Call_Connection call;
+  const std::vector<std::int32_t> keys(numbers.begin(), numbers.end());
+  const std::optional<detail::Keyed_Rows> rows =
+      detail::Keyed_Rows::Read(call.Engine(), "EVENT_TYPES", "EVENT_TYPE_ID", keys);
   auto type = Event_Type::Create();
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    type->Load_by_Id(numbers[i]);
+    if (rows) {
+      type->Load_from_Recordset(rows->Row_Of(numbers[i]));
+    } else {
+      type->Load_by_Id(numbers[i]);
+    }
     auto column = static_cast<std::int32_t>(i);
     table.At(0, column) = Variant(type->Name());
     table.At(1, column) = Count_Value(entries[i].second);

@@ -8,11 +8,17 @@
 #include "common/member_table.hpp"
 #include "common/object_arguments.hpp"
 #include "storage/record_access.hpp"
+#include "storage/stored_record.hpp"
 
 namespace morvek {
 namespace {
 
 const detail::Class_Registration<Event_Type> registration("Morvek.Event_Type");
+
+const detail::Record_Table& Event_Types() {
+  static const detail::Record_Table table("EVENT_TYPES", "EVENT_TYPE_ID");
+  return table;
+}
 
 }  // namespace
 
@@ -23,12 +29,12 @@ void Event_Type::Reset() noexcept {
 }
 
 bool Event_Type::Load_by_Id(std::int32_t id) {
-  Load_from_SQL("SELECT * FROM EVENT_TYPES WHERE EVENT_TYPE_ID = " + std::to_string(id));
-  return true;
+  return detail::Load_Record_By_Id(Event_Types(), id,
+                                   [this](const Object_Ref& rs) { Load_from_Recordset(rs); });
 }
 
 void Event_Type::Load_from_SQL(const std::string& sql) {
-  detail::Read_Pattern(sql, [this](const Object_Ref& rs) { Load_from_Recordset(rs); });
+  detail::Load_Record_From_SQL(sql, [this](const Object_Ref& rs) { Load_from_Recordset(rs); });
 }
 
 void Event_Type::Load_from_Recordset(const Object_Ref& recordset) {

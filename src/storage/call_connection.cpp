@@ -3,8 +3,7 @@
 
 #include "storage/call_connection.hpp"
 
-#include <functional>
-#include <vector>
+#include <exception>
 
 #include "storage/connection_engine.hpp"
 #include "storage/engine_error.hpp"
@@ -14,33 +13,94 @@
 namespace morvek::detail {
 namespace {
 
-struct Joint_Write {
-  std::shared_ptr<Connection> connection;
-  std::vector<std::function<void()>> undo;  // run newest first when the write fails
-};
-
 // The joint write the calling thread is inside, if any.
 thread_local Joint_Write* current_joint_write = nullptr;
 
-std::shared_ptr<Connection> Open_Shared_String() {
-  auto connection = Connection::Create();
-  connection->Open(Get_Connection_String());
-  return connection;
+bool Of_This_Process(const Joint_Write& joint) noexcept {
+  return joint.generation == Fork_Generation();
 }
 
 }  // namespace
 
-Call_Connection::Call_Connection() {
+Joint_Write* Current_Joint_Write() noexcept { return current_joint_write; }
+
+void Raise_Spent_Joint_Write() {
+  Raise_Storage_Error(error_number::Database, kConnectionSource,
+                      "The batch was rolled back after a failure inside it; end it before "
+                      "the next load, save or delete");
+}
+
+void Begin_Joint_Write(Joint_Write& joint) {
+  joint.generation = Fork_Generation();
+  joint.use.emplace(Get_Connection_String());
+  joint.connection = joint.use->Get();
+  try {
+    Open_Engine_Of(joint.connection.get(), kConnectionSource).Begin_Write(kConnectionSource);
+  } catch (...) {
+    joint.use->Drop();
+    joint.use.reset();
+    joint.ended = true;
+    throw;
+  }
+  current_joint_write = &joint;
+}
+
+void Fail_Joint_Write(Joint_Write& joint) noexcept {
+  if (joint.committed || joint.spent || joint.ended) return;
+  joint.spent = true;
+  if (Of_This_Process(joint)) {
+    if (Engine_Connection* db = Connection_Access::Engine(*joint.connection)) db->Rollback();
+    joint.use->Drop();
+  }
+  // The objects that took their new state from the writes get their old state back.
+  for (auto step = joint.undo.rbegin(); step != joint.undo.rend(); ++step)
+    if (!step->owner_shared || step->owner.lock() != nullptr) step->step();
+  joint.undo.clear();
+}
+
+void Commit_Joint_Write(Joint_Write& joint) {
+  if (joint.spent || !Of_This_Process(joint)) Raise_Spent_Joint_Write();
+  if (joint.ended) return;
+  try {
+    Open_Engine_Of(joint.connection.get(), kConnectionSource).Commit(kConnectionSource);
+  } catch (...) {
+    Fail_Joint_Write(joint);
+    End_Joint_Write(joint);
+    throw;
+  }
+  joint.committed = true;
+  joint.undo.clear();
+  End_Joint_Write(joint);
+}
+
+void End_Joint_Write(Joint_Write& joint) noexcept {
+  if (joint.ended) return;
+  Fail_Joint_Write(joint);  // does nothing after a commit or a failure
+  joint.ended = true;
+  if (current_joint_write == &joint) current_joint_write = nullptr;
+  if (!Of_This_Process(joint)) {
+    joint.use->Drop();
+    Abandon(joint.connection);
+  }
+  joint.connection.reset();
+  joint.use.reset();
+}
+
+Call_Connection::Call_Connection() : exceptions_(std::uncaught_exceptions()) {
   if (current_joint_write != nullptr) {
-    connection_ = current_joint_write->connection;
-    joined_ = true;
+    if (current_joint_write->spent || !Of_This_Process(*current_joint_write))
+      Raise_Spent_Joint_Write();
+    joint_ = current_joint_write;
+    connection_ = joint_->connection;
   } else {
-    connection_ = Open_Shared_String();
+    use_.emplace(Get_Connection_String());
+    connection_ = use_->Get();
   }
 }
 
 Call_Connection::~Call_Connection() {
-  if (!joined_) connection_->Close();
+  // A call that fails inside a joint write fails all of it.
+  if (joint_ != nullptr && std::uncaught_exceptions() > exceptions_) Fail_Joint_Write(*joint_);
 }
 
 Engine_Connection& Call_Connection::Engine() const {
@@ -66,27 +126,24 @@ void Write_Together(const std::function<void()>& body) {
     return;
   }
   Joint_Write joint;
-  joint.connection = Open_Shared_String();
-  {
-    Write_Transaction transaction(Open_Engine_Of(joint.connection.get(), kConnectionSource));
-    current_joint_write = &joint;
-    try {
-      body();
-      transaction.Commit();
-    } catch (...) {
-      current_joint_write = nullptr;
-      // The transaction rolls back as it goes out of scope; the objects that took their
-      // new state from the writes get their old state back.
-      for (auto step = joint.undo.rbegin(); step != joint.undo.rend(); ++step) (*step)();
-      throw;
-    }
-    current_joint_write = nullptr;
+  Begin_Joint_Write(joint);
+  try {
+    body();
+  } catch (...) {
+    End_Joint_Write(joint);  // rolls back, and the undo steps run
+    throw;
   }
-  joint.connection->Close();
+  Commit_Joint_Write(joint);
 }
 
-void On_Rollback(std::function<void()> undo) {
-  if (current_joint_write != nullptr) current_joint_write->undo.push_back(std::move(undo));
+void On_Rollback(Object& owner, std::function<void()> undo) {
+  Joint_Write* joint = current_joint_write;
+  if (joint == nullptr) return;
+  Joint_Write::Undo step;
+  step.owner = owner.weak_from_this();
+  step.owner_shared = !step.owner.expired();
+  step.step = std::move(undo);
+  joint->undo.push_back(std::move(step));
 }
 
 }  // namespace morvek::detail

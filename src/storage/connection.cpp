@@ -25,7 +25,11 @@ void Connection::Open(const std::string& connection_string) {
   engine_ = detail::Open_Engine(connection_string, detail::kConnectionSource);
 }
 
-void Connection::Close() noexcept { engine_.reset(); }
+void Connection::Close() noexcept {
+  if (engine_ == nullptr) return;
+  engine_->Drop_Cached_Statements();  // before the engine's handle goes
+  engine_.reset();
+}
 
 namespace detail {
 

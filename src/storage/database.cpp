@@ -6,6 +6,7 @@
 
 #include "common/class_registration.hpp"
 #include "common/member_table.hpp"
+#include "storage/connection_cache.hpp"
 #include "storage/connection_string.hpp"
 #include "storage/shared_connection.hpp"
 
@@ -41,6 +42,8 @@ void Database::Set_ConnectionString(const Variant& value) {
   // Convert first: a value without a text form raises and the old string stays.
   detail::Set_Connection_String(value.To_String());
 }
+
+void Close_Thread_Connections() noexcept { detail::Close_Thread_Connections(); }
 
 Variant Database::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
   static const auto table = [] {

@@ -14,8 +14,11 @@
 // - Failures raise morvek::Database_Error (error_number::Database) with the engine's own
 //   message and code and the `source` the caller names; no text ever holds a password.
 // - A connection and its statements belong to one thread. A statement must not outlive
-//   its connection; a connection may keep statements across calls (Reset makes one
-//   ready to run again), so a cache of open connections can sit on top of this.
+//   its connection; a connection keeps statements across calls (Prepare_Cached: Reset
+//   makes one ready to run again), and the record-access layer keeps connections open
+//   across calls (connection_cache.hpp), asking Ready_For_Reuse before each reuse.
+// - Whoever destroys a connection calls Drop_Cached_Statements first (morvek::Connection
+//   does), so that no cached statement outlives the engine's own handle.
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +28,7 @@
 
 #include "morvek/variant.hpp"
 #include "storage/column_values.hpp"
+#include "storage/statement_cache.hpp"
 
 namespace morvek::detail {
 
@@ -69,11 +73,29 @@ class Engine_Statement {
 
 class Engine_Connection {
  public:
-  virtual ~Engine_Connection() = default;
+  Engine_Connection();
+  virtual ~Engine_Connection();
+  Engine_Connection(const Engine_Connection&) = delete;
+  Engine_Connection& operator=(const Engine_Connection&) = delete;
 
   // Compiles the one statement of `sql`; text holding a second statement is refused, so
   // text meant as one query cannot run more.
   virtual std::unique_ptr<Engine_Statement> Prepare(std::string_view sql, const char* source) = 0;
+  // The same, from this connection's statement cache: a statement of the same text
+  // prepared by an earlier call, reset, or a new one. It goes back, reset, when the loan
+  // ends (statement_cache.hpp). Prepare's errors, on a text not yet cached.
+  Lent_Statement Prepare_Cached(std::string_view sql, const char* source);
+  // Finalizes the cached statements (those lent out go when their loan ends).
+  void Drop_Cached_Statements() noexcept;
+
+  // Asked before a connection kept open since an earlier call serves another one, in
+  // place of opening a new connection with the same connection string. False when a new
+  // open would reach another database or open it otherwise (another file at the path,
+  // other rights on it): the caller then drops this connection and opens a new one.
+  // Raises what a new open would raise at this point (a file no longer a database, a
+  // lock that keeps the schema from being read), with the same text. The default keeps
+  // the connection.
+  virtual bool Ready_For_Reuse(const char* source);
   // Runs text of the library's own (never outside text), which may hold several
   // statements: pragmas, the schema script.
   virtual void Execute_Fixed(const char* sql, const char* source) = 0;
@@ -91,11 +113,15 @@ class Engine_Connection {
   virtual std::vector<std::string> Primary_Key(const std::string& schema, const std::string& table,
                                                const char* source) = 0;
   // Whether every row of an ordinary table has a row id (SQLite's rowid). With row ids,
-  // Inserted_Row_Condition is a condition (" WHERE rowid = 42") that finds the row the
-  // last INSERT on this connection added; an engine without them returns "" there, and
-  // the record-access layer has its inserts return the new key ("INSERT ... RETURNING").
+  // Inserted_Row_Condition is a condition (" WHERE rowid = last_insert_rowid()") that
+  // finds the row the last INSERT on this connection added; an engine without them
+  // returns "" there, and the record-access layer has its inserts return the new key
+  // ("INSERT ... RETURNING").
   virtual bool Has_Row_Ids() const = 0;
   virtual std::string Inserted_Row_Condition() const = 0;
+
+ private:
+  std::unique_ptr<Statement_Cache> statements_;
 };
 
 // Opens the database `connection_string` names with the engine its Provider chooses.

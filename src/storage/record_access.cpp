@@ -5,7 +5,10 @@
 
 #include <optional>
 
+#include <typeinfo>
+
 #include "storage/call_connection.hpp"
+#include "storage/joined_rows.hpp"
 
 namespace morvek::detail {
 namespace {
@@ -62,13 +65,26 @@ void Statement_Pattern(const std::string& sql, const Args& parameters) {
                      parameters);
 }
 
+namespace {
+
+// A row of the library's own joined or keyed reads (joined_rows.hpp), the most frequent
+// kind of row in a set's load; a typeid check costs less than a cast that fails.
+const Row_View* As_Row_View(const Object* object) noexcept {
+  return object != nullptr && typeid(*object) == typeid(Row_View)
+             ? static_cast<const Row_View*>(object)
+             : nullptr;
+}
+
+}  // namespace
+
 bool At_End(const Object_Ref& recordset) {
-  if (auto rs = recordset.As<Recordset>()) return rs->At_EOF();
+  if (const Row_View* row = As_Row_View(recordset.Get_Object())) return row->At_End();
+  if (auto* rs = dynamic_cast<Recordset*>(recordset.Get_Object())) return rs->At_EOF();
   return recordset.Get("EOF").To_Boolean();
 }
 
 void Move_Next(const Object_Ref& recordset) {
-  if (auto rs = recordset.As<Recordset>()) {
+  if (auto* rs = dynamic_cast<Recordset*>(recordset.Get_Object())) {
     rs->MoveNext();
     return;
   }
@@ -76,7 +92,8 @@ void Move_Next(const Object_Ref& recordset) {
 }
 
 Variant Field_Value(const Object_Ref& recordset, std::string_view column) {
-  if (auto rs = recordset.As<Recordset>()) return rs->Field_Value(column);
+  if (const Row_View* row = As_Row_View(recordset.Get_Object())) return row->Field(column);
+  if (auto* rs = dynamic_cast<Recordset*>(recordset.Get_Object())) return rs->Field_Value(column);
   const Object_Ref field =
       recordset.Get("Fields").To_Object().Call("Item", {Variant(column)}).To_Object();
   return field.Get("Value");

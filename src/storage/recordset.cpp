@@ -55,21 +55,25 @@ void Recordset::Open(const std::string& source, const Object_Ref& connection, st
   detail::Engine_Connection& engine = detail::Open_Engine_Of(conn.get(), detail::kRecordsetSource);
   if (lock_type != Lock_Unspecified) lock_type_ = lock_type;
 
-  auto statement = engine.Prepare(source, detail::kRecordsetSource);
+  detail::Lent_Statement statement = engine.Prepare_Cached(source, detail::kRecordsetSource);
   for (std::size_t i = 0; i < parameters.size(); ++i)
     statement->Bind(static_cast<int>(i + 1), parameters[i]);
 
   impl_->Clear();
   impl_->connection = conn;
+  // The columns are taken after the first step: a statement kept from an earlier call is
+  // compiled again there when the schema changed meanwhile.
+  bool row_ready = statement->Step();
   const int count = statement->Column_Count();
   if (count == 0) {  // a statement: it runs and returns no rows
-    statement->Run();
+    if (row_ready) statement->Run();
     return;
   }
   std::vector<detail::Column_Info> columns;
+  columns.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) columns.push_back(statement->Column(i));
   std::vector<detail::Row> rows;
-  while (statement->Step()) {
+  for (; row_ready; row_ready = statement->Step()) {
     detail::Row row;
     row.reserve(columns.size());
     for (int i = 0; i < count; ++i) row.push_back(statement->Value(i, columns[i].kind));

@@ -57,7 +57,7 @@ Row Read_Back(Engine_Connection& db, const std::vector<Column_Info>& columns,
   Row row = written;
   if (read.empty()) return row;
   sql += " FROM " + Table_Name(target) + where;
-  auto statement = db.Prepare(sql, kRecordsetSource);
+  Lent_Statement statement = db.Prepare_Cached(sql, kRecordsetSource);
   for (std::size_t k = 0; k < where_values.size(); ++k)
     statement->Bind(static_cast<int>(k + 1), where_values[k]);
   if (!statement->Step()) return row;  // gone already (a trigger): keep what was written
@@ -100,7 +100,7 @@ Row Recordset_State::Insert_Row(Engine_Connection& db, const Write_Target& targe
   }
   Row key_values;
   {
-    auto statement = db.Prepare(sql, kRecordsetSource);
+    Lent_Statement statement = db.Prepare_Cached(sql, kRecordsetSource);
     for (std::size_t k = 0; k < assigned.size(); ++k)
       statement->Bind(static_cast<int>(k + 1), edit_row[assigned[k]]);
     if (returning && statement->Step())
@@ -132,7 +132,7 @@ Row Recordset_State::Update_Row(Engine_Connection& db, const Write_Target& targe
   }
   sql += Condition(key, static_cast<int>(assigned.size()) + 1);
   {
-    auto statement = db.Prepare(sql, kRecordsetSource);
+    Lent_Statement statement = db.Prepare_Cached(sql, kRecordsetSource);
     int index = 1;
     for (std::size_t k : assigned) statement->Bind(index++, edit_row[k]);
     for (std::size_t k : target.key_positions) statement->Bind(index++, original[k]);

@@ -3,6 +3,7 @@
 #include "storage/sqlite_engine.hpp"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "morvek/recordset.hpp"
 #include "storage/busy_wait.hpp"
@@ -12,12 +13,46 @@
 namespace morvek::detail {
 namespace {
 
+// What decides which file a path opens and with which rights: the file itself, its mode
+// and its owner.
+struct File_Identity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+  bool operator==(const File_Identity&) const = default;
+};
+
+bool Identity_Of(const std::string& path, File_Identity& identity) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  identity = {info.st_dev, info.st_ino, info.st_mode, info.st_uid, info.st_gid};
+  return true;
+}
+
+// Reading the schema makes a file that is no database fail at open.
+constexpr const char* kSchemaProbe = "SELECT count(*) FROM sqlite_master";
+
 class Sqlite_Connection final : public Engine_Connection {
  public:
-  explicit Sqlite_Connection(sqlite3* db) : db_(db) {}
-  ~Sqlite_Connection() override { sqlite3_close_v2(db_); }
+  Sqlite_Connection(sqlite3* db, std::string path, std::string shown_name)
+      : db_(db), path_(std::move(path)), shown_name_(std::move(shown_name)) {}
+  ~Sqlite_Connection() override {
+    Drop_Cached_Statements();
+    sqlite3_close_v2(db_);
+  }
   Sqlite_Connection(const Sqlite_Connection&) = delete;
   Sqlite_Connection& operator=(const Sqlite_Connection&) = delete;
+
+  // The identity of the file at the path, taken before and after opening it: when both
+  // agree, the open file is that file, and a later call can tell whether a new open
+  // would still reach it.
+  void Note_Identity(const File_Identity& before) {
+    File_Identity after;
+    identity_known_ = Identity_Of(path_, after) && after == before;
+    identity_ = after;
+  }
 
   // Settings every connection gets; the busy state lives in the connection object, whose
   // address stays put for the handler.
@@ -28,10 +63,24 @@ class Sqlite_Connection final : public Engine_Connection {
     sqlite3_busy_handler(db_, Busy_Wait_Handler, &busy_);
     // FULL: when a commit returns, the row is on disk whatever the journal mode.
     Execute_Fixed("PRAGMA synchronous=FULL", source);
-    // Reading the schema here makes a file that is no database fail at open.
-    if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_exec(db_, kSchemaProbe, nullptr, nullptr, nullptr) != SQLITE_OK)
       Raise_Sqlite_Error(db_, source, shown_name);
+  }
+
+  // A new open of the path would open the same file with the same rights when the file
+  // there is still the open one with the same mode and owner (the open file cannot be
+  // removed and its inode reused while it is open). What a new open would then do is read
+  // the schema (its first setting does): that is repeated, so that a file overwritten in
+  // place or locked away fails here as it fails an open, with the same text.
+  bool Ready_For_Reuse(const char* source) override {
+    File_Identity now;
+    if (!identity_known_ || !Identity_Of(path_, now) || now != identity_) return false;
+    try {
+      Prepare_Cached(kSchemaProbe, source)->Run();
+    } catch (const Database_Error&) {
+      Raise_Sqlite_Error(db_, source);
+    }
+    return true;
   }
 
   std::unique_ptr<Engine_Statement> Prepare(std::string_view sql, const char* source) override {
@@ -52,24 +101,29 @@ class Sqlite_Connection final : public Engine_Connection {
 
   std::vector<std::string> Primary_Key(const std::string& schema, const std::string& table,
                                        const char* source) override {
-    Sqlite_Statement keys(
-        db_, "SELECT name FROM pragma_table_info(?1, ?2) WHERE pk > 0 ORDER BY pk", source);
-    keys.Bind(1, Variant(table));
-    keys.Bind(2, Variant(schema));
+    Lent_Statement keys = Prepare_Cached(
+        "SELECT name FROM pragma_table_info(?1, ?2) WHERE pk > 0 ORDER BY pk", source);
+    keys->Bind(1, Variant(table));
+    keys->Bind(2, Variant(schema));
     std::vector<std::string> names;
-    while (keys.Step()) names.push_back(keys.Value(0, Column_Kind::Plain).To_String());
+    while (keys->Step()) names.push_back(keys->Value(0, Column_Kind::Plain).To_String());
     return names;
   }
 
   bool Has_Row_Ids() const override { return true; }
-  // The rowid is the engine's own number, written as a literal to keep all 64 bits.
+  // The rowid is the engine's own 64-bit number, which SQL reads on the same connection;
+  // the text stays the same from insert to insert, so its statement is compiled once.
   std::string Inserted_Row_Condition() const override {
-    return " WHERE rowid = " + std::to_string(sqlite3_last_insert_rowid(db_));
+    return " WHERE rowid = last_insert_rowid()";
   }
 
  private:
   sqlite3* db_;
   Busy_Wait busy_;
+  std::string path_;
+  std::string shown_name_;
+  File_Identity identity_;
+  bool identity_known_ = false;
 };
 
 }  // namespace
@@ -83,6 +137,8 @@ std::unique_ptr<Engine_Connection> Open_Sqlite_File(const std::string& path,
                          shown_name.empty() ? "unable to open database file"
                                             : "unable to open database file: " + shown_name,
                          SQLITE_CANTOPEN);
+  File_Identity before;
+  const bool found = Identity_Of(path, before);
   // READWRITE without CREATE: a wrong path is an error, never a new empty database.
   sqlite3* db = nullptr;
   const int rc =
@@ -95,8 +151,10 @@ std::unique_ptr<Engine_Connection> Open_Sqlite_File(const std::string& path,
       throw;
     }
   }
-  auto connection = std::make_unique<Sqlite_Connection>(db);  // closes `db` from here on
+  // Closes `db` from here on.
+  auto connection = std::make_unique<Sqlite_Connection>(db, path, shown_name);
   connection->Configure(shown_name, source);
+  if (found) connection->Note_Identity(before);
   return connection;
 }
 

@@ -78,7 +78,13 @@ Sqlite_Statement::Sqlite_Statement(sqlite3* db, std::string_view sql, const char
     Raise_Storage_Error(error_number::Database, source,
                         "The command text holds more than one statement");
   }
+  Describe_Columns();
+}
+
+void Sqlite_Statement::Describe_Columns() {
+  recompiled_ = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
   const int count = sqlite3_column_count(stmt_);
+  columns_.clear();
   columns_.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) columns_.push_back(Describe_Column(stmt_, i));
 }
@@ -118,9 +124,11 @@ void Sqlite_Statement::Bind(int index, const Variant& value) {
 
 bool Sqlite_Statement::Step() {
   const int rc = sqlite3_step(stmt_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
-  Raise_Sqlite_Error(db_, source_);
+  // A statement kept across calls is recompiled by the step when another connection
+  // changed the schema in between.
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Raise_Sqlite_Error(db_, source_);
+  if (sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0) != recompiled_) Describe_Columns();
+  return rc == SQLITE_ROW;
 }
 
 void Sqlite_Statement::Reset() noexcept {

@@ -34,10 +34,15 @@ class Sqlite_Statement final : public Engine_Statement {
   std::int64_t Rows_Changed() const override;
 
  private:
+  // Describes the result columns; again after SQLite recompiled the statement for a
+  // changed schema ("SELECT *" may then have other columns).
+  void Describe_Columns();
+
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
   const char* source_;
   std::vector<Column_Info> columns_;
+  int recompiled_ = 0;  // recompilations seen when the columns were described
 };
 
 }  // namespace morvek::detail
