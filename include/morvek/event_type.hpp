@@ -4,8 +4,8 @@
 // A fresh object, and one whose last load found no row, reads Name "", Category_Id -1 and
 // Icon "". Every load first returns the object to those values, then fills it from at
 // most one row, so values of two rows never mix. The library never writes EVENT_TYPES.
-// Each load opens and closes its own connection (the thread's shared connection string).
-// An object belongs to the thread that created it.
+// Loads use the thread's shared connection string. An object belongs to the thread that
+// created it.
 //
 // By-name members: Name, Category_Id, Icon (get); Load_by_Id(Id), Load_from_SQL(sql),
 // Load_from_Recordset(rsLoad).

@@ -6,9 +6,9 @@
 // the host and by other events. Changes made through that reference change what the event
 // stores but do not set the event's changed flag; only the event's setters and a
 // successful Load_from_XMLDOM set it, and Save writes only when it is set. Id is -1 until
-// the event is stored in GEOCODED_EVENTS. Each load, save and delete opens and closes its
-// own connection (the thread's shared connection string). An event belongs to the thread
-// that created it.
+// the event is stored in GEOCODED_EVENTS. Loads, saves and deletes use the thread's
+// shared connection string (see morvek/database.hpp on kept connections and batches). An
+// event belongs to the thread that created it.
 //
 // By-name members: Id (get); Name, Notes, Observer, Event_Type (get/put); GPS (get,
 // put by reference); Copy_To(Destination), Equals(other_event), Load_by_Id(Id),

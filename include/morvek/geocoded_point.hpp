@@ -6,8 +6,8 @@
 // positive, no range enforced); distances are statute miles, bearings degrees clockwise
 // from north. Id is -1 until the point is stored. Setters store the value unchanged and
 // set the changed flag; Save writes only a changed point. A point is used by the thread
-// that created it; each load, save and delete opens and closes its own connection with
-// that thread's shared connection string.
+// that created it; its loads, saves and deletes use that thread's shared connection
+// string (see morvek/database.hpp).
 //
 // Arguments typed as Variant holding an object (Destination, other_point, A) are
 // late-bound: any object with Latitude and Longitude (and Name for Copy_To) serves, a

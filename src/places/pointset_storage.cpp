@@ -1,5 +1,5 @@
 // Geocoded_PointSet: saving, deleting and loading all members at once. The set opens
-// nothing itself; each member's Save and Delete use their own connections.
+// nothing itself; it saves and deletes through its members.
 
 #include <cstdint>
 #include <limits>

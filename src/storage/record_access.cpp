@@ -1,5 +1,5 @@
-// The four record-access patterns, each on a connection of its own that is released
-// however the call ends, and late-bound row access for any recordset object.
+// The four record-access patterns, each on the thread's connection for the call (given
+// back however the call ends), and late-bound row access for any recordset object.
 
 #include "storage/record_access.hpp"
 

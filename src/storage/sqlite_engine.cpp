@@ -5,6 +5,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <unordered_map>
+
 #include "morvek/recordset.hpp"
 #include "storage/busy_wait.hpp"
 #include "storage/connection_string.hpp"
@@ -99,14 +102,24 @@ class Sqlite_Connection final : public Engine_Connection {
   }
   bool In_Transaction() const override { return sqlite3_get_autocommit(db_) == 0; }
 
+  // Keys of the main database are kept while its schema stays the same (a write through a
+  // recordset asks for its table's key each time); those of others are read each time.
   std::vector<std::string> Primary_Key(const std::string& schema, const std::string& table,
                                        const char* source) override {
-    Lent_Statement keys = Prepare_Cached(
-        "SELECT name FROM pragma_table_info(?1, ?2) WHERE pk > 0 ORDER BY pk", source);
-    keys->Bind(1, Variant(table));
-    keys->Bind(2, Variant(schema));
-    std::vector<std::string> names;
-    while (keys->Step()) names.push_back(keys->Value(0, Column_Kind::Plain).To_String());
+    if (schema != "main") return Read_Primary_Key(schema, table, source);
+    std::int64_t version = 0;
+    {
+      Lent_Statement cookie = Prepare_Cached("PRAGMA main.schema_version", source);
+      if (cookie->Step()) version = static_cast<std::int64_t>(cookie->Value(0, Column_Kind::Plain).To_Double());
+    }
+    if (version != keys_version_) {
+      keys_.clear();
+      keys_version_ = version;
+    }
+    auto found = keys_.find(table);
+    if (found != keys_.end()) return found->second;
+    std::vector<std::string> names = Read_Primary_Key(schema, table, source);
+    keys_.emplace(table, names);
     return names;
   }
 
@@ -118,12 +131,25 @@ class Sqlite_Connection final : public Engine_Connection {
   }
 
  private:
+  std::vector<std::string> Read_Primary_Key(const std::string& schema, const std::string& table,
+                                            const char* source) {
+    Lent_Statement keys = Prepare_Cached(
+        "SELECT name FROM pragma_table_info(?1, ?2) WHERE pk > 0 ORDER BY pk", source);
+    keys->Bind(1, Variant(table));
+    keys->Bind(2, Variant(schema));
+    std::vector<std::string> names;
+    while (keys->Step()) names.push_back(keys->Value(0, Column_Kind::Plain).To_String());
+    return names;
+  }
+
   sqlite3* db_;
   Busy_Wait busy_;
   std::string path_;
   std::string shown_name_;
   File_Identity identity_;
   bool identity_known_ = false;
+  std::int64_t keys_version_ = -1;  // the schema version keys_ were read under
+  std::unordered_map<std::string, std::vector<std::string>> keys_;
 };
 
 }  // namespace
