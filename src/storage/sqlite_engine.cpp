@@ -110,7 +110,8 @@ class Sqlite_Connection final : public Engine_Connection {
     std::int64_t version = 0;
     {
       Lent_Statement cookie = Prepare_Cached("PRAGMA main.schema_version", source);
-      if (cookie->Step()) version = static_cast<std::int64_t>(cookie->Value(0, Column_Kind::Plain).To_Double());
+      if (cookie->Step())
+        version = static_cast<std::int64_t>(cookie->Value(0, Column_Kind::Plain).To_Double());
     }
     if (version != keys_version_) {
       keys_.clear();

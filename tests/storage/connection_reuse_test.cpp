@@ -47,16 +47,25 @@ std::int32_t Save_Reading(float speed) {
   return r->Id();
 }
 
-// What a load of `id` and a save of a new reading give, as text: the values or the
-// errors, so that two runs can be compared whole.
+std::string Failure(const Error& e) {
+  return std::to_string(e.Number()) + " " + e.Source() + ": " + e.Description();
+}
+
+// What a load of `id`, a save of what it loaded and a save of a new reading give, as text:
+// the values or the errors, so that two runs can be compared whole.
 std::string Outcome(std::int32_t id) {
   std::string out;
   auto reading = GPS_Reading::Create();
   try {
     reading->Load_by_Id(id);
     out += "loaded " + std::to_string(reading->Id()) + " speed " + std::to_string(reading->Speed());
+    if (reading->Id() != -1) {
+      reading->Set_Direction(45.0f);
+      reading->Save();
+      out += ", updated";
+    }
   } catch (const Error& e) {
-    out += "load failed " + std::to_string(e.Number()) + " " + e.Source() + ": " + e.Description();
+    out += "failed " + Failure(e);
   }
   auto fresh = GPS_Reading::Create();
   fresh->Set_Speed(1.0f);
@@ -64,8 +73,8 @@ std::string Outcome(std::int32_t id) {
     fresh->Save();
     out += "; saved";
   } catch (const Error& e) {
-    out += "; save failed " + std::to_string(e.Number()) + " " + e.Source() + ": " +
-           e.Description() + (fresh->Changed() && fresh->Id() == -1 ? " (unchanged)" : "");
+    out += "; save failed " + Failure(e) +
+           (fresh->Changed() && fresh->Id() == -1 ? " (unchanged)" : "");
   }
   return out;
 }
@@ -144,6 +153,12 @@ TEST(Connection_Reuse, FileChangesBetweenCallsGiveWhatANewOpenGives) {
        [](const Test_Database& db) { std::filesystem::resize_file(db.Path(), 0); }},
       {"written by another process",
        [](const Test_Database& db) { db.Query("UPDATE GPS_READINGS SET SPEED = 8"); }},
+      {"key dropped by another process",
+       [](const Test_Database& db) {
+         db.Query(
+             "CREATE TABLE R2 AS SELECT * FROM GPS_READINGS; DROP TABLE GPS_READINGS; "
+             "ALTER TABLE R2 RENAME TO GPS_READINGS");
+       }},
       {"schema rebuilt by another process",
        [](const Test_Database& db) {
          db.Query(
@@ -183,7 +198,7 @@ TEST(Connection_Reuse, PermissionsChangedBetweenCallsApplyAtTheNextCall) {
     EXPECT_EQ(kept, Outcome(id));
     EXPECT_NE(kept.find("readonly"), std::string::npos) << kept;
     EXPECT_EQ(::chmod(db.Path().c_str(), 0644), 0);  // kept now: opened read-only
-    EXPECT_EQ(Outcome(id), "loaded " + std::to_string(id) + " speed 2.000000; saved");
+    EXPECT_EQ(Outcome(id), "loaded " + std::to_string(id) + " speed 2.000000, updated; saved");
     return 0;
   });
   ::chmod(db.Path().c_str(), 0644);
@@ -208,7 +223,7 @@ TEST(Connection_Reuse, ALockThatKeepsTheSchemaUnreadFailsAsAnOpenDoes) {
   sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(holder);
   detail::Set_Lock_Wait_Limit(previous);
-  EXPECT_EQ(Outcome(id), "loaded " + std::to_string(id) + " speed 6.000000; saved");
+  EXPECT_EQ(Outcome(id), "loaded " + std::to_string(id) + " speed 6.000000, updated; saved");
 }
 
 // A child of fork() leaves its parent's kept connection alone and opens its own; each
