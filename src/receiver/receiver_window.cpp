@@ -58,6 +58,10 @@ void Receiver_Window::Ensure_Loaded() {
 void Receiver_Window::Close() {
   if (closed_) return;
   closed_ = true;
+  try {
+    Format_Reading_Labels();  // a host may keep a label beyond its window
+  } catch (...) {
+  }
   if (port_.Port_Open()) {
     try {
       port_.Set_Port_Open(false);
@@ -85,6 +89,7 @@ void Receiver_Window::Show_GUI() {
   bool new_view = false;
   if (!view_) {
     if (Window_View_Factory factory = Current_Window_View_Factory()) {
+      Format_Reading_Labels();  // a view reads every label as it is made, and then follows them
       view_ = factory(*this);
       new_view = view_ != nullptr;
     }
