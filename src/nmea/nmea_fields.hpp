@@ -25,11 +25,6 @@ std::optional<float> Nmea_Number(std::string_view field);
 // rounded to 32 bits, result d + m rounded to 32 bits. The hemisphere is not applied.
 std::optional<float> Nmea_Coordinate(std::string_view field);
 
-// The same two conversions writing into `out` (left as it was on failure): true when
-// the field converted. The sentence parser uses these for its many fields.
-bool Read_Nmea_Number(std::string_view field, float& out) noexcept;
-bool Read_Nmea_Coordinate(std::string_view field, float& out) noexcept;
-
 // A calendar date of a fix (the year in four digits) and a UTC time of day.
 struct Nmea_Date {
   int year, month, day;

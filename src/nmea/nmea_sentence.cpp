@@ -16,22 +16,32 @@ int Hex_Value(char c) noexcept {
 
 bool Is_Capital(char c) noexcept { return c >= 'A' && c <= 'Z'; }
 
-// Exclusive-or of every byte, eight at a time: the bytes of each lane fold into one.
+// Exclusive-or of every byte, eight at a time: the bytes of each lane fold into one. The
+// last partial word is the end of the last eight bytes, its earlier bytes shifted out.
 std::uint8_t Xor_Of(std::string_view text) noexcept {
   const char* p = text.data();
-  std::size_t n = text.size();
+  const std::size_t n = text.size();
   std::uint64_t lanes = 0;
-  for (; n >= 8; n -= 8, p += 8) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
     std::uint64_t word;
-    std::memcpy(&word, p, 8);
+    std::memcpy(&word, p + i, 8);
     lanes ^= word;
+  }
+  const std::size_t rest = n - i;
+  if (rest > 0) {
+    if (n >= 8 && std::endian::native == std::endian::little) {
+      std::uint64_t word;
+      std::memcpy(&word, p + n - 8, 8);
+      lanes ^= word >> (8 * (8 - rest));
+    } else {
+      for (; i < n; ++i) lanes ^= static_cast<std::uint8_t>(p[i]);
+    }
   }
   lanes ^= lanes >> 32;
   lanes ^= lanes >> 16;
   lanes ^= lanes >> 8;
-  auto sum = static_cast<std::uint8_t>(lanes);
-  for (; n > 0; --n, ++p) sum ^= static_cast<std::uint8_t>(*p);
-  return sum;
+  return static_cast<std::uint8_t>(lanes);
 }
 
 }  // namespace

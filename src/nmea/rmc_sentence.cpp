@@ -1,26 +1,24 @@
 #include "nmea/rmc_sentence.hpp"
 
+#include "nmea/nmea_field_readers.hpp"
+
 namespace morvek::detail {
 namespace {
 
-std::optional<char> Letter(const Nmea_Fields& fields, std::size_t i) {
-  if (!fields.Has(i) || fields[i].size() != 1) return std::nullopt;
-  return fields[i][0];
+void Read_Letter(const Nmea_Fields& fields, std::size_t i, std::optional<char>& out) noexcept {
+  if (fields.Has(i) && fields.field[i].size == 1) out = fields.field[i].text[0];
 }
 
-template <typename Convert>
-auto Field_Value(const Nmea_Fields& fields, std::size_t i, Convert convert)
-    -> decltype(convert(std::string_view())) {
-  if (!fields.Has(i)) return std::nullopt;
-  return convert(fields[i]);
-}
-
-// A number field into `out`, which stays empty when the field is absent or unreadable.
-void Read_Field(const Nmea_Fields& fields, std::size_t i, bool (*read)(std::string_view, float&),
-                std::optional<float>& out) {
-  float value;
+// A field into `out`, which stays empty when the field is absent or does not read. (The
+// readers write into the struct in place: a value returned through a temporary costs
+// more here than reading it.)
+template <typename Value>
+void Read_Field(const Nmea_Fields& fields, std::size_t i,
+                bool (*read)(std::string_view, Value&) noexcept, std::optional<Value>& out) {
+  Value value;
   if (fields.Has(i) && read(fields[i], value)) out = value;
 }
+
 
 }  // namespace
 
@@ -33,19 +31,19 @@ Rmc_Sentence Parse_Rmc(std::string_view sentence, Checksum_Suffix suffix) noexce
   const Nmea_Fields& f = rmc.fields;
   rmc.identifier = f[0];
   rmc.talker = Rmc_Talker(rmc.identifier);
-  rmc.time = Field_Value(f, 1, Nmea_Time_Of);
-  rmc.status = Letter(f, 2);
+  Read_Field(f, 1, Read_Nmea_Time, rmc.time);
+  Read_Letter(f, 2, rmc.status);
   Read_Field(f, 3, Read_Nmea_Coordinate, rmc.latitude);
-  rmc.latitude_hemisphere = Letter(f, 4);
+  Read_Letter(f, 4, rmc.latitude_hemisphere);
   Read_Field(f, 5, Read_Nmea_Coordinate, rmc.longitude);
-  rmc.longitude_hemisphere = Letter(f, 6);
+  Read_Letter(f, 6, rmc.longitude_hemisphere);
   Read_Field(f, 7, Read_Nmea_Number, rmc.speed_knots);
   Read_Field(f, 8, Read_Nmea_Number, rmc.course);
-  rmc.date = Field_Value(f, 9, Nmea_Date_Of);
+  Read_Field(f, 9, Read_Nmea_Date, rmc.date);
   Read_Field(f, 10, Read_Nmea_Number, rmc.magnetic_variation);
-  rmc.variation_hemisphere = Letter(f, 11);
-  rmc.mode = Letter(f, 12);
-  rmc.navigational_status = Letter(f, 13);
+  Read_Letter(f, 11, rmc.variation_hemisphere);
+  Read_Letter(f, 12, rmc.mode);
+  Read_Letter(f, 13, rmc.navigational_status);
   return rmc;
 }
 

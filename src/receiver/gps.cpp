@@ -5,6 +5,7 @@
 #include "common/class_registration.hpp"
 #include "common/member_table.hpp"
 #include "morvek/error.hpp"
+#include "readings/sentence_rules_argument.hpp"
 #include "receiver/receiver_window.hpp"
 
 namespace morvek {
@@ -39,6 +40,9 @@ void GPS::Set_Mode(std::int32_t mode) {
   if (mode < INT16_MIN || mode > INT16_MAX) Raise(error_number::Overflow);
   window_->Set_Mode(static_cast<std::int16_t>(mode));
 }
+
+std::int16_t GPS::Sentence_Rules() const { return window_->Sentence_Rules(); }
+void GPS::Set_Sentence_Rules(std::int32_t rules) { window_->Set_Sentence_Rules(rules); }
 
 Object_Ref GPS::Current_Reading() const {
   Object_Ref copy = Create_Object("Morvek.GPS_Reading");
@@ -102,6 +106,12 @@ Variant GPS::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
              [](GPS& g, Args& a) {
                // Narrowed to 16 bits: Overflow (6) outside the range, nothing changed.
                g.Set_Mode(Put_Value(a).To_Integer());
+               return Variant();
+             })
+        .Get("Sentence_Rules", [](GPS& g, Args&) { return Variant(g.Sentence_Rules()); })
+        .Put("Sentence_Rules",
+             [](GPS& g, Args& a) {
+               g.Set_Sentence_Rules(detail::Sentence_Rules_Argument(Put_Value(a)));
                return Variant();
              })
         .Method("Current_Reading", [](GPS& g, Args&) { return Variant(g.Current_Reading()); })
