@@ -154,10 +154,10 @@ bool Peers_Agree() {
     bench::Lean_Fix lean{};
     small_rmc small{};
     bool loaded = reading->Load_from_NMEA(sentence);
-    if (!loaded || !bench::Lean_Parse_Rmc(sentence, lean) || !small_parse_rmc(&small, sentence.c_str()) ||
-        lean.gmt != reading->GMT() || lean.latitude != reading->Latitude() ||
-        lean.longitude != reading->Longitude() || lean.speed != reading->Speed() ||
-        lean.direction != reading->Direction() ||
+    if (!loaded || !bench::Lean_Parse_Rmc(sentence, lean) ||
+        !small_parse_rmc(&small, sentence.c_str()) || lean.gmt != reading->GMT() ||
+        lean.latitude != reading->Latitude() || lean.longitude != reading->Longitude() ||
+        lean.speed != reading->Speed() || lean.direction != reading->Direction() ||
         std::fabs(small_tocoord(&small.latitude) - reading->Latitude()) > 1e-4f ||
         std::fabs(small_tocoord(&small.longitude) - reading->Longitude()) > 1e-4f) {
       std::fprintf(stderr, "peers disagree on %s\n", sentence.c_str());
@@ -181,8 +181,7 @@ void Print_Ratios(const bench::Ratio_Reporter& r) {
   for (const char* name : {"BM_Parse_Sentence_Fix", "BM_Parse_Sentence_Other", "BM_Decode_Fixes",
                            "BM_Decode_Mixed", "BM_Load_Fixes"}) {
     std::string what = std::string(name + 3) + ", rules 1 / rules 0";
-    r.Print_Ratio(what.c_str(), std::string(name) + "/rules:0", std::string(name) + "/rules:1",
-                  "");
+    r.Print_Ratio(what.c_str(), std::string(name) + "/rules:0", std::string(name) + "/rules:1", "");
   }
 }
 

@@ -263,14 +263,14 @@ struct Lean_Fix {
   bool locked;
 };
 
-inline bool Lean_Number(std::string_view text, float& out) {
+inline bool Lean_Number(std::string_view text, float &out) {
   if (text.empty()) return false;
-  const char* begin = text.data();
+  const char *begin = text.data();
   bool negative = *begin == '-';
   if (*begin == '+' || *begin == '-') ++begin;
   double value;
-  auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value,
-                                   std::chars_format::fixed);
+  auto [end, ec] =
+      std::from_chars(begin, text.data() + text.size(), value, std::chars_format::fixed);
   if (ec != std::errc() || end != text.data() + text.size() || end == begin) return false;
   value = negative ? -value : value;
   if (std::fabs(value) > 3.4028234663852886e38) return false;
@@ -278,7 +278,7 @@ inline bool Lean_Number(std::string_view text, float& out) {
   return true;
 }
 
-inline bool Lean_Coordinate(std::string_view text, float& out) {
+inline bool Lean_Coordinate(std::string_view text, float &out) {
   float number;
   if (!Lean_Number(text, number)) return false;
   float v = number / 100.0f;
@@ -290,13 +290,13 @@ inline bool Lean_Coordinate(std::string_view text, float& out) {
   return true;
 }
 
-inline int Lean_Two(const char* p) {
+inline int Lean_Two(const char *p) {
   unsigned a = static_cast<unsigned>(p[0] - '0'), b = static_cast<unsigned>(p[1] - '0');
   return a < 10 && b < 10 ? static_cast<int>(a * 10 + b) : -1;
 }
 
 // The fields 0-9 of an RMC sentence (the identifier not examined), all or nothing.
-inline bool Lean_Parse_Rmc(std::string_view sentence, Lean_Fix& fix) {
+inline bool Lean_Parse_Rmc(std::string_view sentence, Lean_Fix &fix) {
   std::string_view f[10];
   std::size_t n = 0, start = 0;
   for (std::size_t i = 0; i < sentence.size() && n < 10; ++i) {

@@ -25,8 +25,8 @@ inline int Two_Digits(std::string_view text, std::size_t pos) {
 
 // Powers of ten that a double holds exactly.
 inline constexpr double Exact_Powers_Of_Ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // NMEA decimal text to the correctly rounded double (what from_chars gives).
 inline bool Scan_Nmea_Decimal(std::string_view field, double& out) noexcept {

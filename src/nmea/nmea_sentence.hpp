@@ -27,7 +27,7 @@ bool Checksum_Matches(std::string_view sentence) noexcept;
 // Fields after the first Capacity are not split, only counted.
 struct Nmea_Fields {
   static constexpr std::size_t Capacity = 14;  // identifier to NMEA 4.1's navigational status
-  std::size_t count = 0;  // every field, also those past Capacity
+  std::size_t count = 0;                       // every field, also those past Capacity
 
   // Field i when the sentence has it, else empty (test `count` to tell the two apart).
   std::string_view operator[](std::size_t i) const noexcept {

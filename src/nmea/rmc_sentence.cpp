@@ -19,7 +19,6 @@ void Read_Field(const Nmea_Fields& fields, std::size_t i,
   if (fields.Has(i) && read(fields[i], value)) out = value;
 }
 
-
 }  // namespace
 
 Rmc_Sentence Parse_Rmc(std::string_view sentence, Checksum_Suffix suffix) noexcept {

@@ -18,10 +18,10 @@
 #include "morvek/gps_reading.hpp"
 #include "morvek/message_loop.hpp"
 #include "morvek/object.hpp"
+#include "morvek/regional_settings.hpp"
 #include "morvek/variant.hpp"
 #include "morvek/window_view.hpp"
 #include "nmea/sentence_rules.hpp"
-#include "morvek/regional_settings.hpp"
 #include "receiver/serial_port.hpp"
 
 namespace morvek::detail {
@@ -82,9 +82,27 @@ class Control : public Object, public Window_Control {
 // The controls in layout-table order, for the window's own access (hosts and views find
 // them by name).
 enum class Control_Id : std::size_t {
-  Position, lblLat, txtLatitude, lblLon, txtLongitude, label_Speed, text_speed, lblHeading,
-  txtHeading, lblGMT, txtGMT, label_locked, text_Locked, framePort, label_COM_ID, Button_Enable,
-  Button_Disable, Label_last_message, LastSentence, Button_HideGUI, Count
+  Position,
+  lblLat,
+  txtLatitude,
+  lblLon,
+  txtLongitude,
+  label_Speed,
+  text_speed,
+  lblHeading,
+  txtHeading,
+  lblGMT,
+  txtGMT,
+  label_locked,
+  text_Locked,
+  framePort,
+  label_COM_ID,
+  Button_Enable,
+  Button_Disable,
+  Label_last_message,
+  LastSentence,
+  Button_HideGUI,
+  Count
 };
 
 // The receiver's status as the display shows it (the lock label reads "Yes", "No", "--").
