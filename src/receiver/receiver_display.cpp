@@ -74,10 +74,13 @@ void Receiver_Window::Show_Reading() {
   status_ = Receiver_Status::Reading;
 }
 
-void Receiver_Window::Format_Reading_Labels() {
-  bool waiting = false;
-  for (Control_Id id : Formatted_Labels) waiting = waiting || At(id).unformatted_;
-  if (!waiting) return;
+void Receiver_Window::Format_Reading_Labels(bool only_if_held) {
+  bool waiting = false, held = false;
+  for (Control_Id id : Formatted_Labels) {
+    waiting = waiting || At(id).unformatted_;
+    held = held || controls_[static_cast<std::size_t>(id)].use_count() > 1;
+  }
+  if (!waiting || (only_if_held && !held)) return;
   Settings_Scope scope(shown_settings_);
   auto write = [&](Control_Id id, auto format) {
     Control& label = At(id);

@@ -59,7 +59,7 @@ void Receiver_Window::Close() {
   if (closed_) return;
   closed_ = true;
   try {
-    Format_Reading_Labels();  // a host may keep a label beyond its window
+    Format_Reading_Labels(/*only_if_held=*/true);  // a host may keep a label beyond its window
   } catch (...) {
   }
   if (port_.Port_Open()) {

@@ -209,7 +209,9 @@ class Receiver_Window : public Object, public Window_Model {
   Control& At(Control_Id id) const noexcept { return *controls_[static_cast<std::size_t>(id)]; }
   void Decode_Rmc(const Rmc_Sentence& rmc, const Rmc_Rules& rules);
   void Show_Reading();
-  void Format_Reading_Labels();
+  // Writes the value labels that wait for their text; with `only_if_held`, only when
+  // someone besides the window holds one of them.
+  void Format_Reading_Labels(bool only_if_held = false);
   void Show_Poor_Signal();
   void Show_No_Data();
   void Show_Port_State();
