@@ -161,6 +161,10 @@ Fl_Widget* Monitor_View::Make_Widget(Control& control, int x, int y, int w, int 
   }
   widget->labelfont(control.Bold() ? Bold_Font : Default_Font);
   widget->labelsize(control.Bold() ? Bold_Font_Size : Default_Font_Size);
+  // The layout leaves the date label too narrow for a long date in the bold value font
+  // ("11/19/1994 10:54:46 PM"): that label takes the largest size at which it fits.
+  if (control.Name() == "txtGMT")
+    widget->labelsize(Fitting_Label_Size(Bold_Font, Bold_Font_Size, Widest_Gmt_Texts(), w));
   widget->user_data(&control);  // the control each widget shows; the buttons' callback data
   return widget;
 }

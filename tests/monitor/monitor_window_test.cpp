@@ -18,16 +18,16 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "monitor/monitor_display.hpp"
+#include "monitor/monitor_widgets.hpp"
+#include "monitor/monitor_window.hpp"
 #include "morvek/gps.hpp"
 #include "morvek/message_loop.hpp"
 #include "morvek/object.hpp"
 #include "morvek/serial_ports.hpp"
-#include "monitor/monitor_display.hpp"
-#include "monitor/monitor_widgets.hpp"
-#include "monitor/monitor_window.hpp"
-#include "support/pty_pair.hpp"
 #include "receiver/receiver_fixture.hpp"
 #include "receiver/receiver_window.hpp"
+#include "support/pty_pair.hpp"
 
 // Last: Xlib defines macros (None, Bool, Status, ...) that must not meet the headers above.
 #include "monitor/monitor_x_server.hpp"
@@ -266,7 +266,7 @@ TEST_F(Monitor_Window_Test, ShowsTheModelsLayoutFontsCaptionAndIcon) {
     std::string parent = control->Parent();
     EXPECT_EQ(w->parent(), parent.empty() ? window : Widget(parent.c_str()));
     EXPECT_EQ(w->labelfont(), control->Bold() ? FL_HELVETICA_BOLD : FL_HELVETICA);
-    if (control->Bold()) {
+    if (control->Bold() && control->Name() != "txtGMT") {
       EXPECT_EQ(w->labelsize(), 13);
     }
     switch (control->Kind()) {
@@ -329,6 +329,12 @@ TEST_F(Monitor_Window_Test, ButtonsAccessKeysAndCloseRequestsDriveTheModel) {
   EXPECT_STREQ(Widget("txtLatitude")->label(), " 49.2742");
   EXPECT_STREQ(Widget("txtLongitude")->label(), "-123.1853");
   EXPECT_STREQ(Widget("txtHeading")->label(), "54.7");
+  // The long afternoon date fits its label whole, "PM" included, in a legible size.
+  Fl_Widget* gmt = Widget("txtGMT");
+  EXPECT_STREQ(gmt->label(), "11/19/1994 10:54:46 PM");
+  fl_font(gmt->labelfont(), gmt->labelsize());
+  EXPECT_LE(fl_width(gmt->label()), gmt->w() - 6);
+  EXPECT_GE(gmt->labelsize(), 10);
   Screenshot(xid, "monitor.png");
 
   // Alt+H hides the window; it stays loaded, the port stays open.
