@@ -61,6 +61,8 @@ void Use_Database(const std::string& path) {
     }
     connection.Call("Close");
   } catch (const Error& e) {
+    if (e.Description().find("not a database") != std::string::npos)
+      throw Failure(path + " is not a Morvek database (" + e.Description() + ")");
     throw Failure("cannot open database " + path + ": " + e.Description());
   }
 }

@@ -10,7 +10,7 @@ namespace morvek::tool {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-constexpr double Least_Extent = 0.005;  // degrees: about a third of a mile
+constexpr double Least_Extent = 0.001;  // degrees: about 120 yards
 
 }  // namespace
 

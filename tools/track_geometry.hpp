@@ -32,7 +32,7 @@ class Flat_Map {
   explicit Flat_Map(const std::vector<const Event_Row*>& points);
   double X(const Event_Row& p) const;
   double Y(const Event_Row& p) const;
-  // The extent of the projected points, at least a few hundred yards each way.
+  // The extent of the projected points, at least about 120 yards each way.
   double Min_X() const noexcept { return min_x_; }
   double Max_X() const noexcept { return max_x_; }
   double Min_Y() const noexcept { return min_y_; }
