@@ -1,7 +1,7 @@
 // morvek demo (what `make run` runs): a generated drive around Raleigh goes through a
 // pseudo-terminal into a GPS object on the real serial path, each fix becomes a geocoded
 // event in an SQLite database, then the statistics print and the track is exported as
-// GPX, GeoJSON and SVG beside the database. A few seconds in all.
+// GPX, GeoJSON and SVG beside the database, with the drive's log. A few seconds in all.
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "export_formats.hpp"
 #include "fix_events.hpp"
 #include "morvek/error.hpp"
+#include "output_file.hpp"
 #include "morvek/geocoded_point.hpp"
 #include "morvek/gps.hpp"
 #include "morvek/message_loop.hpp"
@@ -159,7 +160,12 @@ int Run(const Arguments& args) {
   Print_Farthest(events);
 
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  std::string written;
+  // The drive as a log too, for trying decode, import and replay without a receiver.
+  std::string log = (folder / "demo.nmea").string();
+  Output_File log_file(log);
+  for (const Generated_Fix& fix : track) log_file.Write(fix.sentence + "\r\n");
+  log_file.Commit();
+  std::string written = log;
   for (const char* format : {"gpx", "geojson", "svg"}) {
     std::string file = (folder / (std::string("demo.") + format)).string();
     Export_Events(events, format, file);
@@ -180,7 +186,8 @@ const Command Demo_Command{
     "library's real serial path, saves every fix as a geocoded event of observer \"demo\"\n"
     "(the waypoints as event type 2, the rest as type 1) in FILE (default morvek-demo.db;\n"
     "created when absent, earlier demo events replaced), prints the statistics, and writes\n"
-    "demo.gpx, demo.geojson and demo.svg beside FILE. --db is the same as --database.\n",
+    "the drive's log demo.nmea and its exports demo.gpx, demo.geojson and demo.svg beside\n"
+    "FILE. --db is the same as --database.\n",
     Run};
 
 }  // namespace morvek::tool

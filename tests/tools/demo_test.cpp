@@ -18,9 +18,10 @@ TEST_F(Morvek_Demo, RecordsTheDriveAndWritesItsExportsBesideTheDatabase) {
     EXPECT_NE(r.out.find("57 fixes received, 57 events saved in " + db), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Waypoint          6\nTrack point      51\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("demo          57"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("wrote " + Path("demo.gpx") + ", " + Path("demo.geojson") + ", " +
-                         Path("demo.svg")),
-              std::string::npos);
+    EXPECT_NE(r.out.find("wrote " + Path("demo.nmea") + ", " + Path("demo.gpx") + ", " +
+                         Path("demo.geojson") + ", " + Path("demo.svg")),
+              std::string::npos)
+        << r.out;
     // A second run replaces the first run's events and their readings.
     EXPECT_EQ(Count(db, "GEOCODED_EVENTS"), 57);
     EXPECT_EQ(Count(db, "GPS_READINGS"), 57);
@@ -30,6 +31,10 @@ TEST_F(Morvek_Demo, RecordsTheDriveAndWritesItsExportsBesideTheDatabase) {
   for (const char* file : {"demo.gpx", "demo.geojson", "demo.svg"})
     EXPECT_GT(fs::file_size(Path(file)), 1000u) << file;
   EXPECT_NE(Read(Path("demo.gpx")).find("<trk><name>demo</name>"), std::string::npos);
+  // The drive's log decodes to the same 57 fixes that the receiver took.
+  Tool_Result decoded = Run_Tool({"decode", "--rules", "0", Path("demo.nmea")});
+  EXPECT_EQ(decoded.status, 0);
+  EXPECT_EQ(Lines_Of(decoded.out).size(), 57u);
 }
 
 }  // namespace
