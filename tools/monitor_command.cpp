@@ -9,6 +9,7 @@
 #include "interrupts.hpp"
 #include "morvek/gps.hpp"
 #include "morvek/message_loop.hpp"
+#include "morvek/monitor.hpp"
 #include "serial_device.hpp"
 #include "value_text.hpp"
 
@@ -43,6 +44,7 @@ int Run(const Arguments& args) {
                 .unlocked = [] { std::fputs("monitor: no valid fix\n", stderr); },
                 .no_data = [] { std::fputs("monitor: no data for a minute\n", stderr); }});
   if (simulator) gps->Set_Mode(GPS_MODE_SIMULATOR);
+  Install_Monitor();  // the on-screen window, where a display answers
   gps->Show_GUI();
 
   const char* display = std::getenv("DISPLAY");

@@ -74,11 +74,25 @@ void Pty_Device::Discard_Input() {
 }
 
 bool Pty_Device::Wait_Drained(std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
+  // What was written reaches the device's buffer a moment later (the kernel moves it
+  // over on its own time), so the buffer must stay empty for a while, not once.
+  constexpr auto Settled = std::chrono::milliseconds(200);
+  auto now = std::chrono::steady_clock::now();
+  auto deadline = now + timeout;
+  auto empty_since = now;
+  bool empty = false;
   for (;;) {
     int waiting = 0;
-    if (::ioctl(slave_, FIONREAD, &waiting) != 0 || waiting == 0) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (::ioctl(slave_, FIONREAD, &waiting) != 0) return true;
+    now = std::chrono::steady_clock::now();
+    if (waiting != 0) {
+      empty = false;
+    } else if (!empty) {
+      empty = true;
+      empty_since = now;
+    }
+    if (empty && now - empty_since >= Settled) return true;
+    if (now >= deadline) return false;
     Discard_Input();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "morvek/gps_reading.hpp"
+#include "morvek/geodesy.hpp"
 
 namespace morvek::tool {
 namespace {
@@ -32,16 +32,11 @@ std::vector<Track> Tracks_Of(const std::vector<Event_Row>& rows) {
 }
 
 double Track_Miles(const Track& track) {
-  auto from = GPS_Reading::Create();
-  auto to = GPS_Reading::Create();
-  Variant destination{Object_Ref(to)};
   double miles = 0;
   for (std::size_t i = 1; i < track.points.size(); ++i) {
-    from->Set_Latitude(track.points[i - 1]->latitude);
-    from->Set_Longitude(track.points[i - 1]->longitude);
-    to->Set_Latitude(track.points[i]->latitude);
-    to->Set_Longitude(track.points[i]->longitude);
-    miles += from->Distance_To(destination, Distance_GreatCircle);
+    const Event_Row& from = *track.points[i - 1];
+    const Event_Row& to = *track.points[i];
+    miles += geodesy::Great_Circle_Miles(from.latitude, from.longitude, to.latitude, to.longitude);
   }
   return miles;
 }

@@ -21,8 +21,8 @@ struct Track {
 // position only. The rows must outlive the tracks.
 std::vector<Track> Tracks_Of(const std::vector<Event_Row>& rows);
 
-// Statute miles along the track: the great-circle distance of each step, as the
-// library's GPS_Reading.Distance_To computes it.
+// Statute miles along the track: the sum of the great-circle distances of its steps, as
+// the library measures them (morvek::geodesy, the same arithmetic as Distance_To).
 double Track_Miles(const Track& track);
 
 // Equirectangular projection at the mean latitude of the points: x east and y north,

@@ -4,7 +4,7 @@
 
 #include <FL/fl_draw.H>
 
-#include "common/text_forms.hpp"
+#include "morvek/variant.hpp"
 
 namespace morvek::detail {
 
@@ -23,8 +23,12 @@ Fl_Fontsize Fitting_Label_Size(Fl_Font font, Fl_Fontsize size,
 }
 
 std::vector<std::string> Widest_Gmt_Texts() {
-  return {Format_Date(Serial_From_Parts(2088, 12, 28, 10, 58, 58)),
-          Format_Date(Serial_From_Parts(2088, 12, 28, 22, 58, 58)), "No GPS Data", "Poor Signal"};
+  // A date's text form, as the label shows it, through the public variant conversions.
+  auto date_text = [](const char* iso) {
+    return Variant::Date(Variant(iso).To_Date()).To_String();
+  };
+  return {date_text("2088-12-28T10:58:58"), date_text("2088-12-28T22:58:58"), "No GPS Data",
+          "Poor Signal"};
 }
 
 std::string Label_From_Caption(std::string_view caption) {

@@ -6,7 +6,7 @@
 namespace morvek::test {
 namespace {
 
-const char* const Commands[] = {"decode", "import", "record", "replay",  "export",
+const char* const Commands[] = {"decode", "import", "record",  "replay", "export",
                                 "stats",  "db",     "monitor", "demo",   "create-db"};
 
 TEST(Morvek_Help, EveryCommandHasItsHelpOnStandardOutput) {
@@ -49,7 +49,8 @@ TEST_F(Morvek_Usage, MistakesAreRefusedWithOneLineNamingThem) {
   const Case cases[] = {
       {{"frobnicate"}, "unknown command \"frobnicate\""},
       {{"decode", "--frobnicate", log}, "unknown option --frobnicate"},
-      {{"decode", "--format", "yaml", log}, "bad --format value \"yaml\": use one of json, csv, xml"},
+      {{"decode", "--format", "yaml", log},
+       "bad --format value \"yaml\": use one of json, csv, xml"},
       {{"decode", "--format"}, "--format needs a value"},
       {{"decode", "--rules", "2", log}, "bad --rules value \"2\""},
       {{"decode", "--rules", "1x", log}, "bad --rules value \"1x\""},
@@ -76,7 +77,8 @@ TEST_F(Morvek_Usage, MistakesAreRefusedWithOneLineNamingThem) {
       {{"export", "--db", db, "--format", "kml"}, "bad --format value \"kml\""},
       {{"export", "--db", db, "--format", "gpx", "--from", "2009-02-30"},
        "bad --from value \"2009-02-30\": not a date"},
-      {{"export", "--db", db, "--format", "gpx", "--to", "yesterday"}, "bad --to value \"yesterday\""},
+      {{"export", "--db", db, "--format", "gpx", "--to", "yesterday"},
+       "bad --to value \"yesterday\""},
       {{"export", "--db", db, "--format", "gpx", "--from", "2009-08-02", "--to", "2009-08-01"},
        "--from 2009-08-02 is after --to 2009-08-01"},
       {{"stats", "--db", db, "--from", "2009-8-1"}, "bad --from value \"2009-8-1\""},

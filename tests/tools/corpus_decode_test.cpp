@@ -43,8 +43,8 @@ int Complete_Gprmc(const std::string& log) {
     for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
       f.push_back(line.substr(start, comma - start));
     f.push_back(line.substr(start));
-    if (f.size() >= 10 && f[1].size() >= 6 && f[9].size() >= 6 && !f[3].empty() &&
-        !f[5].empty() && !f[7].empty() && !f[8].empty())
+    if (f.size() >= 10 && f[1].size() >= 6 && f[9].size() >= 6 && !f[3].empty() && !f[5].empty() &&
+        !f[7].empty() && !f[8].empty())
       ++complete;
   }
   return complete;
@@ -87,8 +87,9 @@ void Check_Log(const fs::path& log, Tally& tally) {
     bool position = false, speed = false, track = false;
     for (auto it = first; it != last; ++it) {
       const std::string& tpv = it->second;
-      position = position || (std::fabs(Field(tpv, "lat") - Field(fix, "lat")) <= Degree_Tolerance &&
-                              std::fabs(Field(tpv, "lon") - Field(fix, "lon")) <= Degree_Tolerance);
+      position =
+          position || (std::fabs(Field(tpv, "lat") - Field(fix, "lat")) <= Degree_Tolerance &&
+                       std::fabs(Field(tpv, "lon") - Field(fix, "lon")) <= Degree_Tolerance);
       speed = speed || std::fabs(Field(tpv, "speed") - Field(fix, "speed") * Knots_To_Ms) <= 0.0015;
       track = track || std::fabs(Field(tpv, "track") - Field(fix, "track")) <= 0.01;
     }

@@ -10,10 +10,13 @@ class Morvek_Database : public Tool_Test {
  protected:
   // Every row of the two tables an import writes, as text, to compare before and after.
   static std::string Contents(const std::string& db) {
-    return Query(db, "SELECT group_concat(GEOCODED_EVENT_ID || '|' || NAME || '|' || "
-                     "GPS_READING_ID, ';') FROM GEOCODED_EVENTS") +
-           "#" + Query(db, "SELECT group_concat(GPS_READING_ID || '|' || LATITUDE, ';') FROM "
-                           "GPS_READINGS");
+    return Query(db,
+                 "SELECT group_concat(GEOCODED_EVENT_ID || '|' || NAME || '|' || "
+                 "GPS_READING_ID, ';') FROM GEOCODED_EVENTS") +
+           "#" +
+           Query(db,
+                 "SELECT group_concat(GPS_READING_ID || '|' || LATITUDE, ';') FROM "
+                 "GPS_READINGS");
   }
 };
 
@@ -30,7 +33,8 @@ TEST_F(Morvek_Database, InitMakesTheSchemaWithStarterTypesAndNeverOverwrites) {
   std::string kept = Write("kept.db", "precious");
   Expect_Refused(Run_Tool({"create-db", kept}), 1, "already exists");
   EXPECT_EQ(Read(kept), "precious");
-  Expect_Refused(Run_Tool({"db", "init", Path("no/such/folder.db")}), 1, "No such file or directory");
+  Expect_Refused(Run_Tool({"db", "init", Path("no/such/folder.db")}), 1,
+                 "No such file or directory");
   EXPECT_EQ(Run_Tool({"create-db", Path("alias.db")}).status, 0);
   EXPECT_EQ(Count(Path("alias.db"), "EVENT_TYPES"), 4);
 }
@@ -41,25 +45,30 @@ TEST_F(Morvek_Database, ImportSavesEachKthLockedFixAsAnEventWithItsReading) {
   Tool_Result r = Run_Tool({"import", log, "--db", db, "--observer", "ann", "--rules", "0"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("2 events of observer ann, type 1 (Track point)"), std::string::npos) << r.err;
-  EXPECT_EQ(Query(db, "SELECT group_concat(NAME || ' ' || OBSERVER_MONIKER || ' ' || "
-                      "EVENT_TYPE_ID, ', ') FROM GEOCODED_EVENTS"),
+  EXPECT_NE(r.err.find("2 events of observer ann, type 1 (Track point)"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(Query(db,
+                  "SELECT group_concat(NAME || ' ' || OBSERVER_MONIKER || ' ' || "
+                  "EVENT_TYPE_ID, ', ') FROM GEOCODED_EVENTS"),
             "2009-08-01T19:49:11Z ann 1, 2009-08-01T19:49:12Z ann 1");
   // Each event has a reading of its own with the fix's values (GMT as a day serial).
-  EXPECT_EQ(Query(db, "SELECT COUNT(DISTINCT r.GPS_READING_ID) FROM GEOCODED_EVENTS e JOIN "
-                      "GPS_READINGS r ON r.GPS_READING_ID = e.GPS_READING_ID"),
+  EXPECT_EQ(Query(db,
+                  "SELECT COUNT(DISTINCT r.GPS_READING_ID) FROM GEOCODED_EVENTS e JOIN "
+                  "GPS_READINGS r ON r.GPS_READING_ID = e.GPS_READING_ID"),
             "2");
-  EXPECT_EQ(Query(db, "SELECT round(LATITUDE, 4) || ' ' || round(LONGITUDE, 4) || ' ' || SPEED || "
-                      "' ' || DIRECTION || ' ' || LOCKED || ' ' || round((GMT - 40026) * 86400) "
-                      "FROM GPS_READINGS ORDER BY GPS_READING_ID LIMIT 1"),
+  EXPECT_EQ(Query(db,
+                  "SELECT round(LATITUDE, 4) || ' ' || round(LONGITUDE, 4) || ' ' || SPEED || "
+                  "' ' || DIRECTION || ' ' || LOCKED || ' ' || round((GMT - 40026) * 86400) "
+                  "FROM GPS_READINGS ORDER BY GPS_READING_ID LIMIT 1"),
             "35.7804 -78.6391 2.5 90.0 -1 71351.0");
 
   // Every second locked fix, of type 3, from standard input.
   r = Run_Tool({"import", "-", "--db", db, "--observer", "bob", "--type", "3", "--every", "2"},
                Input(Walk_Log()));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Query(db, "SELECT group_concat(NAME, ', ') FROM GEOCODED_EVENTS WHERE "
-                      "OBSERVER_MONIKER = 'bob' AND EVENT_TYPE_ID = 3"),
+  EXPECT_EQ(Query(db,
+                  "SELECT group_concat(NAME, ', ') FROM GEOCODED_EVENTS WHERE "
+                  "OBSERVER_MONIKER = 'bob' AND EVENT_TYPE_ID = 3"),
             "2009-08-01T19:49:11Z, 2009-08-01T19:49:15Z");
 }
 
@@ -87,9 +96,13 @@ TEST_F(Morvek_Database, AFailedImportLeavesTheDatabaseAsItWas) {
     std::string says;
   };
   const Case cases[] = {
-      {Write("binary.log", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10) + std::string(3000, '\xAA')),
+      {Write("binary.log", std::string("\x7F"
+                                       "ELF\x02\x01\x01\0\0\0",
+                                       10) +
+                               std::string(3000, '\xAA')),
        "the input holds binary data); nothing was imported"},
-      {Write("unlocked.log", Sentence("GPRMC,194914.00,V,3546.8260,N,07838.3300,W,0.0,0.0,010809,,,N") + "\n"),
+      {Write("unlocked.log",
+             Sentence("GPRMC,194914.00,V,3546.8260,N,07838.3300,W,0.0,0.0,010809,,,N") + "\n"),
        "holds no locked fix"},
       {Path("missing.log"), "cannot read " + Path("missing.log") + ": No such file or directory"},
   };
@@ -130,7 +143,8 @@ TEST_F(Morvek_Database, StatsCountsByTypeAndObserverWithSpanAndDistance) {
   std::string log = Write("walk.log", Walk_Log());
   ASSERT_EQ(Run_Tool({"import", log, "--db", db, "--observer", "ann", "--rules", "0"}).status, 0);
   ASSERT_EQ(
-      Run_Tool({"import", log, "--db", db, "--observer", "bob", "--type", "3", "--rules", "0"}).status,
+      Run_Tool({"import", log, "--db", db, "--observer", "bob", "--type", "3", "--rules", "0"})
+          .status,
       0);
   Tool_Result r = Run_Tool({"stats", "--db", db});
   ASSERT_EQ(r.status, 0) << r.err;

@@ -44,8 +44,7 @@ TEST_F(Morvek_Decode, WritesEachFixAsJsonCsvOrXml) {
     EXPECT_NE(lines[i].find(expected[i].rest), std::string::npos);
   }
   EXPECT_EQ(json.err,
-            "decode: " + log +
-                ": 8 lines, 5 RMC sentences, 3 fixes (1 unlocked), 2 undecodable\n");
+            "decode: " + log + ": 8 lines, 5 RMC sentences, 3 fixes (1 unlocked), 2 undecodable\n");
 
   Tool_Result csv = Run_Tool({"decode", "--rules", "0", "--format", "csv", log});
   ASSERT_EQ(csv.status, 0);
@@ -89,8 +88,9 @@ TEST_F(Morvek_Decode, StandardInputGivesWhatTheFileGives) {
     Tool_Result piped = Run_Tool(args, Input(Walk_Log()));
     EXPECT_EQ(piped.status, 0);
     EXPECT_EQ(piped.out, file.out);
-    EXPECT_EQ(piped.err, "decode: standard input: 8 lines, 5 RMC sentences, 3 fixes (1 unlocked), "
-                         "2 undecodable\n");
+    EXPECT_EQ(piped.err,
+              "decode: standard input: 8 lines, 5 RMC sentences, 3 fixes (1 unlocked), "
+              "2 undecodable\n");
   }
 }
 
@@ -112,8 +112,8 @@ TEST_F(Morvek_Decode, LongLinesAndLargeInputs) {
 }
 
 TEST_F(Morvek_Decode, InputsThatDoNotDecodeAreFailures) {
-  std::string binary = Write("photo.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11) +
-                                              std::string(5000, '\x7F'));
+  std::string binary = Write(
+      "photo.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11) + std::string(5000, '\x7F'));
   Expect_Refused(Run_Tool({"decode", binary}), 1,
                  "nothing decodes in " + binary + " (1 lines, 0 RMC sentences");
   EXPECT_NE(Run_Tool({"decode", binary}).err.find("the input holds binary data"),

@@ -15,7 +15,8 @@ TEST_F(Morvek_Demo, RecordsTheDriveAndWritesItsExportsBesideTheDatabase) {
     Tool_Result r = Run_Tool({"demo", "--database", db});
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     EXPECT_EQ(r.out.find("created ") != std::string::npos, run == 1);
-    EXPECT_NE(r.out.find("57 fixes received, 57 events saved in " + db), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("57 fixes received, 57 events saved in " + db), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("Waypoint          6\nTrack point      51\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("demo          57"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("wrote " + Path("demo.nmea") + ", " + Path("demo.gpx") + ", " +
@@ -26,8 +27,9 @@ TEST_F(Morvek_Demo, RecordsTheDriveAndWritesItsExportsBesideTheDatabase) {
     EXPECT_EQ(Count(db, "GEOCODED_EVENTS"), 57);
     EXPECT_EQ(Count(db, "GPS_READINGS"), 57);
   }
-  EXPECT_EQ(Query(db, "SELECT group_concat(NAME, ', ') FROM GEOCODED_EVENTS WHERE EVENT_TYPE_ID = 2"),
-            "State Capitol, Pullen Park, Bell Tower, Five Points, Oakwood Cemetery, State Capitol");
+  EXPECT_EQ(
+      Query(db, "SELECT group_concat(NAME, ', ') FROM GEOCODED_EVENTS WHERE EVENT_TYPE_ID = 2"),
+      "State Capitol, Pullen Park, Bell Tower, Five Points, Oakwood Cemetery, State Capitol");
   for (const char* file : {"demo.gpx", "demo.geojson", "demo.svg"})
     EXPECT_GT(fs::file_size(Path(file)), 1000u) << file;
   EXPECT_NE(Read(Path("demo.gpx")).find("<trk><name>demo</name>"), std::string::npos);

@@ -13,17 +13,19 @@ class Morvek_Export : public Tool_Test {
     Tool_Test::SetUp();
     db_ = New_Database();
     std::string log = Write("walk.log", Walk_Log());
-    ASSERT_EQ(Run_Tool({"import", log, "--db", db_, "--observer", "ann", "--rules", "0"}).status, 0);
-    ASSERT_EQ(Run_Tool({"import", log, "--db", db_, "--observer", "bob", "--type", "3", "--rules",
-                        "0"})
-                  .status,
+    ASSERT_EQ(Run_Tool({"import", log, "--db", db_, "--observer", "ann", "--rules", "0"}).status,
               0);
+    ASSERT_EQ(
+        Run_Tool({"import", log, "--db", db_, "--observer", "bob", "--type", "3", "--rules", "0"})
+            .status,
+        0);
   }
 
   // A name and notes that every format must quote, on the first event.
   void Give_The_First_Event_Awkward_Text() {
-    Execute(db_, "UPDATE GEOCODED_EVENTS SET NAME = 'Tom & \"Jerry\" <3>, again', Notes = "
-                 "'line one\nline two' WHERE GEOCODED_EVENT_ID = 1");
+    Execute(db_,
+            "UPDATE GEOCODED_EVENTS SET NAME = 'Tom & \"Jerry\" <3>, again', Notes = "
+            "'line one\nline two' WHERE GEOCODED_EVENT_ID = 1");
   }
 
   // Exports into a file and returns its path.
@@ -80,12 +82,13 @@ TEST_F(Morvek_Export, GeojsonPointsAreLongitudeThenLatitude) {
       "        p[\"time\"], p[\"locked\"], json.dumps(p[\"name\"])))\n",
       geojson);
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out,
-            "-78.63910 35.78040 ann Track point 2009-08-01T19:49:11Z True \"Tom & \\\"Jerry\\\" "
-            "<3>, again\"\n"
-            "-78.63900 35.78042 ann Track point 2009-08-01T19:49:12Z True \"2009-08-01T19:49:12Z\"\n"
-            "-78.63910 35.78040 bob Sighting 2009-08-01T19:49:11Z True \"2009-08-01T19:49:11Z\"\n"
-            "-78.63900 35.78042 bob Sighting 2009-08-01T19:49:12Z True \"2009-08-01T19:49:12Z\"\n");
+  EXPECT_EQ(
+      r.out,
+      "-78.63910 35.78040 ann Track point 2009-08-01T19:49:11Z True \"Tom & \\\"Jerry\\\" "
+      "<3>, again\"\n"
+      "-78.63900 35.78042 ann Track point 2009-08-01T19:49:12Z True \"2009-08-01T19:49:12Z\"\n"
+      "-78.63910 35.78040 bob Sighting 2009-08-01T19:49:11Z True \"2009-08-01T19:49:11Z\"\n"
+      "-78.63900 35.78042 bob Sighting 2009-08-01T19:49:12Z True \"2009-08-01T19:49:12Z\"\n");
 }
 
 TEST_F(Morvek_Export, CsvXmlAndSvgReadBack) {
@@ -114,7 +117,8 @@ TEST_F(Morvek_Export, CsvXmlAndSvgReadBack) {
       "texts = [t.text for t in root.iter(ns + \"text\")]\n"
       "print(len(list(root.iter(ns + \"polyline\"))), len(list(root.iter(ns + \"circle\"))),\n"
       "      \"N\" in texts, any(t.endswith(\"miles\") for t in texts),\n"
-      "      texts.count(\"Sighting\"), \"Track point: Tom & \\\"Jerry\\\" <3>, again\" in texts)\n",
+      "      texts.count(\"Sighting\"), \"Track point: Tom & \\\"Jerry\\\" <3>, again\" in "
+      "texts)\n",
       svg);
   // Two tracks; four events and the legend's two types; north arrow, scale bar, labels.
   EXPECT_EQ(parsed.out, "2 6 True True 3 True\n");

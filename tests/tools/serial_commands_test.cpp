@@ -48,7 +48,9 @@ class Line_Reader_Of {
   }
 
  private:
-  std::size_t Count(char c) const { return static_cast<std::size_t>(std::count(text_.begin(), text_.end(), c)); }
+  std::size_t Count(char c) const {
+    return static_cast<std::size_t>(std::count(text_.begin(), text_.end(), c));
+  }
   int fd_;
   std::string text_;
 };
@@ -56,8 +58,9 @@ class Line_Reader_Of {
 // Fix n of a drive: one second apart, a little further north each time.
 std::string Fix_Sentence(int n) {
   char body[128];
-  std::snprintf(body, sizeof body, "GPRMC,1949%02d.00,A,3546.%04d,N,07838.3460,W,2.5,0.0,010809,,,A",
-                10 + n, 8240 + n * 10);
+  std::snprintf(body, sizeof body,
+                "GPRMC,1949%02d.00,A,3546.%04d,N,07838.3460,W,2.5,0.0,010809,,,A", 10 + n,
+                8240 + n * 10);
   return Sentence(body);
 }
 
@@ -107,17 +110,17 @@ TEST_F(Morvek_Serial, RecordSavesTheFixesThatReplaySends) {
   // The receiver's own rules: the two complete $GPRMC fixes.
   EXPECT_NE(record.err.find("record: 2 fixes, 2 events saved"), std::string::npos) << record.err;
   EXPECT_EQ(Query(db, "SELECT group_concat(NAME || ' ' || Notes, ', ') FROM GEOCODED_EVENTS"),
-            "2009-08-01T19:49:11Z recorded from " + device + ", 2009-08-01T19:49:12Z recorded from " +
-                device);
+            "2009-08-01T19:49:11Z recorded from " + device +
+                ", 2009-08-01T19:49:12Z recorded from " + device);
 }
 
 TEST_F(Morvek_Serial, RecordEndsCleanlyOnInterruptWithItsStatusLineOnATerminal) {
   std::string db = New_Database();
   Pty_Pair receiver;
   ASSERT_TRUE(receiver.Ok());
-  Tool_Process record({"record", "--device", receiver.Slave_Path(), "--db", db, "--observer", "me",
-                       "--every", "2"},
-                      Stderr_On_Terminal());
+  Tool_Process record(
+      {"record", "--device", receiver.Slave_Path(), "--db", db, "--observer", "me", "--every", "2"},
+      Stderr_On_Terminal());
   ASSERT_TRUE(record.Wait_For_Err("Ctrl-C stops", 10s));
   for (int n = 0; n < 5; ++n) ASSERT_TRUE(receiver.Write(Fix_Sentence(n) + "\r\n"));
   // Fixes 1, 3 and 5 become events (every second one); the status line says so in place.
@@ -126,7 +129,8 @@ TEST_F(Morvek_Serial, RecordEndsCleanlyOnInterruptWithItsStatusLineOnATerminal) 
   Tool_Result r = record.Finish();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("\r"), std::string::npos);
-  EXPECT_NE(r.err.find("record: 5 fixes, 3 events saved in " + db + " (stopped)"), std::string::npos)
+  EXPECT_NE(r.err.find("record: 5 fixes, 3 events saved in " + db + " (stopped)"),
+            std::string::npos)
       << r.err;
   EXPECT_EQ(Count(db, "GEOCODED_EVENTS"), 3);
   EXPECT_EQ(Query(db, "SELECT group_concat(NAME, ' ') FROM GEOCODED_EVENTS"),
@@ -149,14 +153,15 @@ TEST_F(Morvek_Serial, DevicesThatCannotServeAreNamedWithTheirReason) {
   };
   const Case cases[] = {
       {Path("ttyUSB9"), "cannot open " + Path("ttyUSB9") + ": No such file or directory"},
-      {Write("plain.txt", "not a device"), "cannot open " + Path("plain.txt") + ": not a serial device"},
+      {Write("plain.txt", "not a device"),
+       "cannot open " + Path("plain.txt") + ": not a serial device"},
       {busy.Slave_Path(), "cannot open " + busy.Slave_Path() + ": it is in use by another program"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
-    Expect_Refused(
-        Run_Tool({"record", "--device", c.device, "--db", db, "--observer", "me", "--seconds", "1"}),
-        1, c.says);
+    Expect_Refused(Run_Tool({"record", "--device", c.device, "--db", db, "--observer", "me",
+                             "--seconds", "1"}),
+                   1, c.says);
     Expect_Refused(Run_Tool({"monitor", "--device", c.device, "--seconds", "1"}), 1, c.says);
   }
   ::close(held);

@@ -34,8 +34,9 @@ inline std::string Sentence(const std::string& body) {
 // a position); the one with no fields and the one with an empty course do not, and the
 // $GNRMC counts only under rule set 1.
 inline std::string Walk_Log() {
-  return "# receiver: a test walk\n" + Sentence("GPGGA,194911.00,3546.8240,N,07838.3460,W,1,08,1.0,95.0,M,,,,") +
-         "\r\n" + Sentence("GPRMC,194911.00,A,3546.8240,N,07838.3460,W,2.5,90.0,010809,,,A") + "\r\n" +
+  return "# receiver: a test walk\n" +
+         Sentence("GPGGA,194911.00,3546.8240,N,07838.3460,W,1,08,1.0,95.0,M,,,,") + "\r\n" +
+         Sentence("GPRMC,194911.00,A,3546.8240,N,07838.3460,W,2.5,90.0,010809,,,A") + "\r\n" +
          Sentence("GPRMC,194912.00,A,3546.8250,N,07838.3400,W,2.6,91.0,010809,,,A") + "\r\n" +
          Sentence("GPRMC,,V,,,,,,,,,,N") + "\n" +
          Sentence("GPRMC,194914.00,V,3546.8260,N,07838.3300,W,0.0,0.0,010809,,,N") + "\n" +
@@ -51,7 +52,9 @@ inline std::string Read_File(const std::string& path) {
 }
 
 // ddmm.mmmm as decimal degrees, in double precision.
-inline double Degrees(double ddmm) { return static_cast<int>(ddmm / 100) + (ddmm - static_cast<int>(ddmm / 100) * 100) / 60; }
+inline double Degrees(double ddmm) {
+  return static_cast<int>(ddmm / 100) + (ddmm - static_cast<int>(ddmm / 100) * 100) / 60;
+}
 
 class Tool_Test : public ::testing::Test {
  protected:

@@ -10,16 +10,16 @@
 namespace morvek::test {
 
 struct Tool_Result {
-  int status = -1;     // the exit status, or 128 + the signal that ended it
-  std::string out;     // standard output
-  std::string err;     // standard error
+  int status = -1;  // the exit status, or 128 + the signal that ended it
+  std::string out;  // standard output
+  std::string err;  // standard error
   bool timed_out = false;
 };
 
 struct Tool_Options {
-  std::string input;                     // standard input (empty: an empty input)
-  bool stderr_terminal = false;          // standard error on a pseudo-terminal
-  std::vector<std::string> unset_env;    // e.g. "DISPLAY"
+  std::string input;                   // standard input (empty: an empty input)
+  bool stderr_terminal = false;        // standard error on a pseudo-terminal
+  std::vector<std::string> unset_env;  // e.g. "DISPLAY"
   std::chrono::milliseconds timeout{60000};
 };
 
