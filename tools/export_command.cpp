@@ -49,6 +49,11 @@ int Run(const Arguments& args) {
   if (path != "-")
     std::fprintf(stderr, "export: %zu events as %s in %s\n", events.rows.size(), format.c_str(),
                  path.c_str());
+  std::size_t unplaced = 0;
+  for (const Event_Row& row : events.rows) unplaced += !Has_Position(row);
+  if (unplaced > 0 && format != "xml" && format != "csv")
+    std::fprintf(stderr, "export: %zu events without a usable position are not on the map\n",
+                 unplaced);
   return 0;
 }
 

@@ -51,7 +51,8 @@ int Run(const Arguments& args) {
   std::fprintf(stderr, "monitor: opened %s (port %d, %s)\n", device.c_str(), gps->CommPort(),
                gps->Settings().c_str());
   if (display != nullptr && *display != '\0') {
-    std::fprintf(stderr, "monitor: the GPS Monitor window shows on display %s\n", display);
+    std::fprintf(stderr, "monitor: the GPS Monitor window opens on display %s when it answers\n",
+                 display);
   } else {
     std::fputs("monitor: no display (DISPLAY is not set), so no window; fixes print here\n",
                stderr);

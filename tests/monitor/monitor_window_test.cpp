@@ -104,6 +104,9 @@ bool Open_Display_And_Fonts() {
                             std::pair{detail::Bold_Font, detail::Bold_Font_Size},
                             std::pair{FL_HELVETICA, FL_NORMAL_SIZE}})
     fl_font(font, size);
+  // The date label tries the bold font in smaller sizes until its longest text fits.
+  detail::Fitting_Label_Size(detail::Bold_Font, detail::Bold_Font_Size, detail::Widest_Gmt_Texts(),
+                             0);
   return true;
 }
 

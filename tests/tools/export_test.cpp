@@ -129,6 +129,23 @@ TEST_F(Morvek_Export, CsvXmlAndSvgReadBack) {
   }
 }
 
+TEST_F(Morvek_Export, EventsWithoutAUsablePositionStayOffTheMap) {
+  Execute(db_, "UPDATE GPS_READINGS SET LATITUDE = 123 WHERE GPS_READING_ID = 4");
+  for (const char* format : {"gpx", "geojson", "svg"}) {
+    SCOPED_TRACE(format);
+    Tool_Result r = Run_Tool({"export", "--db", db_, "--format", format});
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (std::string(format) != "svg") {
+      EXPECT_EQ(r.out.find("lat=\"123"), std::string::npos);
+      EXPECT_EQ(r.out.find(",123]"), std::string::npos);
+    }
+    EXPECT_EQ(r.err, "export: 1 events without a usable position are not on the map\n");
+  }
+  Tool_Result csv = Run_Tool({"export", "--db", db_, "--format", "csv"});
+  EXPECT_EQ(Lines_Of(csv.out).size(), 5u);  // CSV keeps every event
+  EXPECT_EQ(csv.err, "");
+}
+
 TEST_F(Morvek_Export, SelectionByObserverTimeAndType) {
   auto ids = [&](std::vector<std::string> more) {
     std::vector<std::string> args{"export", "--db", db_, "--format", "csv"};
