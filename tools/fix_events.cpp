@@ -1,7 +1,6 @@
 #include "fix_events.hpp"
 
 #include "command_line.hpp"
-#include "database_file.hpp"
 #include "morvek/gps_reading.hpp"
 #include "value_text.hpp"
 

@@ -88,6 +88,10 @@ int main(int argc, char** argv) {
     std::fputs(command->help, stdout);
     return Finish_Output(0);
   }
+  if (rest.size() == 1 && rest[0] == "--version") {
+    std::printf("morvek %s\n", MORVEK_VERSION);
+    return Finish_Output(0);
+  }
   try {
     return Finish_Output(command->run(rest));
   } catch (const Usage_Error& e) {

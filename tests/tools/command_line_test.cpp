@@ -30,6 +30,7 @@ TEST(Morvek_Help, EveryCommandHasItsHelpOnStandardOutput) {
   Tool_Result version = Run_Tool({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("morvek ", 0), 0u);
+  EXPECT_EQ(Run_Tool({"export", "--version"}).out, version.out);
 
   Tool_Result nothing = Run_Tool({});
   EXPECT_EQ(nothing.status, 2);

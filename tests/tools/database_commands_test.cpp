@@ -1,6 +1,10 @@
 // morvek db init, import and stats on real SQLite files: what lands in the tables, and
 // that a failed import leaves the database exactly as it was.
 
+#include <signal.h>
+
+#include <chrono>
+
 #include "tool_fixture.hpp"
 
 namespace morvek::test {
@@ -111,6 +115,25 @@ TEST_F(Morvek_Database, AFailedImportLeavesTheDatabaseAsItWas) {
     Expect_Refused(Run_Tool({"import", c.log, "--db", db, "--observer", "third"}), 1, c.says);
   }
   EXPECT_EQ(Contents(db), before);
+}
+
+// Interrupted part way (Ctrl-C while the progress line counts), the import takes back
+// what it saved.
+TEST_F(Morvek_Database, AnInterruptedImportLeavesTheDatabaseAsItWas) {
+  std::string db = New_Database();
+  std::string log;
+  for (int i = 0; i < 2000; ++i) log += Walk_Log();
+  Tool_Process import({"import", Write("long.log", log), "--db", db, "--observer", "ann"},
+                      Stderr_On_Terminal());
+  ASSERT_TRUE(import.Wait_For_Err("import: 1", std::chrono::seconds(30)));
+  ASSERT_TRUE(import.Wait_For_Err(" of ", std::chrono::seconds(30)));
+  import.Signal(SIGINT);
+  Tool_Result r = import.Finish();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("morvek import: interrupted; nothing was imported"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(Count(db, "GEOCODED_EVENTS"), 0);
+  EXPECT_EQ(Count(db, "GPS_READINGS"), 0);
 }
 
 TEST_F(Morvek_Database, FilesThatAreNotOurDatabasesAreNamedAsSuch) {
