@@ -1,8 +1,11 @@
 // Dates: the library's date serial (days since 1899-12-30, the fraction the time of day)
 // and Python's datetime. Before the epoch the serial's whole part counts days back and
-// its fraction still counts the time of day forward: -1.25 is 1899-12-29 06:00. Times
-// are kept to the microsecond (a serial carries about half a microsecond in this era).
-// A datetime with a time zone is taken in UTC, the time the library's readings carry.
+// its fraction still counts the time of day forward: -1.25 is 1899-12-29 06:00. A serial
+// carries about a microsecond today and 40 microseconds in the year 9999, so a serial
+// becomes the whole second, else the whole millisecond, that gives back exactly the same
+// serial, and only otherwise the nearest microsecond: a datetime to the second or to the
+// millisecond comes back unchanged. A datetime with a time zone is taken in UTC, the
+// time the library's readings carry.
 
 #include "binding.hpp"  // Python.h first, as datetime.h needs it
 
@@ -35,6 +38,22 @@ py::object As_Utc(py::handle value) {
   return value.attr("astimezone")(utc).attr("replace")(py::arg("tzinfo") = py::none());
 }
 
+// The serial of a day (days from the epoch) and a time of day in microseconds.
+double Serial_Of(double whole, std::int64_t micro) {
+  double fraction = static_cast<double>(micro) / Microseconds_Per_Day;
+  return whole >= 0 ? whole + fraction : whole - fraction;
+}
+
+// The time of day of `serial` (whose whole part is `whole`) in microseconds.
+std::int64_t Time_Of_Day(double serial, double whole) {
+  const double micro = std::fabs(serial - whole) * Microseconds_Per_Day;
+  for (std::int64_t step : {1000000, 1000}) {
+    auto rounded = std::llround(micro / static_cast<double>(step)) * step;
+    if (Serial_Of(whole, rounded) == serial) return rounded;
+  }
+  return std::llround(micro);
+}
+
 }  // namespace
 
 bool Is_Date(py::handle value) {
@@ -58,9 +77,7 @@ double Serial_From_Datetime(py::handle value) {
   year_month_day date{std::chrono::year{PyDateTime_GET_YEAR(p)},
                       std::chrono::month{static_cast<unsigned>(PyDateTime_GET_MONTH(p))},
                       std::chrono::day{static_cast<unsigned>(PyDateTime_GET_DAY(p))}};
-  double whole = static_cast<double>((sys_days{date} - Epoch).count());
-  double fraction = static_cast<double>(micro) / Microseconds_Per_Day;
-  return whole >= 0 ? whole + fraction : whole - fraction;
+  return Serial_Of(static_cast<double>((sys_days{date} - Epoch).count()), micro);
 }
 
 py::object Datetime_From_Serial(double serial) {
@@ -69,8 +86,7 @@ py::object Datetime_From_Serial(double serial) {
     throw py::value_error("date serial outside the years datetime can hold");
   }
   double whole = std::trunc(serial);
-  auto micro =
-      static_cast<std::int64_t>(std::llround(std::fabs(serial - whole) * Microseconds_Per_Day));
+  std::int64_t micro = Time_Of_Day(serial, whole);
   sys_days day = Epoch + days{static_cast<std::int64_t>(whole)};
   // A time that rounds up to midnight is the next day's start.
   day += days{micro / static_cast<std::int64_t>(Microseconds_Per_Day)};
