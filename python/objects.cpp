@@ -58,11 +58,18 @@ std::string Class_Name(const Object& object) {
 
 bool Is_Python_Name(std::string_view name) { return name.starts_with("_"); }
 
-py::object Get_Attribute(Object& self, const std::string& name) {
+py::object Get_Attribute(py::handle self_handle, const std::string& name) {
   if (Is_Python_Name(name)) throw py::attribute_error(name);
+  Object& self = self_handle.cast<Object&>();
   std::string folded = Fold_Name(name);
-  if (Is_Method_Name(folded))
-    return py::cast(Member{self.shared_from_this(), name, Out_Arguments_Of(folded)});
+  if (Is_Method_Name(folded)) {
+    // Kept in the instance's __dict__, so that the next read of the name finds it there
+    // without coming here again (a method of a library object never changes).
+    py::object member = py::cast(Member{self.shared_from_this(), name, Out_Arguments_Of(folded)});
+    if (PyObject_GenericSetAttr(self_handle.ptr(), py::str(name).ptr(), member.ptr()) != 0)
+      throw py::error_already_set();
+    return member;
+  }
   Args none;
   return To_Python(self.Invoke(name, Invoke_Kind::Get, none));
 }

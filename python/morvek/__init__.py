@@ -81,3 +81,7 @@ from morvek._morvek import _bind_python_types  # noqa: E402
 
 _bind_python_types(Error, MemberNotFoundError, Array, Null, Missing)
 del _bind_python_types
+
+for _cls in (Object, GPS, Member, ManualClock, RegionalSettings):  # noqa: F405
+    _cls.__module__ = __name__
+del _cls

@@ -95,3 +95,21 @@ def test_database_errors_and_queries_with_outside_text(database):
     assert e.value.number == -2147467259
     with sqlite3.connect(database) as db:
         assert db.execute("SELECT COUNT(*) FROM GEOCODED_EVENTS").fetchone() == (0,)
+
+
+def test_a_recordset_opened_from_python_loads_a_set(database):
+    for name, lat in (("home", 1.0), ("work", 2.0)):
+        p = morvek.create("Morvek.Geocoded_Point")
+        p.Name, p.Latitude, p.Longitude = name, lat, 0.5
+        assert p.Save() is True
+    connection = morvek.create("Morvek.Connection")
+    connection.Open(morvek.connection_string())
+    rs = morvek.create("Morvek.Recordset")
+    rs.Open("SELECT * FROM GEOCODED_POINTS ORDER BY NAME DESC", connection)
+    assert rs.Fields["name"].Value == morvek.get(rs, "Fields", "NAME").Value == "work"
+    points = morvek.create("Morvek.Geocoded_PointSet")
+    points.Load_from_Recordset(rs)
+    assert rs.EOF is True and morvek.call(points, "Count") == 2
+    assert [(p.Name, p.Latitude) for p in points] == [("work", 2.0), ("home", 1.0)]
+    rs.Close()
+    connection.Close()
