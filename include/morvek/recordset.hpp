@@ -51,6 +51,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "morvek/export.hpp"
 
 #include "morvek/error.hpp"
 #include "morvek/object.hpp"
@@ -74,7 +75,7 @@ inline constexpr std::int32_t Object_Open = 3705;
 
 // An error of the record-access layer. Engine_Code() is SQLite's extended result code
 // (0 when the failure did not come from SQLite).
-class Database_Error : public Error {
+class MORVEK_EXPORT Database_Error : public Error {
  public:
   Database_Error(std::int32_t number, std::string source, std::string description,
                  int engine_code = 0)
@@ -95,7 +96,7 @@ enum Lock_Type : std::int32_t {
 };
 enum Command_Option : std::int32_t { Option_Unspecified = -1, Option_Text = 1 };
 
-class Connection : public Object {
+class MORVEK_EXPORT Connection : public Object {
  public:
   Connection();
   ~Connection() override;
@@ -123,7 +124,7 @@ class Connection : public Object {
   std::unique_ptr<detail::Busy_Wait> busy_;
 };
 
-class Recordset : public Object {
+class MORVEK_EXPORT Recordset : public Object {
  public:
   Recordset();
   ~Recordset() override;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "common/class_registration.hpp"
 #include "common/member_table.hpp"
 #include "morvek/recordset.hpp"
 #include "storage/busy_wait.hpp"
@@ -12,11 +13,7 @@
 namespace morvek {
 namespace {
 
-const struct Connection_Registration {
-  Connection_Registration() {
-    Register_Class("Morvek.Connection", [] { return Object_Ref(Connection::Create()); });
-  }
-} registration;
+const detail::Class_Registration<Connection> registration("Morvek.Connection");
 
 }  // namespace
 
