@@ -6,7 +6,9 @@
 //   gps.disconnect(seen)
 //
 // Handlers run on the thread that owns the GPS while it runs the loop (morvek.run_for,
-// run_until, or a ManualClock's advance), in the order they were added.
+// run_until, or a ManualClock's advance), in the order they were added. A handler that
+// raises ends the loop (the handlers after it do not run for that event), and the call
+// that ran the loop raises the exception.
 //
 // Lifetimes: the handlers are kept in the Python object of the GPS (its __dict__), and
 // the library holds only a weak reference to that Python object. A handler that refers
