@@ -38,7 +38,10 @@
 // A host object that holds its GPS connects its own handlers through the sink form:
 //   struct Tracker : std::enable_shared_from_this<Tracker> {
 //     std::shared_ptr<morvek::GPS> gps = morvek::GPS::Create();
-//     void Start() { gps->Connect(weak_from_this(), {.no_data = [this] { Alarm(); }}); }
+//     void Start() {
+//       gps->Connect(weak_from_this(), {.new_reading = {}, .unlocked = {},
+//                                       .no_data = [this] { Alarm(); }});
+//     }
 //   };
 
 #include <cstdint>
