@@ -117,7 +117,8 @@ class MORVEK_EXPORT GPS : public Object {
   // Connects handlers that belong to `sink`, an object the host holds by shared_ptr
   // (typically the one whose members the handlers call). The GPS holds the sink weakly:
   // the handlers run only while the sink lives, the connection ends by itself when the
-  // sink is destroyed, and a sink that holds the GPS does not keep it alive.
+  // sink is destroyed, and a sink that holds the GPS does not keep it alive. An empty
+  // or expired sink raises 91.
   Connection_Id Connect(std::weak_ptr<const void> sink, GPS_Events handlers);
   // Ends a connection; unknown ids are ignored.
   void Disconnect(Connection_Id id);

@@ -62,27 +62,30 @@ void Raise_Event(const std::weak_ptr<detail::GPS_Relay>& weak_relay, const Call&
     });
 }
 
+// The window's callback for an event without arguments.
+std::function<void()> Relay_Of(std::weak_ptr<detail::GPS_Relay> relay,
+                               std::function<void()> GPS_Events::*event) {
+  return [relay = std::move(relay), event] {
+    Raise_Event(relay, [event](const GPS_Events& e) {
+      if (e.*event) (e.*event)();
+    });
+  };
+}
+
 }  // namespace
 
 GPS::GPS()
     : window_(detail::Receiver_Window::Create()), relay_(std::make_shared<detail::GPS_Relay>()) {
   std::weak_ptr<detail::GPS_Relay> relay = relay_;
-  window_->Set_Events(
-      detail::Receiver_Window::Events{[relay](const std::shared_ptr<GPS_Reading>& position) {
-                                        Raise_Event(relay, [&](const GPS_Events& e) {
-                                          if (e.new_reading) e.new_reading(position);
-                                        });
-                                      },
-                                      [relay] {
-                                        Raise_Event(relay, [](const GPS_Events& e) {
-                                          if (e.unlocked) e.unlocked();
-                                        });
-                                      },
-                                      [relay] {
-                                        Raise_Event(relay, [](const GPS_Events& e) {
-                                          if (e.no_data) e.no_data();
-                                        });
-                                      }});
+  detail::Receiver_Window::Events events;
+  events.new_reading = [relay](const std::shared_ptr<GPS_Reading>& position) {
+    Raise_Event(relay, [&](const GPS_Events& e) {
+      if (e.new_reading) e.new_reading(position);
+    });
+  };
+  events.unlocked = Relay_Of(relay, &GPS_Events::unlocked);
+  events.no_data = Relay_Of(relay, &GPS_Events::no_data);
+  window_->Set_Events(std::move(events));
 }
 
 GPS::~GPS() {
@@ -153,6 +156,8 @@ GPS::Connection_Id GPS::Connect(GPS_Events handlers) {
 }
 
 GPS::Connection_Id GPS::Connect(std::weak_ptr<const void> sink, GPS_Events handlers) {
+  Owned();
+  if (sink.expired()) Raise(error_number::Object_Not_Set);  // no sink, or one already gone
   Connection_Id id = Connect(std::move(handlers));
   detail::GPS_Relay::Connection& connection = relay_->connections.at(id);
   connection.has_sink = true;

@@ -126,6 +126,7 @@ TEST_F(GPS_Lifetime, ASinkIsHeardOnlyWhileTheHostKeepsIt) {
   ASSERT_TRUE(pty_.Write(Fix_Line + Fix_Line));
   EXPECT_TRUE(loop_.Run_Until([&] { return kept_fixes == 2; }, 3s));
   EXPECT_EQ(dropped_fixes, 0);
+  Expect_Error(error_number::Object_Not_Set, [&] { gps->Connect(std::weak_ptr<int>(), {}); });
 }
 
 TEST_F(GPS_Lifetime, AGPSReleasedOnAnotherThreadIsEndedByItsOwnersLoop) {
