@@ -53,6 +53,9 @@ class MORVEK_EXPORT Geocoded_Point : public Object {
   // Plane bearing in degrees [0, 360) from the latitude/longitude differences; a point at
   // the same position gives 180.
   float Bearing_To(Variant& a) const;
+  // The same to a position given in degrees (north and east positive).
+  float Distance_To(float latitude, float longitude) const;
+  float Bearing_To(float latitude, float longitude) const;
 
   // --- Storage in GEOCODED_POINTS ---
   // Loads the row with that key; True once the query ran, also when no row matched (the

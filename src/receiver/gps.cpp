@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "common/class_registration.hpp"
 #include "common/member_table.hpp"
 #include "loop/thread_owned.hpp"
 #include "morvek/error.hpp"
@@ -31,11 +32,7 @@ struct GPS_Relay {
 
 namespace {
 
-const struct GPS_Registration {
-  GPS_Registration() {
-    Register_Class("Morvek.GPS", [] { return Object_Ref(GPS::Create()); });
-  }
-} gps_registration;
+const detail::Class_Registration<GPS> registration("Morvek.GPS");
 
 // Calls `call(handlers)` for every live connection, in connection order.
 template <class Call>
