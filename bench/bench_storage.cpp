@@ -12,8 +12,8 @@
 
 #include "morvek/database.hpp"
 #include "morvek/gps_reading.hpp"
-#include "storage/shared_connection.hpp"
 #include "readings/reading_peer.hpp"
+#include "storage/shared_connection.hpp"
 
 namespace {
 

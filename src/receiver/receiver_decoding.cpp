@@ -4,6 +4,7 @@
 
 #include "loop/loop_clock.hpp"
 #include "morvek/error.hpp"
+#include "morvek/failure_hook.hpp"
 #include "nmea/rmc_sentence.hpp"
 #include "nmea/sentence_rules.hpp"
 #include "receiver/receiver_window.hpp"
@@ -14,11 +15,8 @@ void Receiver_Window::On_Port_Notification() {
   // The host's handlers may release the GPS object (and so this window) meanwhile.
   std::shared_ptr<Object> keep_alive = weak_from_this().lock();
   bool was_open = port_.Port_Open();
-  std::string text;
-  try {
-    if (was_open) text = port_.Input();
-  } catch (...) {
-  }
+  // Reading an open port never fails: a vanished device closes it quietly.
+  std::string text = was_open ? port_.Input() : std::string();
   Receive_Text(text);
   // A vanished device closed the port: the buttons follow the real state.
   if (!closed_ && was_open && !port_.Port_Open()) Show_Port_State();
@@ -87,6 +85,7 @@ void Receiver_Window::Parse_Sentence(std::string_view sentence) {
     if (rules.Refuses(sentence, rmc.checksum_matches)) return;
     Decode_Rmc(rmc, rules);
   } catch (...) {
+    Report_Failure(std::current_exception(), "GPS.Parse_Sentence");
   }
 }
 
@@ -140,6 +139,7 @@ void Receiver_Window::Heartbeat_Tick() {
     }
   } catch (...) {
     // A tick reports nothing, whatever the host's handler did.
+    Report_Failure(std::current_exception(), "GPS.Heartbeat");
   }
 }
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <functional>
 
-#include "support/expect_error.hpp"
 #include "readings/host_objects.hpp"
 #include "readings/reading_peer.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek {
 namespace {

@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "geodesy/conversions.hpp"
-#include "support/expect_error.hpp"
 #include "morvek/gps_reading.hpp"
 #include "readings/host_objects.hpp"
 #include "readings/reading_peer.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek {
 namespace {

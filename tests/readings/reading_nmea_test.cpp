@@ -6,8 +6,8 @@
 
 #include "common/text_forms.hpp"
 #include "morvek/gps_reading.hpp"
-#include "support/expected_coordinate.hpp"
 #include "readings/reading_peer.hpp"
+#include "support/expected_coordinate.hpp"
 
 namespace morvek {
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "common/text_forms.hpp"
-#include "support/expect_error.hpp"
 #include "morvek/gps_reading.hpp"
 #include "morvek/regional_settings.hpp"
 #include "morvek/xml_document.hpp"
 #include "readings/host_objects.hpp"
 #include "readings/reading_peer.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek {
 namespace {
