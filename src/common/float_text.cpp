@@ -79,7 +79,7 @@ void Shortest(float magnitude, Shortest_Digits& s) {
 // The "%.*G" layout of digits at a precision: plain for -4 <= exponent < precision,
 // otherwise mantissa, E, sign and two or more exponent digits. No trailing zeros.
 std::string General_Layout(bool negative, const Shortest_Digits& s, int precision) {
-  // A one-character separator goes in directly; a longer one through Localize.
+  // A one-character separator is written in place; a longer one goes through Localize.
   const std::string& setting = Regional_Settings::Current().decimal_separator;
   const char point = setting.size() == 1 ? setting[0] : '.';
   char text[32];  // at most "-0.0000123456789" or "-1.23456789E-45"
@@ -148,27 +148,27 @@ Shortest_Facts Facts(float magnitude) {
   return f;
 }
 
-// "%.*G" of the exact value, in the C locale.
-std::string_view General_C_Text(char (&buffer)[64], double value, int precision) {
+// "%.*G" of the exact value, in the C locale; its length.
+std::size_t General_C_Text(char (&buffer)[64], double value, int precision) {
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
-  return std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  return static_cast<std::size_t>(result.ptr - buffer);
 }
 
 // The definition itself: the first of 7, 8 and 9 digits whose text reads back both ways
 // (9 digits always read back directly).
 std::string Exact_By_Trial(float value) {
   char buffer[64];
-  std::string_view text;
+  std::size_t size = 0;
   for (int precision = 7; precision <= 9; ++precision) {
-    text = General_C_Text(buffer, value, precision);
+    size = General_C_Text(buffer, value, precision);
     float direct = 0;
     double through_double = 0;
-    std::from_chars(text.data(), text.data() + text.size(), direct);
-    std::from_chars(text.data(), text.data() + text.size(), through_double);
+    std::from_chars(buffer, buffer + size, direct);
+    std::from_chars(buffer, buffer + size, through_double);
     if (direct == value && static_cast<float>(through_double) == value) break;
   }
-  return Localize(text);
+  return Localize_Buffer(buffer, size);
 }
 
 }  // namespace
@@ -177,7 +177,7 @@ std::string Format_Single(float value) {
   if (!std::isfinite(value)) return Non_Finite_Text(value);
   if (value == 0) return "0";  // also negative zero
   char buffer[64];
-  return Localize(General_C_Text(buffer, value, 7));
+  return Localize_Buffer(buffer, General_C_Text(buffer, value, 7));
 }
 
 std::string Format_Single_Exact(float value) {

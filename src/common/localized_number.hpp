@@ -18,27 +18,32 @@ inline std::string Non_Finite_Text(double value) {
 
 // The thread's decimal separator in place of '.', and the exponent letter upper case.
 inline std::string Localize(std::string_view c_text) {
-  const std::string& setting = Regional_Settings::Current().decimal_separator;
-  if (setting.size() <= 1) {  // the usual case: one character for another
-    const char separator = setting.empty() ? '.' : setting[0];
-    std::string out(c_text);
-    for (char& c : out) {
-      if (c == '.')
-        c = separator;
-      else if (c == 'e')
-        c = 'E';
-    }
-    return out;
-  }
+  const std::string& separator = Regional_Settings::Current().decimal_separator;
   std::string out;
-  out.reserve(c_text.size() + setting.size());
+  out.reserve(c_text.size() + separator.size());
   for (char c : c_text) {
     if (c == '.')
-      out += setting;
+      out += separator.empty() ? std::string_view(".") : std::string_view(separator);
     else
       out += c == 'e' ? 'E' : c;
   }
   return out;
+}
+
+// The same for a text in a scratch buffer of the caller's, which it may change: with a
+// one-character separator (the usual case) the text is fixed up where it lies and copied
+// once.
+inline std::string Localize_Buffer(char* text, std::size_t size) {
+  const std::string& separator = Regional_Settings::Current().decimal_separator;
+  if (separator.size() > 1) return Localize(std::string_view(text, size));
+  const char point = separator.empty() ? '.' : separator[0];
+  for (std::size_t i = 0; i < size; ++i) {
+    if (text[i] == '.')
+      text[i] = point;
+    else if (text[i] == 'e')
+      text[i] = 'E';
+  }
+  return std::string(text, size);
 }
 
 }  // namespace morvek::detail

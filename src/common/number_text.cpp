@@ -33,7 +33,7 @@ std::string General_Form(double value, int precision) {
   char buffer[64];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
-  return Localize(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+  return Localize_Buffer(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
 }  // namespace
@@ -58,12 +58,15 @@ std::string Format_Fixed(double value, int decimals) {
   char buffer[420];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  char* text = buffer;
+  std::size_t size = static_cast<std::size_t>(result.ptr - buffer);
   // A value that rounds to zero shows no sign ("0.0000", not "-0.0000").
-  if (!text.empty() && text.front() == '-' &&
-      text.find_first_not_of("-0.") == std::string_view::npos)
-    text.remove_prefix(1);
-  return Localize(text);
+  if (size > 0 && text[0] == '-' &&
+      std::string_view(text, size).find_first_not_of("-0.") == std::string_view::npos) {
+    ++text;
+    --size;
+  }
+  return Localize_Buffer(text, size);
 }
 
 std::string Format_Boolean(bool value) { return value ? "True" : "False"; }

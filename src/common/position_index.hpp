@@ -25,17 +25,17 @@ template <typename Payload>
 class Position_Index {
  public:
   class Node {
-   public:
-    explicit Node(Payload p) : payload(std::move(p)) {}
-    Payload payload;
-
-   private:
+    // The links come first: a descent reads only them, from one cache line per node.
     friend class Position_Index;
     Node* parent_ = nullptr;
     Node* left_ = nullptr;
     Node* right_ = nullptr;
     std::size_t size_ = 1;  // nodes in the subtree rooted here
     std::uint64_t priority_ = 0;
+
+   public:
+    explicit Node(Payload p) : payload(std::move(p)) {}
+    Payload payload;
   };
 
   Position_Index() = default;
