@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "common/class_registration.hpp"
 #include "common/member_table.hpp"
 #include "common/names.hpp"
 #include "common/position_index.hpp"
@@ -19,11 +20,7 @@ namespace {
 
 bool Given(const Variant& v) { return !v.Is_Missing() && !v.Is_Empty(); }
 
-const struct Collection_Registration {
-  Collection_Registration() {
-    Register_Class("Morvek.Collection", [] { return Object_Ref(std::make_shared<Collection>()); });
-  }
-} registration;
+const detail::Class_Registration<Collection> registration("Morvek.Collection");
 
 }  // namespace
 
