@@ -8,9 +8,13 @@
 // list and never from the members, so no sequence of operations can unbalance it.
 // Nodes never move: a pointer to one stays valid until that node is removed.
 //
-// Reading members first to last by position is the common pattern (For i = 1 To Count);
-// the list remembers the last node it reached, so stepping to a neighbour costs O(1).
-// That memory makes the const reads unsafe to share between threads, as the whole
+// Most lists are filled at the end and then read, by position (For i = 1 To Count) or
+// first to last. For those the list also keeps a table of its nodes in order, valid
+// while every change since it was built added or removed at the end: reads by position
+// then cost one array access and a walk reads an array, as fast as a plain vector. Any
+// other change drops the table; the next walk (linear anyway) builds it again. Without
+// the table, the list remembers the last node At reached, so stepping to a neighbour
+// costs O(1). Both make the const reads unsafe to share between threads, as the whole
 // collection is.
 
 #include <cassert>
@@ -18,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace morvek::detail {
 
@@ -48,6 +53,7 @@ class Position_Index {
   // The node at 0-based `index` (index < Size()).
   Node* At(std::size_t index) const noexcept {
     assert(index < Size());
+    if (in_order_valid_) return in_order_[index];
     if (cursor_ != nullptr) {
       if (index == cursor_index_) return cursor_;
       if (index == cursor_index_ + 1) return Remember(Next(cursor_), index);
@@ -83,8 +89,10 @@ class Position_Index {
     node->priority_ = Next_Priority();
     cursor_ = nullptr;
     if (index == Size()) {
+      Keep_Order([&] { in_order_.push_back(node); });
       root_ = Merge(root_, node);
     } else {
+      Drop_Order();
       Node *front = nullptr, *back = nullptr;
       Split(root_, index, front, back);
       root_ = Merge(Merge(front, node), back);
@@ -97,6 +105,10 @@ class Position_Index {
   // longer needs the list consistent around it.
   std::unique_ptr<Node> Erase(Node* node) noexcept {
     cursor_ = nullptr;
+    if (in_order_valid_ && !in_order_.empty() && in_order_.back() == node)
+      in_order_.pop_back();
+    else
+      Drop_Order();
     Node* parent = node->parent_;
     Node* replacement = Merge(node->left_, node->right_);
     if (replacement != nullptr) replacement->parent_ = parent;
@@ -117,6 +129,8 @@ class Position_Index {
     Node* node = root_;
     root_ = nullptr;
     cursor_ = nullptr;
+    in_order_.clear();
+    in_order_valid_ = true;
     while (node != nullptr) {  // post-order, without recursion
       if (node->left_ != nullptr) {
         node = node->left_;
@@ -131,10 +145,15 @@ class Position_Index {
     }
   }
 
-  // Calls visit(payload) for every node, first to last.
+  // Calls visit(payload) for every node, first to last; visit must not change the list.
   template <typename Visit>
   void For_Each(Visit&& visit) const {
-    for (const Node* node = First(); node != nullptr; node = Next(node)) visit(node->payload);
+    if (!in_order_valid_) Rebuild_Order();
+    if (in_order_valid_) {
+      for (const Node* node : in_order_) visit(node->payload);
+    } else {
+      for (const Node* node = First(); node != nullptr; node = Next(node)) visit(node->payload);
+    }
   }
 
  private:
@@ -182,7 +201,7 @@ class Position_Index {
     while (node != nullptr && node->left_ != nullptr) node = node->left_;
     return node;
   }
-  const Node* First() const noexcept { return First_Of(root_); }
+  Node* First() const noexcept { return const_cast<Node*>(First_Of(root_)); }
 
   static Node* Next(const Node* node) noexcept {
     if (node->right_ != nullptr) return const_cast<Node*>(First_Of(node->right_));
@@ -197,6 +216,30 @@ class Position_Index {
     }
     while (node->parent_ != nullptr && node == node->parent_->left_) node = node->parent_;
     return node->parent_;
+  }
+
+  // Runs a change of a valid order table; when it cannot get the memory the table goes.
+  template <typename Change>
+  void Keep_Order(Change&& change) const noexcept {
+    if (!in_order_valid_) return;
+    try {
+      change();
+    } catch (...) {
+      Drop_Order();
+    }
+  }
+  void Drop_Order() const noexcept {
+    in_order_valid_ = false;
+    in_order_.clear();
+  }
+  void Rebuild_Order() const noexcept {
+    try {
+      in_order_.reserve(Size());
+    } catch (...) {
+      return;  // stays without a table
+    }
+    for (Node* node = First(); node != nullptr; node = Next(node)) in_order_.push_back(node);
+    in_order_valid_ = true;
   }
 
   Node* Remember(Node* node, std::size_t index) const noexcept {
@@ -214,6 +257,8 @@ class Position_Index {
   }
 
   Node* root_ = nullptr;
+  mutable std::vector<Node*> in_order_;  // every node, in order, when in_order_valid_
+  mutable bool in_order_valid_ = true;
   mutable Node* cursor_ = nullptr;  // the node At last returned, or nullptr
   mutable std::size_t cursor_index_ = 0;
   std::uint64_t seed_ = 0x9E3779B97F4A7C15ULL;

@@ -105,6 +105,14 @@ TEST(Collection, AgreesWithAPlainListUnderRandomEdits) {
     return static_cast<std::int32_t>(it - model.begin()) + 1;
   };
   for (std::int32_t step = 0; step < 20000; ++step) {
+    if (step % 211 == 0) {  // a walk, then reads by position while appending and removing
+      std::size_t i = 0;
+      for (const Variant& v : c) ASSERT_EQ(v.To_Long(), model[i++].value);
+    }
+    if (!model.empty() && step % 7 == 0) {
+      const std::int32_t at = pick(model.size());
+      ASSERT_EQ(c.Item(Variant(at + 1)).To_Long(), model[static_cast<std::size_t>(at)].value);
+    }
     // Grows to a few hundred members, then shrinks, then grows again.
     const bool grow = (step / 5000) % 2 == 0 ? pick(10) < 7 : pick(10) < 3;
     if (grow || model.empty()) {
@@ -136,7 +144,9 @@ TEST(Collection, AgreesWithAPlainListUnderRandomEdits) {
       c.Remove(Variant(key));
       model.erase(model.begin() + (model_position_of_key(key) - 1));
     } else {
-      const std::int32_t position = pick(model.size()) + 1;
+      // The last member now and then, as Delete removes them.
+      const auto count = static_cast<std::int32_t>(model.size());
+      const std::int32_t position = pick(3) == 0 ? count : pick(model.size()) + 1;
       c.Remove(Variant(position));
       model.erase(model.begin() + (position - 1));
     }
@@ -148,6 +158,11 @@ TEST(Collection, AgreesWithAPlainListUnderRandomEdits) {
         ASSERT_EQ(c.Item(Variant(static_cast<std::int32_t>(i))).To_Long(), model[i - 1].value);
       std::size_t i = 0;
       for (const Variant& v : c) ASSERT_EQ(v.To_Long(), model[i++].value);
+      // Reads by position right after a walk, in a random order.
+      for (std::size_t n = 0; n < model.size(); ++n) {
+        const std::int32_t at = pick(model.size());
+        ASSERT_EQ(c.Item(Variant(at + 1)).To_Long(), model[static_cast<std::size_t>(at)].value);
+      }
       for (const Member& m : model) {
         if (m.key.empty()) continue;
         ASSERT_EQ(c.Item(Variant(m.key)).To_Long(), m.value);
