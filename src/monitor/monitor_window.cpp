@@ -20,6 +20,7 @@
 #include "monitor/monitor_icon.hpp"
 #include "monitor/monitor_session.hpp"
 #include "monitor/monitor_widgets.hpp"
+#include "morvek/failure_hook.hpp"
 #include "morvek/monitor.hpp"
 
 namespace morvek::detail {
@@ -215,6 +216,7 @@ void Monitor_View::On_Close_Request(Fl_Widget* /*window*/, void* view) {
     static_cast<Monitor_View*>(view)->model_.Request_Close();
   } catch (...) {
     // Nothing may leave a toolkit callback.
+    Report_Failure(std::current_exception(), "Monitor.Close_Request");
   }
 }
 
@@ -224,6 +226,7 @@ void Monitor_View::On_Button(Fl_Widget* /*button*/, void* control) {
     static_cast<Window_Control*>(control)->Click();
   } catch (...) {
     // Nothing may leave a toolkit callback; the port operations report nothing anyway.
+    Report_Failure(std::current_exception(), "Monitor.Button");
   }
 }
 
@@ -242,6 +245,8 @@ std::unique_ptr<Window_View> Make_Monitor_View(Window_Model& model) {
   try {
     return std::make_unique<Monitor_View>(model);
   } catch (...) {
+    // The window stays model-only, as without a display.
+    Report_Failure(std::current_exception(), "Monitor.View");
     Monitor_Session::Detach_View();
     return nullptr;
   }
