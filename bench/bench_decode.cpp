@@ -3,13 +3,16 @@
 // them), and through GPS_Reading::Load_from_NMEA, each under both sentence rule sets,
 // beside two peers (bench/rmc_anchors.hpp): a small C parser of the embedded kind and a
 // lean parser with the same 32-bit arithmetic. The ratios of the pairs, from this run,
-// are printed at the end.
+// are printed at the end (steadier with --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true); bench/compare runs the same pairs in
+// alternating processes.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "morvek/gps_reading.hpp"
@@ -189,11 +192,22 @@ void Print_Ratios(const bench::Ratio_Reporter& r) {
 
 int main(int argc, char** argv) {
   if (!Peers_Agree()) return 1;
+  // Another output format (bench/compare reads JSON) gets the library's own reporter and
+  // no ratios.
+  bool console = true;
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]).starts_with("--benchmark_format=") &&
+        std::string_view(argv[i]) != "--benchmark_format=console")
+      console = false;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench::Ratio_Reporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  Print_Ratios(reporter);
+  if (!console) {
+    benchmark::RunSpecifiedBenchmarks();
+  } else {
+    bench::Ratio_Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    Print_Ratios(reporter);
+  }
   benchmark::Shutdown();
   return 0;
 }

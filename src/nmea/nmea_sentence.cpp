@@ -21,12 +21,21 @@ bool Is_Capital(char c) noexcept { return c >= 'A' && c <= 'Z'; }
 std::uint8_t Xor_Of(std::string_view text) noexcept {
   const char* p = text.data();
   const std::size_t n = text.size();
-  std::uint64_t lanes = 0;
+  std::uint64_t lanes = 0, more_lanes = 0;
   std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  for (; i + 16 <= n; i += 16) {
+    std::uint64_t word, next;
+    std::memcpy(&word, p + i, 8);
+    std::memcpy(&next, p + i + 8, 8);
+    lanes ^= word;
+    more_lanes ^= next;
+  }
+  lanes ^= more_lanes;
+  if (i + 8 <= n) {
     std::uint64_t word;
     std::memcpy(&word, p + i, 8);
     lanes ^= word;
+    i += 8;
   }
   const std::size_t rest = n - i;
   if (rest > 0) {

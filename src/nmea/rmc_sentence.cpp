@@ -22,11 +22,14 @@ void Read_Field(const Nmea_Fields& fields, std::size_t i,
 }  // namespace
 
 Rmc_Sentence Parse_Rmc(std::string_view sentence, Checksum_Suffix suffix) noexcept {
-  const bool separate = suffix == Checksum_Suffix::Separate;
   Rmc_Sentence rmc;
-  Split_First_Fields(separate ? Without_Checksum_Suffix(sentence) : sentence, rmc.fields);
   rmc.checksum_present = Has_Checksum_Suffix(sentence);
-  if (separate) rmc.checksum_matches = rmc.checksum_present && Checksum_Matches(sentence);
+  std::string_view text = sentence;
+  if (suffix == Checksum_Suffix::Separate) {
+    rmc.checksum_matches = rmc.checksum_present && Checksum_Matches(sentence);
+    if (rmc.checksum_present) text.remove_suffix(3);
+  }
+  Split_First_Fields(text, rmc.fields);
   const Nmea_Fields& f = rmc.fields;
   rmc.identifier = f[0];
   rmc.talker = Rmc_Talker(rmc.identifier);

@@ -36,10 +36,16 @@ class Rmc_Rules {
     return any_receiver_ ? !Rmc_Talker(identifier).empty() : identifier == "$GPRMC";
   }
   // The sentence is not to be decoded at all: under rule set 1 a checksum suffix that
-  // does not match. `matches` is the verification already made, when there is one.
-  bool Refuses(std::string_view sentence, std::optional<bool> matches = std::nullopt) const {
-    if (!any_receiver_ || !Has_Checksum_Suffix(sentence)) return false;
-    if (matches ? *matches : Checksum_Matches(sentence)) return false;
+  // does not match.
+  bool Refuses(std::string_view sentence) const noexcept {
+    if (!any_receiver_ || !Has_Checksum_Suffix(sentence) || Checksum_Matches(sentence))
+      return false;
+    return sentence != Simulator_Rmc_Sentence;
+  }
+  // The same for a sentence already parsed (with Suffix(), so verified under rule set 1).
+  bool Refuses(const Rmc_Sentence& rmc, std::string_view sentence) const noexcept {
+    if (!any_receiver_ || !rmc.checksum_present || rmc.checksum_matches.value_or(true))
+      return false;
     return sentence != Simulator_Rmc_Sentence;
   }
   // The fix is locked: status "A" and, under rule set 1, a mode other than "N".

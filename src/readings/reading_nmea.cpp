@@ -13,8 +13,7 @@ bool GPS_Reading::Load_from_NMEA(const std::string& sentence, std::int32_t rule_
   const detail::Rmc_Sentence rmc = detail::Parse_Rmc(sentence, rules.Suffix());
   // Under the receiver's rules field 0 is not examined and the checksum rides on the last
   // field; rule set 1 wants an RMC sentence whose checksum, when it has one, matches.
-  if (rules.Any_Receiver() &&
-      (!rules.Accepts(rmc.identifier) || rules.Refuses(sentence, rmc.checksum_matches)))
+  if (rules.Any_Receiver() && (!rules.Accepts(rmc.identifier) || rules.Refuses(rmc, sentence)))
     return false;
   if (rmc.fields.count < 10) return false;
   // Everything converts first, so that a sentence that fails leaves the reading as it was.

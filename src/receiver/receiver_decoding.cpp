@@ -82,7 +82,7 @@ void Receiver_Window::Parse_Sentence(std::string_view sentence) {
       return;
     }
     const Rmc_Sentence rmc = Parse_Rmc(sentence, rules.Suffix());
-    if (rules.Refuses(sentence, rmc.checksum_matches)) return;
+    if (rules.Refuses(rmc, sentence)) return;
     Decode_Rmc(rmc, rules);
   } catch (...) {
     Report_Failure(std::current_exception(), "GPS.Parse_Sentence");
