@@ -8,6 +8,7 @@
 
 #include "morvek/gps_reading.hpp"
 #include "readings/reading_peer.hpp"
+#include "support/case_names.hpp"
 #include "support/count_allocations.hpp"
 #include "support/expect_error.hpp"
 #include "support/expected_coordinate.hpp"
@@ -16,6 +17,7 @@
 namespace morvek {
 namespace {
 
+using morvek::test::Case_Name;
 using morvek::test::Expected_Coordinate;
 using morvek::test::With_Checksum;
 using morvek::test::With_Wrong_Checksum;
@@ -111,10 +113,7 @@ TEST_P(Load_Rules, EachRuleSetLoadsWhatItAcceptsAndLeavesTheRestUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(Receivers, Load_Rules, ::testing::ValuesIn(Receiver_Cases),
                          [](const ::testing::TestParamInfo<Receiver_Case>& info) {
-                           std::string name;
-                           for (const char* p = info.param.what; *p; ++p)
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return name;
+                           return Case_Name(info.param.what);
                          });
 
 TEST(Load_from_NMEA_Rules, BothRuleSetsReadTheFieldsAlike) {

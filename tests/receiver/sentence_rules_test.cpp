@@ -12,6 +12,7 @@
 #include "morvek/gps.hpp"
 #include "morvek/serial_ports.hpp"
 #include "receiver/receiver_fixture.hpp"
+#include "support/case_names.hpp"
 #include "support/expect_error.hpp"
 #include "support/nmea_sentences.hpp"
 
@@ -107,10 +108,7 @@ TEST_P(Rule_Sets, EachRuleSetDecodesWhatItAccepts) {
 
 INSTANTIATE_TEST_SUITE_P(Receivers, Rule_Sets, ::testing::ValuesIn(Rules_Cases),
                          [](const ::testing::TestParamInfo<Rules_Case>& info) {
-                           std::string name;
-                           for (const char* p = info.param.what; *p; ++p)
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return name;
+                           return Case_Name(info.param.what);
                          });
 
 using Rule_Set_One = Receiver_Fixture;
