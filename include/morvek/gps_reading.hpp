@@ -37,6 +37,12 @@ enum Time_Metric_Enum : std::int32_t {
   Time_Relative = 4
 };
 
+// Sentence rule sets of GPS_Reading::Load_from_NMEA and GPS::Sentence_Rules.
+enum SENTENCE_RULES : std::int32_t {
+  SENTENCE_RULES_GPRMC = 0,         // "$GPRMC" with every field, checksums not verified
+  SENTENCE_RULES_ANY_RECEIVER = 1,  // any talker's RMC, empty course or speed, checksums
+};
+
 class MORVEK_EXPORT GPS_Reading : public Object {
  public:
   // The initial GMT: 1 January 2001 00:00:00.
@@ -120,9 +126,15 @@ class MORVEK_EXPORT GPS_Reading : public Object {
   bool Delete();
 
   // --- NMEA text ---
-  // Loads a $GPRMC-shaped sentence; True when every field converted, else False with
-  // the reading unchanged.
-  bool Load_from_NMEA(const std::string& sentence);
+  // Loads an RMC sentence; True when it loaded, else False with the reading unchanged.
+  // rules (SENTENCE_RULES): SENTENCE_RULES_GPRMC (0, the default) loads any sentence
+  // whose fields all convert, its name not examined; SENTENCE_RULES_ANY_RECEIVER (1) loads
+  // the RMC of any talker ("$GNRMC", ...), keeps Speed or Direction when its field is
+  // empty, refuses a sentence whose "*hh" checksum does not match, and loads mode "N" as
+  // not locked. Other values raise 5.
+  //   reading->Load_from_NMEA("$GNRMC,081836,A,3751.65,S,14507.36,E,000.0,,130998,,,A*52",
+  //                           SENTENCE_RULES_ANY_RECEIVER);
+  bool Load_from_NMEA(const std::string& sentence, std::int32_t rules = 0);
 
   // --- XML ---
   // The element GPS_READING with ID, GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, LOCKED,

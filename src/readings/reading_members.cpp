@@ -7,6 +7,7 @@
 #include "morvek/gps_reading.hpp"
 #include "readings/invalid_metric.hpp"
 #include "readings/reading_navigation.hpp"
+#include "readings/sentence_rules_argument.hpp"
 
 namespace morvek {
 namespace {
@@ -125,7 +126,9 @@ void Add_Storage_Members(Table& t) {
 void Add_Text_Members(Table& t) {
   t.Method("Load_from_NMEA", [](GPS_Reading& r, Args& args) {
     Require_Args(args, 1);
-    return Variant(r.Load_from_NMEA(args[0].To_String()));
+    // Rules: optional, 0 when left off.
+    std::int32_t rules = Arg_Missing(args, 1) ? 0 : detail::Sentence_Rules_Argument(Arg(args, 1));
+    return Variant(r.Load_from_NMEA(args[0].To_String(), rules));
   });
   t.Get("XML", [](GPS_Reading& r, Args&) { return Variant(r.XML()); });
   t.Method("Load_From_XML", [](GPS_Reading& r, Args& args) {
