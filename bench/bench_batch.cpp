@@ -63,7 +63,7 @@ BENCHMARK(BM_Import_Batch_Library)->Arg(10000)->Arg(100000)->Unit(benchmark::kMi
 void BM_Import_Raw_One_Transaction(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
   sqlite3* db = nullptr;
-  sqlite3_open_v2(Path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_open_v2(Path().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   for (auto _ : state) {
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);

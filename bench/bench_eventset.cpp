@@ -112,13 +112,15 @@ void BM_LoadEventSet(benchmark::State& state) {
     benchmark::DoNotOptimize(set->Count());
   }
   state.SetComplexityN(count);
+  state.SetItemsProcessed(state.iterations() * count);
 }
 
 void BM_LoadEventSet_Raw_Join(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   Use_Database_Of(count);
   sqlite3* db = nullptr;
-  sqlite3_open_v2(Files().at(count).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_open_v2(Files().at(count).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                  nullptr);
   for (auto _ : state) {
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db,
@@ -142,6 +144,7 @@ void BM_LoadEventSet_Raw_Join(benchmark::State& state) {
   }
   sqlite3_close(db);
   state.SetComplexityN(count);
+  state.SetItemsProcessed(state.iterations() * count);
 }
 
 void BM_EventSetXml(benchmark::State& state) {

@@ -42,7 +42,7 @@ void Use_Library() { morvek::detail::Set_Connection_String("Data Source=" + Path
 
 sqlite3* Raw_Open() {
   sqlite3* db = nullptr;
-  sqlite3_open_v2(Path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_open_v2(Path().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   sqlite3_busy_timeout(db, 10000);
   sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   return db;

@@ -167,9 +167,10 @@ std::unique_ptr<Engine_Connection> Open_Sqlite_File(const std::string& path,
   File_Identity before;
   const bool found = Identity_Of(path, before);
   // READWRITE without CREATE: a wrong path is an error, never a new empty database.
+  // NOMUTEX: a connection belongs to one thread, so SQLite need not lock it at each call.
   sqlite3* db = nullptr;
-  const int rc =
-      sqlite3_open_v2(Literal_File_Path(path).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  const int rc = sqlite3_open_v2(Literal_File_Path(path).c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     try {
       Raise_Sqlite_Error(db, source, shown_name);
