@@ -19,6 +19,9 @@
 //   across calls (connection_cache.hpp), asking Ready_For_Reuse before each reuse.
 // - Whoever destroys a connection calls Drop_Cached_Statements first (morvek::Connection
 //   does), so that no cached statement outlives the engine's own handle.
+// - A kept statement may meet a schema that another connection changed since it was
+//   prepared: Column_Count and Column describe the result as of the latest Step (SQLite
+//   compiles the statement again there), and callers read them after the first Step.
 
 #include <cstdint>
 #include <memory>
@@ -61,7 +64,8 @@ class Engine_Statement {
   // Back to before the first Step, parameters unbound: ready to run again.
   virtual void Reset() noexcept = 0;
 
-  // The result columns, known from Prepare on (none for a statement returning no rows).
+  // The result columns, known from Prepare on (none for a statement returning no rows),
+  // described again by a Step that recompiled the statement.
   virtual int Column_Count() const = 0;
   virtual const Column_Info& Column(int index) const = 0;
   // Column `index` of the current row, read as `kind` (usually Column(index).kind; a row
@@ -85,7 +89,7 @@ class Engine_Connection {
   // prepared by an earlier call, reset, or a new one. It goes back, reset, when the loan
   // ends (statement_cache.hpp). Prepare's errors, on a text not yet cached.
   Lent_Statement Prepare_Cached(std::string_view sql, const char* source);
-  // Finalizes the cached statements (those lent out go when their loan ends).
+  // Finalizes the cached statements; none may be on loan then.
   void Drop_Cached_Statements() noexcept;
 
   // Asked before a connection kept open since an earlier call serves another one, in
