@@ -53,8 +53,10 @@ void Fail_Joint_Write(Joint_Write& joint) noexcept {
     joint.use->Drop();
   }
   // The objects that took their new state from the writes get their old state back.
-  for (auto step = joint.undo.rbegin(); step != joint.undo.rend(); ++step)
-    if (!step->owner_shared || step->owner.lock() != nullptr) step->step();
+  for (auto step = joint.undo.rbegin(); step != joint.undo.rend(); ++step) {
+    const std::shared_ptr<Object> owner = step->owner.lock();  // alive while it runs
+    if (owner != nullptr || !step->owner_shared) step->step();
+  }
   joint.undo.clear();
 }
 
