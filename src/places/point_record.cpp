@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/stored_values.hpp"
 #include "common/text_forms.hpp"
 #include "morvek/error.hpp"
 #include "morvek/geocoded_point.hpp"
@@ -35,13 +36,13 @@ void Geocoded_Point::Set_Name(std::string name) {
   changed_ = true;
 }
 
-void Geocoded_Point::Set_Latitude(float degrees) noexcept {
-  latitude_ = degrees;
+void Geocoded_Point::Set_Latitude(float degrees) {
+  latitude_ = detail::Finite_Single(degrees);
   changed_ = true;
 }
 
-void Geocoded_Point::Set_Longitude(float degrees) noexcept {
-  longitude_ = degrees;
+void Geocoded_Point::Set_Longitude(float degrees) {
+  longitude_ = detail::Finite_Single(degrees);
   changed_ = true;
 }
 
