@@ -6,11 +6,11 @@
 #include <string>
 
 #include "common/text_forms.hpp"
-#include "support/expect_error.hpp"
 #include "morvek/gps_reading.hpp"
 #include "morvek/regional_settings.hpp"
 #include "morvek/xml_document.hpp"
 #include "readings/host_objects.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek {
 namespace {
@@ -81,6 +81,19 @@ TEST(ReadingXml, RoundTripMakesEqualsTrueAndKeepsTheId) {
   EXPECT_TRUE(target->Equals(other));
   EXPECT_EQ(target->Id(), 3);
   EXPECT_TRUE(target->Changed());
+}
+
+TEST(ReadingXml, EveryLoadedDateWritesBackAndReloads) {
+  // The ends of the date range, as numbers and as dates, with times that round up.
+  for (const char* gmt :
+       {"2958465.99999999", "12/31/9999 11:59:59 PM", "-657434", "-657433.99999999", "1/1/100"}) {
+    auto r = GPS_Reading::Create();
+    ASSERT_EQ(r->Load_From_XML(Element(std::string("<GMT>") + gmt + "</GMT>")).To_Long(), -1)
+        << gmt;
+    auto copy = GPS_Reading::Create();
+    EXPECT_EQ(copy->Load_From_XML(r->XML()).To_Long(), -1) << gmt;
+    EXPECT_EQ(copy->XML(), r->XML());  // the same second
+  }
 }
 
 TEST(ReadingXml, OnlyTheChildrenPresentAreLoaded) {
