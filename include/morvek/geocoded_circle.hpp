@@ -28,7 +28,9 @@ class Geocoded_Circle : public Object {
   // Always 0: a circle has no storage.
   std::int32_t Id() const noexcept { return 0; }
   const std::string& Name() const noexcept { return name_; }
-  void Set_Name(std::string name) { name_ = std::move(name); }
+  // Text that XML cannot carry (see Xml_Document) raises Invalid procedure call (5) and
+  // keeps the old name.
+  void Set_Name(std::string name);
   // Statute miles; any finite value, also 0 or negative (which acts as its absolute value
   // in Inside and Area and swaps the extremes). A NaN or an infinity raises Overflow (6)
   // and keeps the old radius.

@@ -35,6 +35,8 @@ class Geocoded_Point : public Object {
   float Longitude() const noexcept { return longitude_; }
   // True when a field was set since the point was created, loaded or saved.
   bool Changed() const noexcept { return changed_; }
+  // Text that XML cannot carry (see Xml_Document) raises Invalid procedure call (5) and
+  // keeps the old name.
   void Set_Name(std::string name);
   // Any finite value; a NaN or an infinity raises Overflow (6) and keeps the old value.
   void Set_Latitude(float degrees);

@@ -7,6 +7,7 @@
 
 #include "common/member_table.hpp"
 #include "morvek/error.hpp"
+#include "storage/xml_text.hpp"
 
 namespace morvek {
 namespace {
@@ -58,17 +59,17 @@ void Geocoded_Event::Reset() {
 }
 
 void Geocoded_Event::Set_Name(std::string name) {
-  name_ = std::move(name);
+  name_ = detail::Xml_Carried_Text(std::move(name));
   changed_ = true;
 }
 
 void Geocoded_Event::Set_Notes(std::string notes) {
-  notes_ = std::move(notes);
+  notes_ = detail::Xml_Carried_Text(std::move(notes));
   changed_ = true;
 }
 
 void Geocoded_Event::Set_Observer(std::string observer) {
-  observer_ = std::move(observer);
+  observer_ = detail::Xml_Carried_Text(std::move(observer));
   changed_ = true;
 }
 

@@ -36,6 +36,10 @@ const Geocoded_Point& Geocoded_Circle::Required_Center() const {
   return *center_;
 }
 
+void Geocoded_Circle::Set_Name(std::string name) {
+  name_ = detail::Xml_Carried_Text(std::move(name));
+}
+
 void Geocoded_Circle::Set_Radius(float miles) { radius_ = detail::Finite_Single(miles); }
 
 float Geocoded_Circle::Radius_Degrees() const { return detail::Miles_To_Degrees(radius_); }

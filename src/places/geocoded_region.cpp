@@ -54,6 +54,10 @@ detail::Member_Table<Geocoded_Region> Build_Table() {
 
 }  // namespace
 
+void Geocoded_Region::Set_Name(std::string name) {
+  name_ = detail::Xml_Carried_Text(std::move(name));
+}
+
 std::shared_ptr<Geocoded_Region> Geocoded_Region::Create() {
   return std::make_shared<Geocoded_Region>();
 }

@@ -32,7 +32,7 @@ void Geocoded_Point::Reset() noexcept {
 }
 
 void Geocoded_Point::Set_Name(std::string name) {
-  name_ = std::move(name);
+  name_ = detail::Xml_Carried_Text(std::move(name));
   changed_ = true;
 }
 
