@@ -185,6 +185,10 @@ TEST(Xml_Document, RefusesEntityExpansionBombs) {
   std::string quadratic = "<!DOCTYPE a [<!ENTITY x \"" + std::string(50000, 'A') + "\">]><a>";
   for (int i = 0; i < 50000; ++i) quadratic += "&x;";
   EXPECT_FALSE(Xml_Document::Create()->Load_XML(quadratic + "</a>"));
+  // The same in an attribute value, where the references stay until the value is read.
+  std::string in_attribute = "<!DOCTYPE a [<!ENTITY x \"" + std::string(50000, 'A') + "\">]><a b='";
+  for (int i = 0; i < 500; ++i) in_attribute += "&x;";
+  EXPECT_FALSE(Xml_Document::Create()->Load_XML(in_attribute + "'/>"));
   // Modest use of entities still loads.
   auto small = Loaded(Nested_Entities(2, 5, "<lolz><B>&lol2;</B></lolz>"));
   EXPECT_EQ(small->Select_Single_Text("//B")->size(), 75u);
