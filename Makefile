@@ -8,7 +8,7 @@ CMAKE_ARGS ?= -DMORVEK_WERROR=ON
 CTEST_ARGS ?= --output-on-failure -j $(JOBS) --timeout 600
 PREFIX     := $(abspath $(BUILD))/install
 
-.PHONY: all bootstrap build asan check test test-asan example run bench format clean
+.PHONY: all bootstrap build asan check test test-asan example run bench format format-check clean
 
 all: build
 
@@ -38,9 +38,9 @@ example: build
 	cmake -S examples/find_package_host -B $(BUILD)/example -DCMAKE_PREFIX_PATH=$(PREFIX) \
 	  $(CMAKE_ARGS)
 	cmake --build $(BUILD)/example -j $(JOBS)
-	LD_LIBRARY_PATH=$(PREFIX)/lib $(BUILD)/example/morvek_example_host
+	$(BUILD)/example/morvek_example_host
 
-check: test example test-asan
+check: format-check test example test-asan
 
 run: build
 	$(BUILD)/tools/morvek demo --database $(BUILD)/demo.db
@@ -50,6 +50,10 @@ bench: build
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
+
+# Fails when a source file is not laid out as .clang-format says (run `make format`).
+format-check: bootstrap
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

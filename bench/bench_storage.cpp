@@ -12,6 +12,7 @@
 
 #include "morvek/database.hpp"
 #include "morvek/gps_reading.hpp"
+#include "readings/reading_peer.hpp"
 #include "storage/shared_connection.hpp"
 
 namespace {
@@ -119,7 +120,7 @@ void BM_Delete_Library(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const auto id = static_cast<std::int32_t>(Raw_Insert());
-    r->Set_Id(id);
+    morvek::detail::Reading_Peer::Set_Id(*r, id);
     state.ResumeTiming();
     benchmark::DoNotOptimize(r->Delete());
   }

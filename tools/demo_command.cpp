@@ -5,12 +5,13 @@
 // Everything goes through the by-name host interface, as a host written against the
 // component model would use it.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "commands.hpp"
-#include "common/member_table.hpp"
 #include "morvek/database.hpp"
 #include "morvek/gps.hpp"
 #include "morvek/message_loop.hpp"
@@ -41,18 +42,21 @@ class Fix_Recorder : public Object {
   explicit Fix_Recorder(Object_Ref gps) : gps_(std::move(gps)) {}
   int fixes = 0;
 
-  Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override {
-    static const auto table = [] {
-      detail::Member_Table<Fix_Recorder> t;
-      t.Method("NewReading", [](Fix_Recorder& r, Args& a) {
-        r.Record(a.at(0).To_Object());
-        return Variant();
-      });
-      t.Method("Unlocked", [](Fix_Recorder&, Args&) { return Variant(); });
-      t.Method("NoData", [](Fix_Recorder&, Args&) { return Variant(); });
-      return t;
-    }();
-    return table.Invoke(*this, member, kind, args);
+  Variant Invoke(std::string_view member, Invoke_Kind, Args& args) override {
+    auto is = [&](std::string_view name) {
+      return member.size() == name.size() &&
+             std::equal(member.begin(), member.end(), name.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+             });
+    };
+    if (is("NewReading")) {
+      if (args.empty()) Raise(error_number::Invalid_Procedure_Call);
+      Record(args[0].To_Object());
+    } else if (!is("Unlocked") && !is("NoData")) {
+      Raise(error_number::Member_Not_Found);
+    }
+    return Variant();
   }
 
  private:

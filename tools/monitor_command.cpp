@@ -7,6 +7,7 @@
 #include "commands.hpp"
 #include "morvek/gps.hpp"
 #include "morvek/message_loop.hpp"
+#include "morvek/monitor.hpp"
 #include "morvek/morvek.hpp"
 #include "morvek/serial_ports.hpp"
 
@@ -24,6 +25,7 @@ int Monitor_Command(const Arguments& args) {
                     },
                 .unlocked = [] { std::puts("no valid fix"); },
                 .no_data = [] { std::puts("no data"); }});
+  Install_Monitor();
   gps->Show_GUI();
   gps->Enable();
   if (Flag(args, "--simulate")) gps->Set_Mode(GPS_MODE_SIMULATOR);

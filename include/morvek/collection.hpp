@@ -15,13 +15,14 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+#include "morvek/export.hpp"
 
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
 
 namespace morvek {
 
-class Collection : public Object {
+class MORVEK_EXPORT Collection : public Object {
   struct Entry {
     Variant value;
     std::string folded_key;  // "" for a member without a key
@@ -75,9 +76,9 @@ class Collection : public Object {
 // An enumerator returned by NewEnum: by-name "Next" (method: returns True and writes the
 // next member into its argument, or returns False at the end) and "Reset".
 // Enumerate() walks any object that has NewEnum this way.
-std::vector<Variant> Enumerate(const Object_Ref& set);
+MORVEK_EXPORT std::vector<Variant> Enumerate(const Object_Ref& set);
 
-class Enumerator : public Object {
+class MORVEK_EXPORT Enumerator : public Object {
  public:
   explicit Enumerator(std::vector<Variant> members) : members_(std::move(members)) {}
   bool Next(Variant& out);

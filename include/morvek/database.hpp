@@ -14,13 +14,14 @@
 
 #include <memory>
 #include <string>
+#include "morvek/export.hpp"
 
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
 
 namespace morvek {
 
-class Database : public Object {
+class MORVEK_EXPORT Database : public Object {
  public:
   // Use Create() (or Create_Object("Morvek.Database")). Creating or releasing a Database
   // does not change the shared string.
@@ -48,6 +49,6 @@ class Database : public Object {
 // (GPS_READINGS, GEOCODED_POINTS, EVENT_TYPES, GEOCODED_EVENTS) and their indexes.
 // Raises error_number::Database when the file already exists (it is left untouched) or
 // cannot be created; a failed creation leaves no file behind.
-void Create_Database(const std::string& path);
+MORVEK_EXPORT void Create_Database(const std::string& path);
 
 }  // namespace morvek

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include "morvek/export.hpp"
 
 namespace morvek {
 
@@ -32,7 +33,7 @@ inline constexpr std::int32_t Database = static_cast<std::int32_t>(0x80004005u);
 inline constexpr std::int32_t Port = 8002;
 }  // namespace error_number
 
-class Error : public std::exception {
+class MORVEK_EXPORT Error : public std::exception {
  public:
   Error(std::int32_t number, std::string source, std::string description);
 
@@ -51,9 +52,9 @@ class Error : public std::exception {
 };
 
 // The platform's text for a standard error number ("" for a number it does not know).
-std::string Standard_Error_Text(std::int32_t number);
+MORVEK_EXPORT std::string Standard_Error_Text(std::int32_t number);
 
 // Throws Error::Standard(number).
-[[noreturn]] void Raise(std::int32_t number);
+[[noreturn]] MORVEK_EXPORT void Raise(std::int32_t number);
 
 }  // namespace morvek

@@ -13,13 +13,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include "morvek/export.hpp"
 
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
 
 namespace morvek {
 
-class Event_Type : public Object {
+class MORVEK_EXPORT Event_Type : public Object {
  public:
   Event_Type() = default;
   static std::shared_ptr<Event_Type> Create() { return std::make_shared<Event_Type>(); }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include "morvek/export.hpp"
 
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
@@ -20,7 +21,7 @@ namespace morvek {
 class Geocoded_Point;
 class Geocoded_Region;
 
-class Geocoded_Circle : public Object {
+class MORVEK_EXPORT Geocoded_Circle : public Object {
  public:
   Geocoded_Circle() = default;
   static std::shared_ptr<Geocoded_Circle> Create();

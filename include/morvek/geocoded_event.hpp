@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include "morvek/export.hpp"
 
 #include "morvek/gps_reading.hpp"
 #include "morvek/object.hpp"
@@ -25,7 +26,7 @@
 
 namespace morvek {
 
-class Geocoded_Event : public Object {
+class MORVEK_EXPORT Geocoded_Event : public Object {
  public:
   // Use Create() (or Create_Object("Morvek.Geocoded_Event")): events are shared objects.
   Geocoded_Event();

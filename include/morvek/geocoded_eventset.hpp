@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include "morvek/export.hpp"
 
 #include "morvek/collection.hpp"
 #include "morvek/geocoded_event.hpp"
@@ -27,7 +28,7 @@
 
 namespace morvek {
 
-class Geocoded_EventSet : public Object {
+class MORVEK_EXPORT Geocoded_EventSet : public Object {
  public:
   Geocoded_EventSet() = default;
   static std::shared_ptr<Geocoded_EventSet> Create() {

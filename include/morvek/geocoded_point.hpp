@@ -16,13 +16,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include "morvek/export.hpp"
 
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
 
 namespace morvek {
 
-class Geocoded_Point : public Object {
+class MORVEK_EXPORT Geocoded_Point : public Object {
  public:
   // Use Create() (or Create_Object("Morvek.Geocoded_Point")): points are shared objects.
   Geocoded_Point() = default;
@@ -55,6 +56,9 @@ class Geocoded_Point : public Object {
   // Plane bearing in degrees [0, 360) from the latitude/longitude differences; a point at
   // the same position gives 180.
   float Bearing_To(Variant& a) const;
+  // The same to a position given in degrees (north and east positive).
+  float Distance_To(float latitude, float longitude) const;
+  float Bearing_To(float latitude, float longitude) const;
 
   // --- Storage in GEOCODED_POINTS ---
   // Loads the row with that key; True once the query ran, also when no row matched (the

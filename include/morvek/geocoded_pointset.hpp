@@ -16,6 +16,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include "morvek/export.hpp"
 
 #include "morvek/collection.hpp"
 #include "morvek/object.hpp"
@@ -25,7 +26,7 @@ namespace morvek {
 
 class Geocoded_Point;
 
-class Geocoded_PointSet : public Object {
+class MORVEK_EXPORT Geocoded_PointSet : public Object {
  public:
   Geocoded_PointSet();
   static std::shared_ptr<Geocoded_PointSet> Create();

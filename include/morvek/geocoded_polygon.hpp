@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include "morvek/export.hpp"
 
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
@@ -20,7 +21,7 @@ class Geocoded_Point;
 class Geocoded_PointSet;
 class Geocoded_Region;
 
-class Geocoded_Polygon : public Object {
+class MORVEK_EXPORT Geocoded_Polygon : public Object {
  public:
   Geocoded_Polygon();
   static std::shared_ptr<Geocoded_Polygon> Create();

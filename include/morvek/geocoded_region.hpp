@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include "morvek/export.hpp"
 
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
@@ -22,7 +23,7 @@ enum Geocoded_Region_Enum : std::int32_t {
   Geocoded_Region_Polygon = 2
 };
 
-class Geocoded_Region : public Object {
+class MORVEK_EXPORT Geocoded_Region : public Object {
  public:
   Geocoded_Region() = default;
   static std::shared_ptr<Geocoded_Region> Create();

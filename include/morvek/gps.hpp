@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include "morvek/export.hpp"
 
 #include "morvek/gps_reading.hpp"
 #include "morvek/object.hpp"
@@ -41,14 +42,14 @@ class Receiver_Window;
 enum GPS_MODE : std::int32_t { GPS_MODE_NORMAL = 0, GPS_MODE_SIMULATOR = 1 };
 
 // C++ handlers for the GPS events; any may be left empty.
-struct GPS_Events {
+struct MORVEK_EXPORT GPS_Events {
   // Position: the live current reading (the next sentence updates the same object).
   std::function<void(const std::shared_ptr<GPS_Reading>& position)> new_reading;
   std::function<void()> unlocked;  // an RMC sentence without a valid fix
   std::function<void()> no_data;   // silence longer than the no-data timeout (60 s)
 };
 
-class GPS : public Object {
+class MORVEK_EXPORT GPS : public Object {
  public:
   using Connection_Id = std::uint64_t;
 
@@ -109,10 +110,10 @@ class GPS : public Object {
 // Connects a sink object: its members NewReading(Position), Unlocked and NoData are
 // called by name when the events come (a sink may lack any of them). `gps` must hold a
 // GPS (else Type mismatch, 13). The connection holds the sink until Disconnect_Events.
-GPS::Connection_Id Connect_Events(const Object_Ref& gps, const Object_Ref& sink);
-void Disconnect_Events(const Object_Ref& gps, GPS::Connection_Id id);
+MORVEK_EXPORT GPS::Connection_Id Connect_Events(const Object_Ref& gps, const Object_Ref& sink);
+MORVEK_EXPORT void Disconnect_Events(const Object_Ref& gps, GPS::Connection_Id id);
 
 // The receiver window of a GPS object (Type mismatch, 13, when `gps` holds no GPS).
-Object_Ref Receiver_Window_Of(const Object_Ref& gps);
+MORVEK_EXPORT Object_Ref Receiver_Window_Of(const Object_Ref& gps);
 
 }  // namespace morvek

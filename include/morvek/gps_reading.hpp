@@ -12,11 +12,16 @@
 
 #include <cstdint>
 #include <string>
+#include "morvek/export.hpp"
 
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
 
 namespace morvek {
+
+namespace detail {
+struct Reading_Peer;
+}
 
 enum Distance_Metric_Enum : std::int32_t {
   Distance_GreatCircle = 1,
@@ -32,7 +37,7 @@ enum Time_Metric_Enum : std::int32_t {
   Time_Relative = 4
 };
 
-class GPS_Reading : public Object {
+class MORVEK_EXPORT GPS_Reading : public Object {
  public:
   // The initial GMT: 1 January 2001 00:00:00.
   static constexpr double Initial_GMT = 36892.0;
@@ -84,6 +89,11 @@ class GPS_Reading : public Object {
   // |dLon * cos(this latitude)| + |dLat| degrees. Naive metrics: the plain grid.
   // Raises the invalid-metric error (0x80040201) for a metric outside Distance_Metric_Enum.
   float Distance_To(Variant& a, std::int32_t metric = Distance_GreatCircle) const;
+  // The same to a position given in degrees (north and east positive), with exactly the
+  // results of the late-bound forms for a reading at that position.
+  float Bearing_To(float latitude, float longitude) const;
+  float Distance_To(float latitude, float longitude,
+                    std::int32_t metric = Distance_GreatCircle) const;
   // The velocity of `a` relative to this reading as a northward and an eastward part, in
   // the unit of Speed.
   void Relative_Motion_Components(Variant& a, float& latitude_rate, float& longitude_rate) const;
@@ -135,13 +145,14 @@ class GPS_Reading : public Object {
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
+ private:
+  friend struct detail::Reading_Peer;  // tests and benchmarks set Id and the changed flag
   // Returns every field to its initial value, the changed flag included.
   void Reset() noexcept;
   void Set_Id(std::int32_t id) noexcept { id_ = id; }
   void Clear_Changed() noexcept { changed_ = false; }
   void Mark_Changed() noexcept { changed_ = true; }
 
- private:
   std::int32_t id_ = -1;
   float latitude_ = 0, longitude_ = 0, direction_ = 0, speed_ = 0;
   double gmt_ = Initial_GMT;

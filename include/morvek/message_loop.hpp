@@ -23,6 +23,7 @@
 #include <memory>
 #include <span>
 #include <vector>
+#include "morvek/export.hpp"
 
 namespace morvek {
 
@@ -36,13 +37,13 @@ enum Fd_Event : unsigned {
 };
 
 // One descriptor the loop waits on; the wait step fills `ready` with Fd_Event flags.
-struct Fd_Wait {
+struct MORVEK_EXPORT Fd_Wait {
   int fd;
   unsigned ready;
 };
 
 // Replaceable wait step (the toolkit hook). Installed per thread; not owned by the loop.
-class Wait_Step {
+class MORVEK_EXPORT Wait_Step {
  public:
   virtual ~Wait_Step() = default;
   // Waits at most `timeout` (0 = do not block) until one of `fds` is readable, hung up or
@@ -53,7 +54,12 @@ class Wait_Step {
   virtual void After_Dispatch() {}
 };
 
-class Message_Loop {
+// The plain wait: one poll() over `fds` for at most `timeout` (negative counts as 0),
+// filling each `ready`; true when any descriptor is ready, false on a timeout or an
+// interrupted wait. A Wait_Step may fall back to it.
+MORVEK_EXPORT bool Poll_Fds(std::span<Fd_Wait> fds, std::chrono::milliseconds timeout);
+
+class MORVEK_EXPORT Message_Loop {
  public:
   using Watch_Id = std::uint64_t;  // never 0
   using Timer_Id = std::uint64_t;  // never 0
@@ -140,7 +146,7 @@ class Message_Loop {
 
 // A clock that moves only when told to: for tests of timers and timeouts that must not
 // take real time. Time counts in whole milliseconds from the start serial.
-class Manual_Clock {
+class MORVEK_EXPORT Manual_Clock {
  public:
   // start_serial: the local date-time the clock starts at (days since 1899-12-30).
   explicit Manual_Clock(double start_serial = 36892.0) noexcept : start_serial_(start_serial) {}

@@ -11,12 +11,15 @@
 #include "morvek/serial_ports.hpp"
 #include "morvek/variant.hpp"
 
+#include "morvek/geodesy.hpp"
+
 #include "morvek/database.hpp"
 #include "morvek/recordset.hpp"
 #include "morvek/xml_document.hpp"
 
 #include "morvek/gps.hpp"
 #include "morvek/gps_reading.hpp"
+#include "morvek/window_view.hpp"
 
 #include "morvek/geocoded_circle.hpp"
 #include "morvek/geocoded_point.hpp"

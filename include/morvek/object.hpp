@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "morvek/export.hpp"
 
 namespace morvek {
 
@@ -27,7 +28,7 @@ enum class Invoke_Kind {
   Method    // method call; arguments are by reference: a member may write into args
 };
 
-class Object : public std::enable_shared_from_this<Object> {
+class MORVEK_EXPORT Object : public std::enable_shared_from_this<Object> {
  public:
   virtual ~Object() = default;
 
@@ -36,7 +37,7 @@ class Object : public std::enable_shared_from_this<Object> {
   virtual Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) = 0;
 };
 
-class Object_Ref {
+class MORVEK_EXPORT Object_Ref {
  public:
   Object_Ref() noexcept = default;  // Nothing
   Object_Ref(std::nullptr_t) noexcept {}
@@ -74,11 +75,11 @@ class Object_Ref {
 
 // Creates a public class by its name, "Morvek." followed by the class name (letter case
 // ignored). An unknown name raises error 429 ("Can't create object").
-Object_Ref Create_Object(std::string_view class_name);
+MORVEK_EXPORT Object_Ref Create_Object(std::string_view class_name);
 
 // Makes a class creatable by name; the library registers its own classes. A host may add
 // its own. Registering a name again replaces the earlier factory.
-void Register_Class(std::string_view class_name, std::function<Object_Ref()> factory);
+MORVEK_EXPORT void Register_Class(std::string_view class_name, std::function<Object_Ref()> factory);
 
 // The shared_ptr of this object as an Object_Ref (for members that hand out themselves).
 inline Object_Ref Self_Ref(Object& self) { return Object_Ref(self.shared_from_this()); }

@@ -51,17 +51,18 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "morvek/export.hpp"
 
 #include "morvek/error.hpp"
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
 
-struct sqlite3;
-
 namespace morvek {
 namespace detail {
-struct Busy_Wait;
-}
+class Engine_Connection;
+struct Connection_Access;
+struct Recordset_State;
+}  // namespace detail
 
 // Error numbers of the record-access layer besides error_number::Database (see above).
 namespace database_error {
@@ -72,9 +73,9 @@ inline constexpr std::int32_t Object_Closed = 3704;
 inline constexpr std::int32_t Object_Open = 3705;
 }  // namespace database_error
 
-// An error of the record-access layer. Engine_Code() is SQLite's extended result code
-// (0 when the failure did not come from SQLite).
-class Database_Error : public Error {
+// An error of the record-access layer. Engine_Code() is the database engine's own code,
+// SQLite's extended result code (0 when the failure did not come from the engine).
+class MORVEK_EXPORT Database_Error : public Error {
  public:
   Database_Error(std::int32_t number, std::string source, std::string description,
                  int engine_code = 0)
@@ -95,7 +96,7 @@ enum Lock_Type : std::int32_t {
 };
 enum Command_Option : std::int32_t { Option_Unspecified = -1, Option_Text = 1 };
 
-class Connection : public Object {
+class MORVEK_EXPORT Connection : public Object {
  public:
   Connection();
   ~Connection() override;
@@ -108,8 +109,7 @@ class Connection : public Object {
   // failing). Errors name the provider or the file, never the password.
   void Open(const std::string& connection_string);
   void Close() noexcept;
-  bool Is_Open() const noexcept { return db_ != nullptr; }
-  sqlite3* Handle() const noexcept { return db_; }
+  bool Is_Open() const noexcept { return engine_ != nullptr; }
 
   // The text Open uses when the by-name Open is called without one.
   const std::string& Connection_String() const noexcept { return connection_string_; }
@@ -118,12 +118,12 @@ class Connection : public Object {
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
  private:
-  sqlite3* db_ = nullptr;
+  friend struct detail::Connection_Access;
+  std::unique_ptr<detail::Engine_Connection> engine_;
   std::string connection_string_;
-  std::unique_ptr<detail::Busy_Wait> busy_;
 };
 
-class Recordset : public Object {
+class MORVEK_EXPORT Recordset : public Object {
  public:
   Recordset();
   ~Recordset() override;
@@ -173,9 +173,8 @@ class Recordset : public Object {
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
  private:
-  struct Impl;
   void Require_Open() const;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<detail::Recordset_State> impl_;
   bool open_ = false;
   std::int32_t lock_type_ = Lock_ReadOnly;
 };

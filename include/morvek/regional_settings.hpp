@@ -5,10 +5,11 @@
 // serial 36892.5 writes as "1/1/2001 12:00:00 PM".
 
 #include <string>
+#include "morvek/export.hpp"
 
 namespace morvek {
 
-struct Regional_Settings {
+struct MORVEK_EXPORT Regional_Settings {
   std::string decimal_separator = ".";
   // Short date pattern: d, dd, M, MM, yy, yyyy and literal separators.
   std::string short_date_pattern = "M/d/yyyy";

@@ -9,10 +9,11 @@
 
 #include <cstdint>
 #include <string>
+#include "morvek/export.hpp"
 
 namespace morvek {
 
-struct Serial_Ports {
+struct MORVEK_EXPORT Serial_Ports {
   static constexpr std::int16_t First_Port = 1;
   static constexpr std::int16_t Last_Port = 16;
 

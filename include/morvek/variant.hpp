@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "morvek/export.hpp"
 
 #include "morvek/object.hpp"
 
@@ -32,7 +33,7 @@ enum class Variant_Type {
 
 class Variant_Array;
 
-class Variant {
+class MORVEK_EXPORT Variant {
  public:
   Variant() noexcept = default;  // Empty
   Variant(std::int16_t v) noexcept : type_(Variant_Type::Integer) { i16_ = v; }
@@ -77,7 +78,7 @@ class Variant {
 
   // Exact comparison as the platform's "=" does for two values of numeric or text kind.
   // Returns Null when either side is Null; raises Type mismatch for incomparable kinds.
-  friend Variant Equal(const Variant& a, const Variant& b);
+  friend MORVEK_EXPORT Variant Equal(const Variant& a, const Variant& b);
 
  private:
   Variant_Type type_ = Variant_Type::Empty;
@@ -94,17 +95,17 @@ class Variant {
   std::shared_ptr<Variant_Array> arr_;
 };
 
-Variant Equal(const Variant& a, const Variant& b);
+MORVEK_EXPORT Variant Equal(const Variant& a, const Variant& b);
 
 // Variant arithmetic with the platform's result kinds: two Singles give a Single, a
 // Single with a Long or a Double gives a Double, Integers stay Integer unless they
 // overflow, a Date plus or minus a number gives a Date, text is taken as a Double.
-Variant operator+(const Variant& a, const Variant& b);
-Variant operator-(const Variant& a, const Variant& b);
+MORVEK_EXPORT Variant operator+(const Variant& a, const Variant& b);
+MORVEK_EXPORT Variant operator-(const Variant& a, const Variant& b);
 
 // A two-dimensional array of variants with a lower and an upper bound per dimension.
 // An upper bound one below the lower bound makes that dimension empty.
-class Variant_Array {
+class MORVEK_EXPORT Variant_Array {
  public:
   Variant_Array(std::int32_t lower1, std::int32_t upper1, std::int32_t lower2, std::int32_t upper2);
 

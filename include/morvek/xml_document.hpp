@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "morvek/export.hpp"
 
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
@@ -33,7 +34,7 @@ namespace detail {
 struct Xml_Tree;
 }
 
-class Xml_Document : public Object {
+class MORVEK_EXPORT Xml_Document : public Object {
   struct Private_Tag {};
 
  public:

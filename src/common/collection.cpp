@@ -4,6 +4,7 @@
 
 #include "morvek/collection.hpp"
 
+#include "common/class_registration.hpp"
 #include "common/member_table.hpp"
 #include "common/names.hpp"
 #include "morvek/error.hpp"
@@ -13,11 +14,7 @@ namespace {
 
 bool Given(const Variant& v) { return !v.Is_Missing() && !v.Is_Empty(); }
 
-const struct Collection_Registration {
-  Collection_Registration() {
-    Register_Class("Morvek.Collection", [] { return Object_Ref(std::make_shared<Collection>()); });
-  }
-} registration;
+const detail::Class_Registration<Collection> registration("Morvek.Collection");
 
 }  // namespace
 

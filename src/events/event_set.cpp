@@ -2,23 +2,20 @@
 // by-name members. Loaders are in event_set_loaders.cpp, statistics in
 // event_statistics.cpp.
 
+#include "common/class_registration.hpp"
 #include "morvek/geocoded_eventset.hpp"
 
 #include <utility>
 
 #include "common/member_table.hpp"
+#include "common/object_arguments.hpp"
 #include "events/event_set_members.hpp"
 #include "morvek/error.hpp"
 
 namespace morvek {
 namespace {
 
-const struct Geocoded_EventSet_Registration {
-  Geocoded_EventSet_Registration() {
-    Register_Class("Morvek.Geocoded_EventSet",
-                   [] { return Object_Ref(Geocoded_EventSet::Create()); });
-  }
-} registration;
+const detail::Class_Registration<Geocoded_EventSet> registration("Morvek.Geocoded_EventSet");
 
 // The item of an Add by name: an event or Nothing; other objects do not fit.
 std::shared_ptr<Geocoded_Event> Event_Argument(const Variant& item) {
@@ -134,7 +131,7 @@ Variant Geocoded_EventSet::Invoke(std::string_view member, Invoke_Kind kind, Arg
     });
     t.Method("Load_from_Recordset", 1, [](Set& s, Args& a) {
       Require_Args(a, 1);
-      s.Load_from_Recordset(a[0].To_Object());
+      s.Load_from_Recordset(detail::Object_Argument(a[0]));
       return Variant();
     });
     t.Get("XML", 0, [](Set& s, Args&) { return Variant(s.XML()); });

@@ -1,5 +1,5 @@
 // Geocoded_Event storage in GEOCODED_EVENTS: load by identifier, query or recordset,
-// save (the reading first) and delete.
+// save (the reading first, both in one transaction) and delete.
 
 #include <string>
 
@@ -38,22 +38,26 @@ void Geocoded_Event::Load_from_Recordset(const Object_Ref& recordset) {
 bool Geocoded_Event::Save() {
   if (!changed_) return false;
   if (!gps_) Raise(error_number::Object_Not_Set);
-  // The reading goes first so that its identifier (new or old) is what the row stores.
-  gps_->Save();
   const bool is_new = id_ == -1;
   std::int32_t new_id = id_;
-  detail::Write_Pattern(
-      "select * from GEOCODED_EVENTS WHERE GEOCODED_EVENT_ID = " + std::to_string(id_), is_new,
-      [this](Recordset& rs) {
-        rs.Set_Field_Value("Name", Variant(name_));
-        rs.Set_Field_Value("Observer_Moniker", Variant(observer_));
-        rs.Set_Field_Value("Event_Type_Id", Variant(event_type_));
-        rs.Set_Field_Value("GPS_READING_ID", Variant(gps_->Id()));
-        rs.Set_Field_Value("Notes", Variant(notes_));
-      },
-      [is_new, &new_id](Recordset& rs) {
-        if (is_new) new_id = rs.Field_Value("GEOCODED_EVENT_ID").To_Long();
-      });
+  // The reading goes first so that its identifier (new or old) is what the row stores.
+  // Both are one joint write: both rows are written or neither, and a failure leaves the
+  // reading's Id and changed flag as they were too.
+  detail::Write_Together([&] {
+    gps_->Save();
+    detail::Write_Pattern(
+        "select * from GEOCODED_EVENTS WHERE GEOCODED_EVENT_ID = " + std::to_string(id_), is_new,
+        [this](Recordset& rs) {
+          rs.Set_Field_Value("Name", Variant(name_));
+          rs.Set_Field_Value("Observer_Moniker", Variant(observer_));
+          rs.Set_Field_Value("Event_Type_Id", Variant(event_type_));
+          rs.Set_Field_Value("GPS_READING_ID", Variant(gps_->Id()));
+          rs.Set_Field_Value("Notes", Variant(notes_));
+        },
+        [is_new, &new_id](Recordset& rs) {
+          if (is_new) new_id = rs.Field_Value("GEOCODED_EVENT_ID").To_Long();
+        });
+  });
   // Only a completed write gives the event its identifier and clears the flag.
   id_ = new_id;
   changed_ = false;

@@ -4,17 +4,15 @@
 
 #include <string>
 
+#include "common/class_registration.hpp"
 #include "common/member_table.hpp"
+#include "common/object_arguments.hpp"
 #include "storage/record_access.hpp"
 
 namespace morvek {
 namespace {
 
-const struct Event_Type_Registration {
-  Event_Type_Registration() {
-    Register_Class("Morvek.Event_Type", [] { return Object_Ref(Event_Type::Create()); });
-  }
-} registration;
+const detail::Class_Registration<Event_Type> registration("Morvek.Event_Type");
 
 }  // namespace
 
@@ -60,7 +58,7 @@ Variant Event_Type::Invoke(std::string_view member, Invoke_Kind kind, Args& args
     });
     t.Method("Load_from_Recordset", 1, [](Event_Type& e, Args& a) {
       detail::Require_Args(a, 1);
-      e.Load_from_Recordset(a[0].To_Object());
+      e.Load_from_Recordset(detail::Object_Argument(a[0]));
       return Variant();
     });
     return t;

@@ -5,43 +5,21 @@
 
 #include <utility>
 
+#include "common/class_registration.hpp"
 #include "common/member_table.hpp"
+#include "common/object_arguments.hpp"
 #include "morvek/error.hpp"
 #include "storage/xml_text.hpp"
 
 namespace morvek {
 namespace {
 
-const struct Geocoded_Event_Registration {
-  Geocoded_Event_Registration() {
-    Register_Class("Morvek.Geocoded_Event", [] { return Object_Ref(Geocoded_Event::Create()); });
-  }
-} registration;
-
-// A comparison that yields Null counts as not equal.
-bool Is_True(const Variant& comparison) { return !comparison.Is_Null() && comparison.To_Boolean(); }
-
-// The object an argument holds: Empty and Nothing raise 91, other values 13.
-Object_Ref Object_Argument(const Variant& argument) {
-  if (argument.Is_Empty()) Raise(error_number::Object_Not_Set);
-  Object_Ref object = argument.To_Object();
-  if (object.Is_Nothing()) Raise(error_number::Object_Not_Set);
-  return object;
-}
+const detail::Class_Registration<Geocoded_Event> registration("Morvek.Geocoded_Event");
 
 // The held reading, or error 91 when the event holds an empty reference.
 GPS_Reading& Held(const std::shared_ptr<GPS_Reading>& reading) {
   if (!reading) Raise(error_number::Object_Not_Set);
   return *reading;
-}
-
-// The value of a GPS assignment: a reading, or Nothing. Other objects do not fit.
-std::shared_ptr<GPS_Reading> Reading_From(const Variant& value) {
-  Object_Ref ref = value.To_Object();
-  if (ref.Is_Nothing()) return nullptr;
-  auto reading = ref.As<GPS_Reading>();
-  if (!reading) Raise(error_number::Type_Mismatch);
-  return reading;
 }
 
 }  // namespace
@@ -84,7 +62,7 @@ void Geocoded_Event::Set_GPS(std::shared_ptr<GPS_Reading> reading) noexcept {
 }
 
 void Geocoded_Event::Copy_To(Variant& destination) const {
-  Object_Ref target = Object_Argument(destination);
+  Object_Ref target = detail::Object_Argument(destination);
   target.Put("Name", Variant(name_));
   target.Put("Observer", Variant(observer_));
   target.Put("Event_Type", Variant(event_type_));
@@ -94,11 +72,11 @@ void Geocoded_Event::Copy_To(Variant& destination) const {
 }
 
 bool Geocoded_Event::Equals(Variant& other_event) const {
-  Object_Ref other = Object_Argument(other_event);
+  Object_Ref other = detail::Object_Argument(other_event);
   // Every part is evaluated, as a chain of non-short-circuit "And" would.
-  bool same_type = Is_True(Equal(Variant(event_type_), other.Get("Event_Type")));
-  bool same_observer = Is_True(Equal(Variant(observer_), other.Get("Observer")));
-  bool same_notes = Is_True(Equal(Variant(notes_), other.Get("Notes")));
+  bool same_type = detail::Is_True(Equal(Variant(event_type_), other.Get("Event_Type")));
+  bool same_observer = detail::Is_True(Equal(Variant(observer_), other.Get("Observer")));
+  bool same_notes = detail::Is_True(Equal(Variant(notes_), other.Get("Notes")));
   Variant other_reading = other.Get("GPS");
   bool same_reading = Held(gps_).Equals(other_reading);
   return same_type && same_observer && same_notes && same_reading;
@@ -132,7 +110,7 @@ Variant Geocoded_Event::Invoke(std::string_view member, Invoke_Kind kind, Args& 
     });
     t.Get("GPS", 0, [](Geocoded_Event& e, Args&) { return Variant(Object_Ref(e.GPS())); });
     t.Put_Ref("GPS", 1, [](Geocoded_Event& e, Args& a) {
-      e.Set_GPS(Reading_From(Put_Value(a)));
+      e.Set_GPS(detail::Typed_Object_Argument<GPS_Reading>(Put_Value(a)));
       return Variant();
     });
     t.Method("Copy_To", 1, [](Geocoded_Event& e, Args& a) {
@@ -150,7 +128,7 @@ Variant Geocoded_Event::Invoke(std::string_view member, Invoke_Kind kind, Args& 
     });
     t.Method("Load_from_Recordset", 1, [](Geocoded_Event& e, Args& a) {
       Require_Args(a, 1);
-      e.Load_from_Recordset(a[0].To_Object());
+      e.Load_from_Recordset(detail::Object_Argument(a[0]));
       return Variant();
     });
     t.Method("Load_from_SQL", 1, [](Geocoded_Event& e, Args& a) {
@@ -167,7 +145,7 @@ Variant Geocoded_Event::Invoke(std::string_view member, Invoke_Kind kind, Args& 
     });
     t.Method("Load_from_XMLDOM", 1, [](Geocoded_Event& e, Args& a) {
       Require_Args(a, 1);
-      return e.Load_from_XMLDOM(a[0].To_Object());
+      return e.Load_from_XMLDOM(detail::Object_Argument(a[0]));
     });
     return t;
   }();

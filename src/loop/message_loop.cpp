@@ -1,13 +1,9 @@
 #include "morvek/message_loop.hpp"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 #include "loop/loop_clock.hpp"
-#include "loop/poll_wait.hpp"
 
 namespace morvek {
 namespace {
@@ -128,7 +124,7 @@ void Message_Loop::Run_Once(std::int64_t deadline_real_ms) {
   if (wait_step_ != nullptr) {
     wait_step_->Wait(fds, std::chrono::milliseconds(wait_ms));
   } else {
-    detail::Poll_Fds(fds, std::chrono::milliseconds(wait_ms));
+    Poll_Fds(fds, std::chrono::milliseconds(wait_ms));
   }
 
   for (std::size_t i = 0; i < fds.size() && !quit_; ++i) {

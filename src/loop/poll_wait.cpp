@@ -1,4 +1,6 @@
-#include "loop/poll_wait.hpp"
+// The plain wait of a loop pass: one poll() over the loop's descriptors.
+
+#include "morvek/message_loop.hpp"
 
 #include <poll.h>
 
@@ -6,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace morvek::detail {
+namespace morvek {
 namespace {
 
 unsigned Events_From_Poll(short revents) {
@@ -32,4 +34,4 @@ bool Poll_Fds(std::span<Fd_Wait> fds, std::chrono::milliseconds timeout) {
   return any;
 }
 
-}  // namespace morvek::detail
+}  // namespace morvek

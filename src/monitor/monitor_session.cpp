@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "morvek/message_loop.hpp"
 #include "monitor/monitor_wait_step.hpp"
+#include "morvek/message_loop.hpp"
 
 namespace morvek::detail {
 namespace {

@@ -12,7 +12,6 @@
 
 #include "monitor/monitor_display.hpp"
 #include "monitor/monitor_session.hpp"
-#include "loop/poll_wait.hpp"
 
 namespace morvek::detail {
 namespace {

@@ -20,6 +20,7 @@
 #include "monitor/monitor_icon.hpp"
 #include "monitor/monitor_session.hpp"
 #include "monitor/monitor_widgets.hpp"
+#include "morvek/monitor.hpp"
 
 namespace morvek::detail {
 namespace {
@@ -28,8 +29,8 @@ class Monitor_View;
 
 // Which model each view shows, for Monitor_Window_Of.
 std::mutex views_mutex;
-std::map<const Receiver_Window*, Monitor_View*>& Views() {
-  static auto* views = new std::map<const Receiver_Window*, Monitor_View*>;
+std::map<const Window_Model*, Monitor_View*>& Views() {
+  static auto* views = new std::map<const Window_Model*, Monitor_View*>;
   return *views;
 }
 
@@ -42,33 +43,34 @@ std::vector<Fl_Window*>& Abandoned_Windows() {
 
 class Monitor_View final : public Window_View {
  public:
-  explicit Monitor_View(Receiver_Window& model);
+  explicit Monitor_View(Window_Model& model);
   ~Monitor_View() override;
   Monitor_View(const Monitor_View&) = delete;
   Monitor_View& operator=(const Monitor_View&) = delete;
 
-  void Control_Changed(const Control& control) override;
+  void Control_Changed(const Window_Control& control) override;
   void Window_Visibility_Changed(bool visible) override;
   Fl_Window* Window() const noexcept { return window_; }
 
  private:
-  static Fl_Widget* Make_Widget(Control& control, int x, int y, int w, int h);
-  static void Show_Control(const Control& control, Fl_Widget& widget);
+  static Fl_Widget* Make_Widget(Window_Control& control, int x, int y, int w, int h);
+  static void Show_Control(const Window_Control& control, Fl_Widget& widget);
   void Show_All();
   static void On_Close_Request(Fl_Widget* window, void* view);
   static void On_Button(Fl_Widget* button, void* control);
 
-  Receiver_Window& model_;
-  Fl_Double_Window* window_ = nullptr;                          // owned
-  std::vector<std::pair<const Control*, Fl_Widget*>> widgets_;  // table order; owned by window_
+  Window_Model& model_;
+  Fl_Double_Window* window_ = nullptr;  // owned
+  std::vector<std::pair<const Window_Control*, Fl_Widget*>>
+      widgets_;  // table order; owned by window_
 };
 
-Monitor_View::Monitor_View(Receiver_Window& model) : model_(model) {
+Monitor_View::Monitor_View(Window_Model& model) : model_(model) {
   // Widgets join the current group when made; these are placed explicitly instead.
   Fl_Group* outer_group = Fl_Group::current();
   Fl_Group::current(nullptr);
-  window_ = new Fl_Double_Window(Pixels_From_Twips(Receiver_Window::Client_Width),
-                                 Pixels_From_Twips(Receiver_Window::Client_Height));
+  window_ = new Fl_Double_Window(Pixels_From_Twips(Window_Model::Client_Width),
+                                 Pixels_From_Twips(Window_Model::Client_Height));
   window_->end();
   window_->copy_label(model.Caption().c_str());
   window_->xclass("Morvek");
@@ -76,13 +78,14 @@ Monitor_View::Monitor_View(Receiver_Window& model) : model_(model) {
   window_->callback(On_Close_Request, this);
 
   struct Placed {
-    const Control* control;
+    const Window_Control* control;
     Fl_Widget* widget;
     Fl_Group* parent;
   };
   std::vector<Placed> placed;
   std::map<std::string, Fl_Group*> frames;
-  for (const std::shared_ptr<Control>& control : model.Controls()) {
+  for (std::size_t i = 0; i < model.Control_Count(); ++i) {
+    Window_Control* control = &model.Control_At(i);
     Fl_Group* parent = window_;
     int origin_x = 0, origin_y = 0;  // window-relative, as FLTK places every child
     if (auto frame = frames.find(control->Parent()); frame != frames.end()) {
@@ -96,8 +99,8 @@ Monitor_View::Monitor_View(Receiver_Window& model) : model_(model) {
                                     Pixels_From_Twips(r.height));
     if (control->Kind() == Control_Kind::Frame)
       frames[control->Name()] = static_cast<Fl_Group*>(widget);
-    placed.push_back({control.get(), widget, parent});
-    widgets_.emplace_back(control.get(), widget);
+    placed.push_back({control, widget, parent});
+    widgets_.emplace_back(control, widget);
   }
   // Keyboard focus moves through a group's children in their order: add them in tab order.
   std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
@@ -130,7 +133,7 @@ Monitor_View::~Monitor_View() {
   Monitor_Session::Detach_View();
 }
 
-Fl_Widget* Monitor_View::Make_Widget(Control& control, int x, int y, int w, int h) {
+Fl_Widget* Monitor_View::Make_Widget(Window_Control& control, int x, int y, int w, int h) {
   Fl_Widget* widget = nullptr;
   switch (control.Kind()) {
     case Control_Kind::Frame:
@@ -165,7 +168,7 @@ Fl_Widget* Monitor_View::Make_Widget(Control& control, int x, int y, int w, int 
   return widget;
 }
 
-void Monitor_View::Show_Control(const Control& control, Fl_Widget& widget) {
+void Monitor_View::Show_Control(const Window_Control& control, Fl_Widget& widget) {
   if (control.Kind() == Control_Kind::Text_Box) {
     const std::string& text = control.Text();
     static_cast<Fl_Input&>(widget).value(text.data(), static_cast<int>(text.size()));
@@ -184,7 +187,7 @@ void Monitor_View::Show_All() {
   for (auto& [control, widget] : widgets_) Show_Control(*control, *widget);
 }
 
-void Monitor_View::Control_Changed(const Control& control) {
+void Monitor_View::Control_Changed(const Window_Control& control) {
   // Widgets only note what to redraw; nothing reaches the display before the next flush.
   for (auto& [shown, widget] : widgets_) {
     if (shown == &control) {
@@ -218,19 +221,19 @@ void Monitor_View::On_Close_Request(Fl_Widget* /*window*/, void* view) {
 void Monitor_View::On_Button(Fl_Widget* /*button*/, void* control) {
   Monitor_Session::Callback_Scope scope;
   try {
-    static_cast<Control*>(control)->Click();
+    static_cast<Window_Control*>(control)->Click();
   } catch (...) {
     // Nothing may leave a toolkit callback; the port operations report nothing anyway.
   }
 }
 
 const struct Monitor_Registration {
-  Monitor_Registration() { Install_Monitor_View_Factory(); }
+  Monitor_Registration() { Install_Monitor(); }
 } monitor_registration;
 
 }  // namespace
 
-std::unique_ptr<Window_View> Make_Monitor_View(Receiver_Window& model) {
+std::unique_ptr<Window_View> Make_Monitor_View(Window_Model& model) {
   if (!Monitor_Session::Attach_View()) return nullptr;
   if (!Monitor_Display_Ready()) {
     Monitor_Session::Detach_View();
@@ -244,12 +247,16 @@ std::unique_ptr<Window_View> Make_Monitor_View(Receiver_Window& model) {
   }
 }
 
-void Install_Monitor_View_Factory() { Set_Window_View_Factory(Make_Monitor_View); }
-
-Fl_Window* Monitor_Window_Of(const Receiver_Window& model) {
+Fl_Window* Monitor_Window_Of(const Window_Model& model) {
   std::lock_guard lock(views_mutex);
   auto it = Views().find(&model);
   return it == Views().end() ? nullptr : it->second->Window();
 }
 
 }  // namespace morvek::detail
+
+namespace morvek {
+
+void Install_Monitor() { Set_Window_View_Factory(detail::Make_Monitor_View); }
+
+}  // namespace morvek

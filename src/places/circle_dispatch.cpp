@@ -1,10 +1,11 @@
 // Geocoded_Circle: by-name members and registration as "Morvek.Geocoded_Circle".
 
+#include "common/class_registration.hpp"
 #include "common/member_table.hpp"
+#include "common/object_arguments.hpp"
 #include "morvek/geocoded_circle.hpp"
 #include "morvek/geocoded_point.hpp"
 #include "morvek/geocoded_region.hpp"
-#include "places/place_arguments.hpp"
 
 namespace morvek {
 namespace {
@@ -13,11 +14,7 @@ using detail::Put_Value;
 using detail::Require_Args;
 using detail::Typed_Object_Argument;
 
-const struct Circle_Registration {
-  Circle_Registration() {
-    Register_Class("Morvek.Geocoded_Circle", [] { return Object_Ref(Geocoded_Circle::Create()); });
-  }
-} registration;
+const detail::Class_Registration<Geocoded_Circle> registration("Morvek.Geocoded_Circle");
 
 detail::Member_Table<Geocoded_Circle> Build_Table() {
   detail::Member_Table<Geocoded_Circle> t;

@@ -5,9 +5,10 @@
 
 #include <string>
 
+#include "common/class_registration.hpp"
 #include "common/member_table.hpp"
+#include "common/object_arguments.hpp"
 #include "morvek/geocoded_point.hpp"
-#include "places/place_arguments.hpp"
 #include "storage/xml_text.hpp"
 
 namespace morvek {
@@ -16,11 +17,7 @@ namespace {
 using detail::Put_Value;
 using detail::Require_Args;
 
-const struct Region_Registration {
-  Region_Registration() {
-    Register_Class("Morvek.Geocoded_Region", [] { return Object_Ref(Geocoded_Region::Create()); });
-  }
-} registration;
+const detail::Class_Registration<Geocoded_Region> registration("Morvek.Geocoded_Region");
 
 detail::Member_Table<Geocoded_Region> Build_Table() {
   detail::Member_Table<Geocoded_Region> t;

@@ -1,6 +1,8 @@
 // Geocoded_Point: by-name members and registration as "Morvek.Geocoded_Point".
 
+#include "common/class_registration.hpp"
 #include "common/member_table.hpp"
+#include "common/object_arguments.hpp"
 #include "morvek/geocoded_point.hpp"
 
 namespace morvek {
@@ -9,11 +11,7 @@ namespace {
 using detail::Put_Value;
 using detail::Require_Args;
 
-const struct Point_Registration {
-  Point_Registration() {
-    Register_Class("Morvek.Geocoded_Point", [] { return Object_Ref(Geocoded_Point::Create()); });
-  }
-} registration;
+const detail::Class_Registration<Geocoded_Point> registration("Morvek.Geocoded_Point");
 
 detail::Member_Table<Geocoded_Point> Build_Table() {
   detail::Member_Table<Geocoded_Point> t;
@@ -56,7 +54,7 @@ detail::Member_Table<Geocoded_Point> Build_Table() {
   });
   t.Method("Load_from_Recordset", 1, [](Geocoded_Point& p, Args& a) {
     Require_Args(a, 1);
-    p.Load_from_Recordset(a[0].To_Object());
+    p.Load_from_Recordset(detail::Object_Argument(a[0]));
     return Variant();
   });
   t.Method("Load_from_SQL", 1, [](Geocoded_Point& p, Args& a) {

@@ -3,22 +3,13 @@
 #include <string>
 
 #include "common/stored_values.hpp"
+#include "common/object_arguments.hpp"
 #include "common/text_forms.hpp"
 #include "morvek/error.hpp"
 #include "morvek/geocoded_point.hpp"
 #include "storage/xml_text.hpp"
 
 namespace morvek {
-namespace {
-
-// True when `a` equals `b` exactly as numbers; a Null on either side counts as unequal.
-bool Equal_Or_False(const Variant& a, const Variant& b) {
-  Variant same = Equal(a, b);
-  return !same.Is_Null() && same.To_Boolean();
-}
-
-}  // namespace
-
 std::shared_ptr<Geocoded_Point> Geocoded_Point::Create() {
   return std::make_shared<Geocoded_Point>();
 }
@@ -47,19 +38,19 @@ void Geocoded_Point::Set_Longitude(float degrees) {
 }
 
 void Geocoded_Point::Copy_To(Variant& destination) const {
-  Object_Ref target = destination.To_Object();
+  Object_Ref target = detail::Object_Argument(destination);
   target.Put("Name", Variant(name_));
   target.Put("Latitude", Variant(latitude_));
   target.Put("Longitude", Variant(longitude_));
 }
 
 bool Geocoded_Point::Equals(Variant& other_point) const {
-  Object_Ref other = other_point.To_Object();
+  Object_Ref other = detail::Object_Argument(other_point);
   // Both coordinates are always read, so a missing member fails the call either way.
   Variant other_latitude = other.Get("Latitude");
   Variant other_longitude = other.Get("Longitude");
-  bool same_latitude = Equal_Or_False(other_latitude, Variant(latitude_));
-  bool same_longitude = Equal_Or_False(other_longitude, Variant(longitude_));
+  bool same_latitude = detail::Is_True(Equal(other_latitude, Variant(latitude_)));
+  bool same_longitude = detail::Is_True(Equal(other_longitude, Variant(longitude_)));
   return same_latitude && same_longitude;
 }
 

@@ -1,10 +1,11 @@
 // Geocoded_PointSet: by-name members (item is the default member, also reached as "")
 // and registration as "Morvek.Geocoded_PointSet".
 
+#include "common/class_registration.hpp"
 #include "common/member_table.hpp"
+#include "common/object_arguments.hpp"
 #include "morvek/geocoded_point.hpp"
 #include "morvek/geocoded_pointset.hpp"
-#include "places/place_arguments.hpp"
 
 namespace morvek {
 namespace {
@@ -14,12 +15,7 @@ using detail::Arg_Missing;
 using detail::Put_Value;
 using detail::Require_Args;
 
-const struct Point_Set_Registration {
-  Point_Set_Registration() {
-    Register_Class("Morvek.Geocoded_PointSet",
-                   [] { return Object_Ref(Geocoded_PointSet::Create()); });
-  }
-} registration;
+const detail::Class_Registration<Geocoded_PointSet> registration("Morvek.Geocoded_PointSet");
 
 detail::Member_Table<Geocoded_PointSet> Build_Table() {
   detail::Member_Table<Geocoded_PointSet> t;
@@ -57,7 +53,7 @@ detail::Member_Table<Geocoded_PointSet> Build_Table() {
   t.Method("Save", 0, [](Geocoded_PointSet& s, Args&) { return Variant(s.Save()); });
   t.Method("Load_from_Recordset", 1, [](Geocoded_PointSet& s, Args& a) {
     Require_Args(a, 1);
-    s.Load_from_Recordset(a[0].To_Object());
+    s.Load_from_Recordset(detail::Object_Argument(a[0]));
     return Variant();
   });
   t.Get("XML", 0, [](Geocoded_PointSet& s, Args&) { return Variant(s.XML()); });

@@ -1,11 +1,12 @@
 // Geocoded_Polygon: by-name members and registration as "Morvek.Geocoded_Polygon".
 
+#include "common/class_registration.hpp"
 #include "common/member_table.hpp"
+#include "common/object_arguments.hpp"
 #include "morvek/geocoded_point.hpp"
 #include "morvek/geocoded_pointset.hpp"
 #include "morvek/geocoded_polygon.hpp"
 #include "morvek/geocoded_region.hpp"
-#include "places/place_arguments.hpp"
 
 namespace morvek {
 namespace {
@@ -14,12 +15,7 @@ using detail::Put_Value;
 using detail::Require_Args;
 using detail::Typed_Object_Argument;
 
-const struct Polygon_Registration {
-  Polygon_Registration() {
-    Register_Class("Morvek.Geocoded_Polygon",
-                   [] { return Object_Ref(Geocoded_Polygon::Create()); });
-  }
-} registration;
+const detail::Class_Registration<Geocoded_Polygon> registration("Morvek.Geocoded_Polygon");
 
 detail::Member_Table<Geocoded_Polygon> Build_Table() {
   detail::Member_Table<Geocoded_Polygon> t;

@@ -2,22 +2,14 @@
 #include "morvek/gps_reading.hpp"
 
 #include "common/stored_values.hpp"
+#include "common/class_registration.hpp"
+#include "common/object_arguments.hpp"
 #include "morvek/error.hpp"
-#include "readings/late_binding.hpp"
+#include "readings/invalid_metric.hpp"
 
 namespace morvek {
 
 namespace detail {
-
-Object_Ref Object_Argument(const Variant& argument) {
-  if (argument.Is_Object()) {
-    Object_Ref object = argument.To_Object();
-    if (object.Is_Nothing()) Raise(error_number::Object_Not_Set);
-    return object;
-  }
-  if (argument.Is_Empty()) Raise(error_number::Object_Not_Set);
-  Raise(error_number::Type_Mismatch);
-}
 
 void Raise_Invalid_Metric() {
   throw Error(error_number::Invalid_Metric, "GPS_Reading Object",
@@ -29,17 +21,7 @@ void Raise_Invalid_Metric() {
 namespace {
 
 // Makes "Morvek.GPS_Reading" creatable by name when the library loads.
-const struct Register_GPS_Reading {
-  Register_GPS_Reading() {
-    Register_Class("Morvek.GPS_Reading", [] { return Object_Ref(GPS_Reading::Create()); });
-  }
-} register_gps_reading;
-
-// True when the platform's "=" of the two values is True; a Null comparison is False.
-bool Same(const Variant& mine, const Variant& theirs) {
-  const Variant result = Equal(mine, theirs);
-  return !result.Is_Null() && result.To_Boolean();
-}
+const detail::Class_Registration<GPS_Reading> registration("Morvek.GPS_Reading");
 
 }  // namespace
 
@@ -102,12 +84,12 @@ bool GPS_Reading::Equals(Variant& other_reading) const {
   const Object_Ref other = detail::Object_Argument(other_reading);
   // All six members are read and compared, even after a mismatch, so that a missing
   // member always fails the call.
-  const bool latitude = Same(Variant(Latitude()), other.Get("Latitude"));
-  const bool longitude = Same(Variant(Longitude()), other.Get("Longitude"));
-  const bool direction = Same(Variant(Direction()), other.Get("Direction"));
-  const bool speed = Same(Variant(Speed()), other.Get("Speed"));
-  const bool gmt = Same(Variant::Date(GMT()), other.Get("GMT"));
-  const bool locked = Same(Variant(Locked()), other.Get("Locked"));
+  const bool latitude = detail::Is_True(Equal(Variant(Latitude()), other.Get("Latitude")));
+  const bool longitude = detail::Is_True(Equal(Variant(Longitude()), other.Get("Longitude")));
+  const bool direction = detail::Is_True(Equal(Variant(Direction()), other.Get("Direction")));
+  const bool speed = detail::Is_True(Equal(Variant(Speed()), other.Get("Speed")));
+  const bool gmt = detail::Is_True(Equal(Variant::Date(GMT()), other.Get("GMT")));
+  const bool locked = detail::Is_True(Equal(Variant(Locked()), other.Get("Locked")));
   return latitude && longitude && direction && speed && gmt && locked;
 }
 

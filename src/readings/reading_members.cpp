@@ -3,8 +3,9 @@
 // their results into the caller's argument slots as Singles, each as soon as it is known.
 // Optional metric arguments may be left off the end or passed as the missing marker.
 #include "common/member_table.hpp"
+#include "common/object_arguments.hpp"
 #include "morvek/gps_reading.hpp"
-#include "readings/late_binding.hpp"
+#include "readings/invalid_metric.hpp"
 #include "readings/reading_navigation.hpp"
 
 namespace morvek {

@@ -6,9 +6,10 @@
 
 #include <cmath>
 
+#include "common/object_arguments.hpp"
 #include "geodesy/conversions.hpp"
 #include "morvek/error.hpp"
-#include "readings/late_binding.hpp"
+#include "readings/invalid_metric.hpp"
 
 namespace morvek {
 namespace detail {
@@ -94,6 +95,28 @@ float GPS_Reading::Distance_To(Variant& a, std::int32_t metric) const {
     default:
       Raise_Invalid_Metric();
   }
+}
+
+namespace {
+
+// A reading at a typed position, as the other side of the late-bound arithmetic.
+Variant Position(float latitude, float longitude) {
+  auto at = GPS_Reading::Create();
+  at->Set_Latitude(latitude);
+  at->Set_Longitude(longitude);
+  return Variant(Object_Ref(std::move(at)));
+}
+
+}  // namespace
+
+float GPS_Reading::Bearing_To(float latitude, float longitude) const {
+  Variant a = Position(latitude, longitude);
+  return Bearing_To(a);
+}
+
+float GPS_Reading::Distance_To(float latitude, float longitude, std::int32_t metric) const {
+  Variant a = Position(latitude, longitude);
+  return Distance_To(a, metric);
 }
 
 void GPS_Reading::Relative_Motion_Components(Variant& a, float& latitude_rate,

@@ -54,7 +54,13 @@ bool GPS_Reading::Save() {
       [&](Recordset& rs) {
         if (is_new) assigned_id = rs.Field_Value("GPS_READING_ID").To_Long();
       });
-  // Only a committed write changes the reading: a failure above keeps its Id and flag.
+  // Only a committed write changes the reading: a failure above keeps its Id and flag,
+  // and so does a joint write (an event's save) that fails after this one.
+  // (The joint write's owner holds this reading until it ends.)
+  detail::On_Rollback([this, old_id = id_] {
+    id_ = old_id;
+    changed_ = true;
+  });
   id_ = assigned_id;
   changed_ = false;
   return true;

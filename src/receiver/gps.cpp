@@ -2,6 +2,7 @@
 
 #include "morvek/gps.hpp"
 
+#include "common/class_registration.hpp"
 #include "common/member_table.hpp"
 #include "morvek/error.hpp"
 #include "receiver/receiver_window.hpp"
@@ -9,11 +10,7 @@
 namespace morvek {
 namespace {
 
-const struct GPS_Registration {
-  GPS_Registration() {
-    Register_Class("Morvek.GPS", [] { return Object_Ref(GPS::Create()); });
-  }
-} gps_registration;
+const detail::Class_Registration<GPS> registration("Morvek.GPS");
 
 }  // namespace
 

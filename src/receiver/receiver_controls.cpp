@@ -1,6 +1,4 @@
-// The window's controls: the layout table, the control objects and the view hook.
-
-#include <mutex>
+// The window's controls: the layout table and the control objects.
 
 #include "common/member_table.hpp"
 #include "common/names.hpp"
@@ -21,7 +19,7 @@ struct Control_Spec {
 
 using K = Control_Kind;
 // The monitor layout, in twips, in the order the window declares its controls.
-constexpr Control_Spec Layout[Receiver_Window::Control_Count] = {
+constexpr Control_Spec Layout[Receiver_Window::Layout_Size] = {
     {K::Frame, "Position", "", "Current Reading", {120, 120, 8415, 975}, 5, false},
     {K::Label, "lblLat", "Position", "Latitude:", {120, 360, 975, 255}, 13, false},
     {K::Label, "txtLatitude", "Position", "Unknown", {1200, 360, 1455, 255}, 10, true},
@@ -43,12 +41,6 @@ constexpr Control_Spec Layout[Receiver_Window::Control_Count] = {
     {K::Text_Box, "LastSentence", "", "No Data", {120, 1560, 7695, 375}, 0, false},
     {K::Push_Button, "Button_HideGUI", "", "&Hide This Window", {9120, 1560, 2055, 375}, 1, false},
 };
-
-std::mutex factory_mutex;
-Window_View_Factory& Factory() {
-  static Window_View_Factory factory;
-  return factory;
-}
 
 const Member_Table<Control>& Control_Members() {
   static const Member_Table<Control> table = [] {
@@ -97,16 +89,6 @@ const Member_Table<Control>& Control_Members() {
 
 }  // namespace
 
-void Set_Window_View_Factory(Window_View_Factory factory) {
-  std::lock_guard lock(factory_mutex);
-  Factory() = std::move(factory);
-}
-
-Window_View_Factory Current_Window_View_Factory() {
-  std::lock_guard lock(factory_mutex);
-  return Factory();
-}
-
 Control::Control(std::weak_ptr<Receiver_Window> owner, Control_Kind kind, std::string name,
                  std::string parent, std::string text, Twip_Rect rect, int tab_index, bool bold)
     : owner_(std::move(owner)),
@@ -153,7 +135,7 @@ void Receiver_Window::Build_Controls() {
   std::weak_ptr<Receiver_Window> self =
       std::static_pointer_cast<Receiver_Window>(shared_from_this());
   controls_.clear();
-  controls_.reserve(Control_Count);
+  controls_.reserve(Layout_Size);
   for (const Control_Spec& spec : Layout)
     controls_.push_back(std::make_shared<Control>(self, spec.kind, spec.name, spec.parent,
                                                   spec.text, spec.rect, spec.tab_index, spec.bold));

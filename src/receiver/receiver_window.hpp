@@ -2,7 +2,8 @@
 // The receiver window frmGPS as a model: its controls (by name and in table order, with
 // their twip geometry), its state fields, the port, the heartbeat, the framing and the
 // decoder. It works with no display at all; an on-screen view, when one is installed
-// through Set_Window_View_Factory, mirrors the model and hands user actions back to it.
+// through Set_Window_View_Factory (morvek/window_view.hpp), mirrors the model and hands user
+// actions back to it.
 //
 // Thread rule: a window belongs to the thread that created it; its port notifications
 // and heartbeat ticks run on that thread's Message_Loop.
@@ -18,39 +19,32 @@
 #include "morvek/message_loop.hpp"
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
+#include "morvek/window_view.hpp"
 #include "receiver/serial_port.hpp"
 
 namespace morvek::detail {
 
 class Receiver_Window;
 
-enum class Control_Kind { Frame, Label, Text_Box, Push_Button };
-
-// A rectangle in twips (1/1440 inch; 15 twips make one pixel at 96 dpi), relative to the
-// parent's client area.
-struct Twip_Rect {
-  int left, top, width, height;
-};
-
 // One control of the window. Its text is the Caption of a frame, label or button and the
 // Text of the text box; captions keep their "&" access-key marker. By-name members:
 // Caption (frames, labels, buttons) or Text (text box), Visible, Name, and Click
 // (buttons). Every by-name access loads the window first.
-class Control : public Object {
+class Control : public Object, public Window_Control {
  public:
   Control(std::weak_ptr<Receiver_Window> owner, Control_Kind kind, std::string name,
           std::string parent, std::string text, Twip_Rect rect, int tab_index, bool bold);
 
-  Control_Kind Kind() const noexcept { return kind_; }
-  const std::string& Name() const noexcept { return name_; }
+  Control_Kind Kind() const noexcept override { return kind_; }
+  const std::string& Name() const noexcept override { return name_; }
   // The parent control's name, or "" when the parent is the window itself.
-  const std::string& Parent() const noexcept { return parent_; }
-  Twip_Rect Rect() const noexcept { return rect_; }
-  int Tab_Index() const noexcept { return tab_index_; }
+  const std::string& Parent() const noexcept override { return parent_; }
+  Twip_Rect Rect() const noexcept override { return rect_; }
+  int Tab_Index() const noexcept override { return tab_index_; }
   // "bold" is MS Sans Serif 9.75 pt, weight 700; others use the window's default font.
-  bool Bold() const noexcept { return bold_; }
-  const std::string& Text() const noexcept { return text_; }
-  bool Visible() const noexcept { return visible_; }
+  bool Bold() const noexcept override { return bold_; }
+  const std::string& Text() const noexcept override { return text_; }
+  bool Visible() const noexcept override { return visible_; }
 
   // Model changes; each tells the view when the value really changed.
   // `always_tell_view`: tell the view even when the text is unchanged, so a view that
@@ -59,7 +53,7 @@ class Control : public Object {
   void Set_Visible(bool visible);
   // A push button's press: runs the window's Enable, Disable or Hide_GUI. Nothing for
   // other kinds. A view calls this when the user presses the button.
-  void Click();
+  void Click() override;
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
@@ -73,25 +67,6 @@ class Control : public Object {
   bool visible_ = true;
 };
 
-// The observer an on-screen window implements. The model calls it synchronously on the
-// window's thread after each change; the view reads the new value from the control.
-// The window owns its view and destroys it when the window is closed (its GPS released).
-class Window_View {
- public:
-  virtual ~Window_View() = default;
-  // A control's text or visibility changed.
-  virtual void Control_Changed(const Control& control) = 0;
-  // Show_GUI (true), or Hide_GUI / a close request (false).
-  virtual void Window_Visibility_Changed(bool visible) = 0;
-};
-
-// Makes a view for a window; may return nullptr (for example when no display can be
-// opened), and the window then stays model-only. Called by Show_GUI while the window has
-// no view, so a later Show_GUI tries again. One factory per process; nullptr removes it.
-using Window_View_Factory = std::function<std::unique_ptr<Window_View>(Receiver_Window&)>;
-void Set_Window_View_Factory(Window_View_Factory factory);
-Window_View_Factory Current_Window_View_Factory();
-
 // The fixed sentence the heartbeat decodes in simulator mode. Its checksum is wrong on
 // purpose (as the receivers' test sentence has always carried it); checksums are not
 // verified.
@@ -102,13 +77,10 @@ inline constexpr std::string_view Simulator_Sentence =
 // dropped.
 inline constexpr std::size_t Input_Buffer_Limit = 4096;
 
-class Receiver_Window : public Object {
+class Receiver_Window : public Object, public Window_Model {
  public:
-  static constexpr int Control_Count = 20;
+  static constexpr int Layout_Size = 20;  // controls in the layout table
   static constexpr std::int32_t Heartbeat_Interval_Ms = 15000;
-  // Client area in twips.
-  static constexpr int Client_Width = 11565;
-  static constexpr int Client_Height = 2115;
 
   struct Events {
     std::function<void(const std::shared_ptr<GPS_Reading>&)> new_reading;
@@ -127,13 +99,13 @@ class Receiver_Window : public Object {
   void Set_Events(Events events) { events_ = std::move(events); }
 
   // --- Window ---
-  const std::string& Caption() const noexcept { return caption_; }
+  const std::string& Caption() const noexcept override { return caption_; }
   bool Visible() const noexcept { return visible_; }
   bool Loaded() const noexcept { return loaded_; }
   void Show_GUI();
   void Hide_GUI();
   // The window manager's close request: refused, the window is hidden and stays loaded.
-  void Request_Close();
+  void Request_Close() override;
   // Ends the window for good: closes the port, stops the heartbeat, destroys the view.
   // Runs when its GPS object is released; nothing loads it again afterwards.
   void Close();
@@ -141,6 +113,8 @@ class Receiver_Window : public Object {
   // Controls in table order, and by form name (letter case ignored; nullptr if none).
   // Neither loads the window: a view builds itself from them.
   const std::vector<std::shared_ptr<Control>>& Controls() const noexcept { return controls_; }
+  std::size_t Control_Count() const noexcept override { return controls_.size(); }
+  Control& Control_At(std::size_t index) const override { return *controls_.at(index); }
   std::shared_ptr<Control> Find_Control(std::string_view name) const;
   // The same for hosts and tests: loads the window first. Unknown names raise 438.
   std::shared_ptr<Control> Control_Named(std::string_view name);

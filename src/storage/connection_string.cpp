@@ -1,5 +1,7 @@
 #include "storage/connection_string.hpp"
 
+#include <algorithm>
+
 #include "common/names.hpp"
 #include "storage/engine_error.hpp"
 
@@ -91,6 +93,29 @@ std::string Quote_Connection_Value(std::string_view value) {
     out += c;
   }
   out += '"';
+  return out;
+}
+
+std::string Printable_Setting(std::string_view value) {
+  constexpr std::size_t kLongest = 120;
+  std::size_t keep = std::min(value.size(), kLongest);
+  const std::string folded = Fold_Case(value.substr(0, keep));
+  for (const char* mark : {"pwd", "password", ";"}) keep = std::min(keep, folded.find(mark));
+  const std::size_t equals = folded.find('=');
+  if (equals < keep) {
+    // Back to the start of the word before "=": it is most likely the next pair's key.
+    std::size_t start = equals;
+    while (start > 0 && !Is_Blank(folded[start - 1])) --start;
+    keep = start;
+  }
+  // Never end inside a UTF-8 sequence.
+  while (keep > 0 && keep < value.size() &&
+         (static_cast<unsigned char>(value[keep]) & 0xC0) == 0x80)
+    --keep;
+  std::string out(Trim(value.substr(0, keep)));
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  if (keep < value.size()) out += "...";
   return out;
 }
 

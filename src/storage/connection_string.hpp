@@ -17,7 +17,7 @@ struct Connection_Settings {
 
 // Parses `text`; malformed text (an unclosed quote, text after a closing quote, a pair
 // without "=") raises error_number::Database. Error texts never repeat the string, so a
-// password in it cannot leak.
+// password in it cannot leak; later errors name settings only through Printable_Setting.
 Connection_Settings Parse_Connection_String(std::string_view text);
 
 // True for the providers this layer serves with SQLite: none given, the Jet 4.0 provider
@@ -27,6 +27,13 @@ bool Is_Supported_Provider(std::string_view provider);
 // `value` as it must appear after "key=" so that it reads back unchanged: as it is when
 // it needs no quotes, else in double quotes with inner double quotes doubled.
 std::string Quote_Connection_Value(std::string_view value);
+
+// `value` (a provider or a database name) as an error text may show it. Text from the
+// first sign of another pair on (a "=", a ";", "pwd" or "password" in any letter case)
+// is cut, since a value can swallow a following pair when its ";" is missing
+// ("Data Source=x.db Password=secret"); so is text beyond 120 bytes. Control characters
+// become "?". A cut is marked "...".
+std::string Printable_Setting(std::string_view value);
 
 // `path` as SQLite must be given it to read it as a plain file name: a path that SQLite
 // would take as a URI ("file:...") is prefixed with "./", so the text cannot switch on URI

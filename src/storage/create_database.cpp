@@ -1,7 +1,6 @@
 // Create_Database: a new database file holding the library's schema.
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,8 +9,8 @@
 #include "morvek/database.hpp"
 #include "morvek/recordset.hpp"
 #include "schema_sql.hpp"
-#include "storage/connection_string.hpp"
 #include "storage/engine_error.hpp"
+#include "storage/sqlite_engine.hpp"
 
 namespace morvek {
 namespace {
@@ -34,16 +33,14 @@ void Create_Database(const std::string& path) {
     Cannot_Create(path, errno == EEXIST ? "the file already exists" : std::strerror(errno));
   ::close(fd);
 
-  sqlite3* db = nullptr;
-  int rc =
-      sqlite3_open_v2(detail::Literal_File_Path(path).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   std::string failure;
-  if (rc == SQLITE_OK) {
+  try {
+    auto db = detail::Open_Sqlite_File(path, "", kSource);
     const std::string script = std::string("BEGIN;\n") + detail::kSchemaSql + "\nCOMMIT;";
-    rc = sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr);
+    db->Execute_Fixed(script.c_str(), kSource);
+  } catch (const Error& e) {
+    failure = e.Description();
   }
-  if (rc != SQLITE_OK) failure = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
-  if (sqlite3_close(db) != SQLITE_OK && failure.empty()) failure = "the file could not be closed";
   if (!failure.empty()) {
     ::unlink(path.c_str());
     Cannot_Create(path, failure);

@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include "common/class_registration.hpp"
 #include "common/member_table.hpp"
 #include "storage/connection_string.hpp"
 #include "storage/shared_connection.hpp"
@@ -11,11 +12,7 @@
 namespace morvek {
 namespace {
 
-const struct Database_Registration {
-  Database_Registration() {
-    Register_Class("Morvek.Database", [] { return Object_Ref(Database::Create()); });
-  }
-} registration;
+const detail::Class_Registration<Database> registration("Morvek.Database");
 
 // The folder of the file this code was loaded from, without a trailing "/".
 std::string Library_Folder() {

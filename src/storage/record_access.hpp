@@ -1,7 +1,7 @@
 #pragma once
 // The four record-access patterns every persistent class follows. Each opens its own
 // connection with the calling thread's shared connection string and closes it before
-// returning, also when it fails.
+// returning, also when it fails; inside Write_Together they all use the joint write's.
 
 #include <functional>
 #include <string>
@@ -31,6 +31,19 @@ void Write_Pattern(const std::string& select_sql, bool add_new,
 // Statement pattern: runs `sql` (parameters bound) and returns no rows.
 // All patterns raise the errors of morvek/recordset.hpp; `sql` must be one statement.
 void Statement_Pattern(const std::string& sql, const Args& parameters = {});
+
+// Runs `body` as one joint write: every pattern it runs on this thread uses one connection
+// (opened first, with the shared connection string) and one write transaction, committed
+// durably when `body` returns. If `body` or the commit fails, nothing of it is written,
+// the undo steps registered with On_Rollback run (newest first) and the error goes on.
+// A Write_Together inside another one joins it.
+void Write_Together(const std::function<void()>& body);
+
+// Registers `undo` (which must not throw) to put an object back as it was before a write
+// that the enclosing joint write may still roll back; the object must live until the
+// joint write ends. Outside a joint write every write
+// is final when it returns, and `undo` is dropped.
+void On_Rollback(std::function<void()> undo);
 
 // Late-bound row access for Load_from_Recordset, working on any recordset object: a
 // morvek::Recordset directly, any other object through EOF, MoveNext and

@@ -1,17 +1,13 @@
 // Recordset: opening a query into a static snapshot, moving, and reading and assigning
 // field values. Writing the pending row back is in recordset_update.cpp.
 
-#include <sqlite3.h>
-
 #include "common/names.hpp"
+#include "storage/connection_engine.hpp"
 #include "storage/engine_error.hpp"
-#include "storage/recordset_impl.hpp"
-#include "storage/sql_statement.hpp"
+#include "storage/recordset_state.hpp"
 
 namespace morvek {
 namespace {
-
-std::string Text_Or_Empty(const char* text) { return text != nullptr ? text : ""; }
 
 bool Is_Writable_Lock(std::int32_t lock_type) {
   return lock_type == Lock_Pessimistic || lock_type == Lock_Optimistic || lock_type == 4;
@@ -23,31 +19,19 @@ bool Is_Writable_Lock(std::int32_t lock_type) {
       "No current record: the recordset is at its end or the row no longer exists");
 }
 
-Column_Info Describe_Column(sqlite3_stmt* stmt, int i) {
-  Column_Info c;
-  c.name = Text_Or_Empty(sqlite3_column_name(stmt, i));
-  c.origin_schema = Text_Or_Empty(sqlite3_column_database_name(stmt, i));
-  c.origin_table = Text_Or_Empty(sqlite3_column_table_name(stmt, i));
-  c.origin_column = Text_Or_Empty(sqlite3_column_origin_name(stmt, i));
-  const std::string declared = Text_Or_Empty(sqlite3_column_decltype(stmt, i));
-  c.kind = detail::Kind_Of_Declared_Type(declared);
-  c.affinity = detail::Affinity_Of_Declared_Type(declared);
-  return c;
-}
-
 }  // namespace
 
-void Recordset::Impl::Clear() noexcept {
+void detail::Recordset_State::Clear() noexcept {
   columns.clear();
   rows.clear();
   position = 0;
-  edit = Edit_Mode::None;
+  edit = detail::Edit_Mode::None;
   edit_row.clear();
   dirty.clear();
   target.reset();
 }
 
-Recordset::Recordset() : impl_(std::make_unique<Impl>()) {}
+Recordset::Recordset() : impl_(std::make_unique<detail::Recordset_State>()) {}
 Recordset::~Recordset() = default;
 
 std::shared_ptr<Recordset> Recordset::Create() { return std::make_shared<Recordset>(); }
@@ -68,30 +52,27 @@ void Recordset::Open(const std::string& source, const Object_Ref& connection, st
     conn = connection.As<Connection>();
     if (conn == nullptr) Raise(error_number::Type_Mismatch);
   }
-  if (conn == nullptr || !conn->Is_Open())
-    detail::Raise_Storage_Error(database_error::Object_Closed, detail::kRecordsetSource,
-                                "The recordset has no open connection");
+  detail::Engine_Connection& engine = detail::Open_Engine_Of(conn.get(), detail::kRecordsetSource);
   if (lock_type != Lock_Unspecified) lock_type_ = lock_type;
 
-  detail::Sql_Statement statement(conn->Handle(), source, detail::kRecordsetSource);
+  auto statement = engine.Prepare(source, detail::kRecordsetSource);
   for (std::size_t i = 0; i < parameters.size(); ++i)
-    detail::Bind_Variant(statement.Get(), static_cast<int>(i + 1), parameters[i]);
+    statement->Bind(static_cast<int>(i + 1), parameters[i]);
 
   impl_->Clear();
   impl_->connection = conn;
-  const int count = sqlite3_column_count(statement.Get());
+  const int count = statement->Column_Count();
   if (count == 0) {  // a statement: it runs and returns no rows
-    statement.Run();
+    statement->Run();
     return;
   }
-  std::vector<Column_Info> columns;
-  for (int i = 0; i < count; ++i) columns.push_back(Describe_Column(statement.Get(), i));
-  std::vector<Row> rows;
-  while (statement.Step()) {
-    Row row;
+  std::vector<detail::Column_Info> columns;
+  for (int i = 0; i < count; ++i) columns.push_back(statement->Column(i));
+  std::vector<detail::Row> rows;
+  while (statement->Step()) {
+    detail::Row row;
     row.reserve(columns.size());
-    for (int i = 0; i < count; ++i)
-      row.push_back(detail::Read_Column(statement.Get(), i, columns[i].kind));
+    for (int i = 0; i < count; ++i) row.push_back(statement->Value(i, columns[i].kind));
     rows.push_back(std::move(row));
   }
   impl_->columns = std::move(columns);
@@ -111,19 +92,19 @@ bool Recordset::At_EOF() const {
 
 bool Recordset::At_BOF() const {
   Require_Open();
-  return impl_->rows.empty() && impl_->edit != Edit_Mode::Adding;
+  return impl_->rows.empty() && impl_->edit != detail::Edit_Mode::Adding;
 }
 
 void Recordset::MoveNext() {
   Require_Open();
-  if (impl_->edit != Edit_Mode::None) Update();
+  if (impl_->edit != detail::Edit_Mode::None) Update();
   if (impl_->At_End()) No_Current_Record();
   ++impl_->position;
 }
 
 void Recordset::MoveFirst() {
   Require_Open();
-  if (impl_->edit != Edit_Mode::None) Update();
+  if (impl_->edit != detail::Edit_Mode::None) Update();
   impl_->position = 0;
 }
 
@@ -132,21 +113,21 @@ void Recordset::AddNew() {
   if (!Is_Writable_Lock(lock_type_))
     detail::Raise_Storage_Error(database_error::Not_Updatable, detail::kRecordsetSource,
                                 "The recordset is read-only");
-  if (impl_->edit != Edit_Mode::None) Update();
+  if (impl_->edit != detail::Edit_Mode::None) Update();
   impl_->Target();
   impl_->edit_row.assign(impl_->columns.size(), Variant::Null());
   impl_->dirty.assign(impl_->columns.size(), false);
-  impl_->edit = Edit_Mode::Adding;
+  impl_->edit = detail::Edit_Mode::Adding;
 }
 
 void Recordset::Update() {
   Require_Open();
-  if (impl_->edit == Edit_Mode::None) return;
+  if (impl_->edit == detail::Edit_Mode::None) return;
   impl_->Write_Pending();
 }
 
 void Recordset::CancelUpdate() noexcept {
-  impl_->edit = Edit_Mode::None;
+  impl_->edit = detail::Edit_Mode::None;
   impl_->edit_row.clear();
   impl_->dirty.clear();
 }
@@ -204,7 +185,7 @@ void Recordset::Set_Field_Value(std::string_view column, Variant value) {
 Variant Recordset::Field_Value_At(std::int32_t position) const {
   Column_Name(position);  // range check
   const auto i = static_cast<std::size_t>(position);
-  if (impl_->edit != Edit_Mode::None) return impl_->edit_row[i];
+  if (impl_->edit != detail::Edit_Mode::None) return impl_->edit_row[i];
   if (impl_->At_End()) No_Current_Record();
   return impl_->rows[impl_->position][i];
 }
@@ -215,21 +196,21 @@ void Recordset::Set_Field_Value_At(std::int32_t position, Variant value) {
   if (!Is_Writable_Lock(lock_type_))
     detail::Raise_Storage_Error(database_error::Not_Updatable, detail::kRecordsetSource,
                                 "The recordset is read-only");
-  if (impl_->edit == Edit_Mode::None && impl_->At_End()) No_Current_Record();
-  const Write_Target& target = impl_->Target();
-  const Column_Info& column = impl_->columns[i];
+  if (impl_->edit == detail::Edit_Mode::None && impl_->At_End()) No_Current_Record();
+  const detail::Write_Target& target = impl_->Target();
+  const detail::Column_Info& column = impl_->columns[i];
   if (column.origin_table != target.table || column.origin_schema != target.schema)
     detail::Raise_Storage_Error(database_error::Not_Updatable, detail::kRecordsetSource,
                                 "Column " + name + " cannot be written: the query computes it");
-  if (impl_->edit == Edit_Mode::None && target.key_positions.empty())
+  if (impl_->edit == detail::Edit_Mode::None && target.key_positions.empty())
     detail::Raise_Storage_Error(
         database_error::Not_Updatable, detail::kRecordsetSource,
         "Rows of " + target.table + " cannot be changed: the query does not select its key");
   Variant stored = detail::Value_For_Column(value, column.kind, column.affinity);
-  if (impl_->edit == Edit_Mode::None) {
+  if (impl_->edit == detail::Edit_Mode::None) {
     impl_->edit_row = impl_->rows[impl_->position];
     impl_->dirty.assign(impl_->columns.size(), false);
-    impl_->edit = Edit_Mode::Editing;
+    impl_->edit = detail::Edit_Mode::Editing;
   }
   impl_->edit_row[i] = std::move(stored);
   impl_->dirty[i] = true;

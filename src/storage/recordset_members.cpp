@@ -1,5 +1,6 @@
 // Recordset: registration and the by-name members a host uses.
 
+#include "common/class_registration.hpp"
 #include "common/member_table.hpp"
 #include "morvek/recordset.hpp"
 #include "storage/recordset_fields.hpp"
@@ -7,11 +8,7 @@
 namespace morvek {
 namespace {
 
-const struct Recordset_Registration {
-  Recordset_Registration() {
-    Register_Class("Morvek.Recordset", [] { return Object_Ref(Recordset::Create()); });
-  }
-} registration;
+const detail::Class_Registration<Recordset> registration("Morvek.Recordset");
 
 std::int32_t Optional_Long(Args& a, std::size_t i) {
   return detail::Arg_Missing(a, i) ? -1 : a[i].To_Long();

@@ -1,6 +1,7 @@
 // Xml_Document: the typed API and the by-name members of a parsed document.
 #include "morvek/xml_document.hpp"
 
+#include "common/class_registration.hpp"
 #include "common/member_table.hpp"
 #include "common/names.hpp"
 #include "morvek/error.hpp"
@@ -11,11 +12,7 @@ namespace morvek {
 
 namespace {
 
-const struct Register_Xml_Document {
-  Register_Xml_Document() {
-    Register_Class("Morvek.XML_Document", [] { return Object_Ref(Xml_Document::Create()); });
-  }
-} register_xml_document;
+const detail::Class_Registration<Xml_Document> registration("Morvek.XML_Document");
 
 }  // namespace
 

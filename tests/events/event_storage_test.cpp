@@ -7,6 +7,7 @@
 #include "morvek/error.hpp"
 #include "morvek/geocoded_event.hpp"
 #include "morvek/gps_reading.hpp"
+#include "morvek/recordset.hpp"
 
 namespace morvek::test {
 namespace {
@@ -119,17 +120,68 @@ TEST_F(Event_Storage_Test, LoadOfAMissingIdBlanksAndLeavesTheOldReadingAlone) {
   EXPECT_NE(held->Id(), -1);
 }
 
-// The row is gone, so the write finds no current row: an error, the reading already
-// saved, and the event still marked changed.
+// The row is gone, so the write finds no current row: an error, and since the reading
+// and the event are saved in one transaction, the reading's update is undone with it and
+// both objects are still marked changed.
 TEST_F(Event_Storage_Test, SaveOfAnEventWhoseRowVanishedFails) {
   auto event = Save_Event("Ann", 3, "orphan");
+  const std::int32_t reading_id = event->GPS()->Id();
   Exec("DELETE FROM GEOCODED_EVENTS");
   event->Set_Name("renamed");
   event->GPS()->Set_Speed(4.0f);
-  EXPECT_NE(Error_Number_Of([&] { event->Save(); }), 0);
+  EXPECT_EQ(Error_Number_Of([&] { event->Save(); }), database_error::No_Current_Record);
   EXPECT_TRUE(event->Changed());
-  EXPECT_FALSE(event->GPS()->Changed());
+  EXPECT_TRUE(event->GPS()->Changed());
+  EXPECT_EQ(event->GPS()->Id(), reading_id);
   EXPECT_EQ(Count_Rows("GEOCODED_EVENTS"), 0);
+  EXPECT_EQ(Query_Int("SELECT SPEED FROM GPS_READINGS"), 0);
+}
+
+// The reading and the event are one write: whichever of their statements the database
+// refuses, neither row changes and both objects keep their Id and changed flag; once the
+// refusal is gone the same objects save both.
+TEST_F(Event_Storage_Test, ReadingAndEventAreWrittenTogetherOrNotAtAll) {
+  struct Case {
+    const char* what;
+    bool stored_before;  // the pair was saved once already (the failing write is an update)
+    const char* trigger;
+  };
+  const Case cases[] = {
+      {"new reading refused", false, "BEFORE INSERT ON GPS_READINGS"},
+      {"new event refused after its reading", false, "BEFORE INSERT ON GEOCODED_EVENTS"},
+      {"reading update refused", true, "BEFORE UPDATE ON GPS_READINGS"},
+      {"event update refused after its reading's", true, "BEFORE UPDATE ON GEOCODED_EVENTS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec("DELETE FROM GEOCODED_EVENTS; DELETE FROM GPS_READINGS");
+    auto event = c.stored_before ? Save_Event("Ann", 3, "pair") : Geocoded_Event::Create();
+    const std::int32_t event_id = event->Id();
+    const std::int32_t reading_id = event->GPS()->Id();
+    event->Set_Name("changed");
+    event->GPS()->Set_Speed(9.0f);
+    Exec(std::string("CREATE TRIGGER REFUSE ") + c.trigger +
+         " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_EQ(Error_Number_Of([&] { event->Save(); }), error_number::Database);
+    EXPECT_EQ(event->Id(), event_id);
+    EXPECT_EQ(event->GPS()->Id(), reading_id);
+    EXPECT_TRUE(event->Changed());
+    EXPECT_TRUE(event->GPS()->Changed());
+    EXPECT_EQ(Count_Rows("GEOCODED_EVENTS"), c.stored_before ? 1 : 0);
+    EXPECT_EQ(Count_Rows("GPS_READINGS"), c.stored_before ? 1 : 0);
+    EXPECT_EQ(Count_Rows("GPS_READINGS WHERE SPEED = 9"), 0);
+
+    Exec("DROP TRIGGER REFUSE");
+    EXPECT_TRUE(event->Save());
+    EXPECT_FALSE(event->Changed());
+    EXPECT_FALSE(event->GPS()->Changed());
+    if (c.stored_before) {
+      EXPECT_EQ(event->Id(), event_id);
+    }
+    EXPECT_EQ(Query_Int("SELECT GPS_READING_ID FROM GEOCODED_EVENTS WHERE NAME = 'changed'"),
+              event->GPS()->Id());
+    EXPECT_EQ(Query_Int("SELECT SPEED FROM GPS_READINGS"), 9);
+  }
 }
 
 TEST_F(Event_Storage_Test, SaveWithAnEmptyReadingRaisesAndWritesNothing) {

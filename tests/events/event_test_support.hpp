@@ -40,6 +40,51 @@ std::int32_t Error_Number_Of(Body&& body) {
   return 0;
 }
 
+// The scratch file for the running test, named after it and the process.
+inline std::filesystem::path Test_File(const std::string& tag) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "_" + info->name() + "_" + tag;
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return Scratch_Dir() / (name + "_" + std::to_string(::getpid()) + ".db");
+}
+
+// A test with its own database file made the thread's database, that keeps no connection
+// open between its queries, so that it may fork processes that write to the file.
+class Database_File_Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = Test_File("file");
+    Remove_Files();
+    Create_Database(path_.string());
+    Create_Object("Morvek.Database")
+        .Put("ConnectionString", Variant("Data Source=" + path_.string()));
+  }
+  void TearDown() override { Remove_Files(); }
+
+  void Remove_Files() {
+    for (const char* suffix : {"", "-journal"}) std::filesystem::remove(path_.string() + suffix);
+  }
+
+  // The first column of the first row of `sql` as text, on a connection of its own.
+  std::string Query_Text(const std::string& sql) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sql;
+    std::string value = "(no row)";
+    if (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      value = text != nullptr ? text : "NULL";
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+  }
+
+  std::filesystem::path path_;
+};
+
 // A test with its own database file holding the library's empty tables.
 class Database_Test : public ::testing::Test {
  protected:

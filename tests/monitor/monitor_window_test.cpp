@@ -18,16 +18,17 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "morvek/gps.hpp"
-#include "morvek/message_loop.hpp"
-#include "morvek/object.hpp"
-#include "morvek/serial_ports.hpp"
 #include "monitor/monitor_display.hpp"
 #include "monitor/monitor_widgets.hpp"
 #include "monitor/monitor_window.hpp"
-#include "support/pty_pair.hpp"
+#include "morvek/gps.hpp"
+#include "morvek/message_loop.hpp"
+#include "morvek/monitor.hpp"
+#include "morvek/object.hpp"
+#include "morvek/serial_ports.hpp"
 #include "receiver/receiver_fixture.hpp"
 #include "receiver/receiver_window.hpp"
+#include "support/pty_pair.hpp"
 
 // Last: Xlib defines macros (None, Bool, Status, ...) that must not meet the headers above.
 #include "monitor/monitor_x_server.hpp"
@@ -127,7 +128,7 @@ class Monitor_Window_Test : public ::testing::Test {
     // The display opens at most once per process: a test before this suite may have used
     // (and lost) another server.
     ASSERT_TRUE(display_ready_) << "the toolkit could not use the server at " << server_->Name();
-    detail::Install_Monitor_View_Factory();  // another test may have replaced it
+    Install_Monitor();  // another test may have replaced it
     ASSERT_TRUE(pty_.Ok());
     Serial_Ports::Assign(1, pty_.Slave_Path());
     gps_ = Create_Object("Morvek.GPS");
@@ -164,7 +165,8 @@ class Monitor_Window_Test : public ::testing::Test {
     std::vector<Fl_Widget*> widgets;
     Collect_Widgets(Fltk_Window(), widgets);
     for (Fl_Widget* widget : widgets)
-      if (widget->user_data() == &Model_Control(name)) return widget;
+      if (widget->user_data() == static_cast<const Window_Control*>(&Model_Control(name)))
+        return widget;
     ADD_FAILURE() << "no widget for " << name;
     return nullptr;
   }
@@ -270,21 +272,21 @@ TEST_F(Monitor_Window_Test, ShowsTheModelsLayoutFontsCaptionAndIcon) {
       EXPECT_EQ(w->labelsize(), 13);
     }
     switch (control->Kind()) {
-      case detail::Control_Kind::Frame:
+      case Control_Kind::Frame:
         EXPECT_NE(w->as_group(), nullptr);
         EXPECT_EQ(w->box(), FL_ENGRAVED_FRAME);
         break;
-      case detail::Control_Kind::Label:
+      case Control_Kind::Label:
         EXPECT_NE(dynamic_cast<Fl_Box*>(w), nullptr);
         break;
-      case detail::Control_Kind::Text_Box:
+      case Control_Kind::Text_Box:
         EXPECT_NE(dynamic_cast<Fl_Input*>(w), nullptr);
         break;
-      case detail::Control_Kind::Push_Button:
+      case Control_Kind::Push_Button:
         EXPECT_NE(dynamic_cast<Fl_Button*>(w), nullptr);
         break;
     }
-    if (control->Kind() == detail::Control_Kind::Text_Box) {
+    if (control->Kind() == Control_Kind::Text_Box) {
       EXPECT_EQ(Sentence_Box(), "No Data");
     } else {
       EXPECT_STREQ(w->label(), control->Text().c_str());

@@ -6,8 +6,9 @@
 #include <cmath>
 #include <functional>
 
-#include "support/expect_error.hpp"
 #include "readings/host_objects.hpp"
+#include "readings/reading_peer.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek {
 namespace {
@@ -85,8 +86,8 @@ TEST(GpsReadingRecord, ValuesAreStoredUnchanged) {
 
 TEST(GpsReadingRecord, ResetReturnsToTheInitialValues) {
   auto r = Sample_Reading();
-  r->Set_Id(12);
-  r->Reset();
+  detail::Reading_Peer::Set_Id(*r, 12);
+  detail::Reading_Peer::Reset(*r);
   Variant fresh = Hold(GPS_Reading::Create());
   EXPECT_TRUE(r->Equals(fresh));
   EXPECT_EQ(r->Id(), -1);
@@ -95,10 +96,10 @@ TEST(GpsReadingRecord, ResetReturnsToTheInitialValues) {
 
 TEST(GpsReadingCopyTo, CopiesTheSixValuesAndKeepsTheDestinationId) {
   auto source = Sample_Reading();
-  source->Set_Id(3);
+  detail::Reading_Peer::Set_Id(*source, 3);
   auto destination = GPS_Reading::Create();
-  destination->Set_Id(9);
-  destination->Clear_Changed();
+  detail::Reading_Peer::Set_Id(*destination, 9);
+  detail::Reading_Peer::Clear_Changed(*destination);
   Variant d = Hold(destination);
   source->Copy_To(d);
   EXPECT_EQ(destination->Id(), 9);
@@ -175,8 +176,8 @@ TEST(GpsReadingEquals, ComparesEachFieldExactly) {
 TEST(GpsReadingEquals, IgnoresIdAndChangedFlag) {
   auto a = Sample_Reading();
   auto b = Sample_Reading();
-  b->Set_Id(77);
-  b->Clear_Changed();
+  detail::Reading_Peer::Set_Id(*b, 77);
+  detail::Reading_Peer::Clear_Changed(*b);
   Variant other = Hold(b);
   EXPECT_TRUE(a->Equals(other));
 }

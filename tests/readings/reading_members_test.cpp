@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "geodesy/conversions.hpp"
-#include "support/expect_error.hpp"
 #include "morvek/gps_reading.hpp"
 #include "readings/host_objects.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek {
 namespace {

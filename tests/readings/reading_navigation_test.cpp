@@ -8,6 +8,7 @@
 #include "geodesy/conversions.hpp"
 #include "morvek/gps_reading.hpp"
 #include "readings/host_objects.hpp"
+#include "readings/reading_peer.hpp"
 #include "support/expect_error.hpp"
 
 namespace morvek {
@@ -322,8 +323,8 @@ TEST(ReadingEte, SecondsBeyondALongOverflow) {
 TEST(ReadingNavigation, ChangesNeitherReading) {
   auto me = At(0, 0, 5, 10);
   auto other = At(1, 1, 6, 20);
-  me->Clear_Changed();
-  other->Clear_Changed();
+  detail::Reading_Peer::Clear_Changed(*me);
+  detail::Reading_Peer::Clear_Changed(*other);
   Variant a = Hold(other);
   float x = 0, y = 0;
   me->Bearing_To(a);

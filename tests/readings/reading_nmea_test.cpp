@@ -6,6 +6,7 @@
 
 #include "common/text_forms.hpp"
 #include "morvek/gps_reading.hpp"
+#include "readings/reading_peer.hpp"
 #include "support/expected_coordinate.hpp"
 
 namespace morvek {
@@ -17,8 +18,8 @@ using morvek::test::Expected_Coordinate;
 
 TEST(Load_from_NMEA, LoadsEveryFieldWithTheReceiversConversions) {
   auto reading = GPS_Reading::Create();
-  reading->Set_Id(7);
-  reading->Clear_Changed();
+  detail::Reading_Peer::Set_Id(*reading, 7);
+  detail::Reading_Peer::Clear_Changed(*reading);
   EXPECT_TRUE(reading->Load_from_NMEA(Simulator));
   EXPECT_TRUE(reading->Locked());
   EXPECT_EQ(reading->GMT(), detail::Serial_From_Parts(2001, 1, 1, 12, 34, 56));

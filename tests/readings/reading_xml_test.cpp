@@ -10,6 +10,7 @@
 #include "morvek/regional_settings.hpp"
 #include "morvek/xml_document.hpp"
 #include "readings/host_objects.hpp"
+#include "readings/reading_peer.hpp"
 #include "support/expect_error.hpp"
 
 namespace morvek {
@@ -54,7 +55,7 @@ TEST(ReadingXml, NewReadingText) {
 
 TEST(ReadingXml, TextFormsOfAStoredReading) {
   auto r = GPS_Reading::Create();
-  r->Set_Id(42);
+  detail::Reading_Peer::Set_Id(*r, 42);
   r->Set_Latitude(35.5f);
   r->Set_Longitude(-78.25f);
   r->Set_Speed(1e20f);
@@ -70,10 +71,10 @@ TEST(ReadingXml, TextFormsOfAStoredReading) {
 
 TEST(ReadingXml, RoundTripMakesEqualsTrueAndKeepsTheId) {
   auto source = Sample_Reading();
-  source->Set_Id(7);
+  detail::Reading_Peer::Set_Id(*source, 7);
   auto target = GPS_Reading::Create();
-  target->Set_Id(3);
-  target->Clear_Changed();
+  detail::Reading_Peer::Set_Id(*target, 3);
+  detail::Reading_Peer::Clear_Changed(*target);
   const Variant result = target->Load_From_XML(source->XML());
   EXPECT_EQ(result.Type(), Variant_Type::Integer);
   EXPECT_EQ(result.To_Integer(), -1);

@@ -9,9 +9,9 @@
 #include "morvek/gps.hpp"
 #include "morvek/message_loop.hpp"
 #include "morvek/serial_ports.hpp"
-#include "support/pty_pair.hpp"
 #include "receiver/receiver_fixture.hpp"
 #include "receiver/receiver_window.hpp"
+#include "support/pty_pair.hpp"
 
 namespace morvek::test {
 namespace {

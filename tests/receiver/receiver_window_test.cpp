@@ -8,13 +8,11 @@
 #include "morvek/error.hpp"
 #include "morvek/gps.hpp"
 #include "morvek/serial_ports.hpp"
-#include "support/pty_pair.hpp"
 #include "receiver/receiver_fixture.hpp"
+#include "support/pty_pair.hpp"
 
 namespace morvek::test {
 namespace {
-
-using detail::Control_Kind;
 
 TEST(Receiver_Window_Model, ControlsFollowTheLayoutTableAndAreHiddenUntilShown) {
   auto window = detail::Receiver_Window::Create();
@@ -107,10 +105,10 @@ TEST(Receiver_Window_Model, TouchingAControlByNameLoadsTheWindow) {
 }
 
 // A view that records what the model told it.
-struct Recording_View : detail::Window_View {
+struct Recording_View : Window_View {
   explicit Recording_View(std::vector<std::string>& log) : log(log) { log.push_back("created"); }
   ~Recording_View() override { log.push_back("destroyed"); }
-  void Control_Changed(const detail::Control& c) override {
+  void Control_Changed(const Window_Control& c) override {
     log.push_back(
         c.Name() + "=" +
         (c.Kind() == Control_Kind::Push_Button ? (c.Visible() ? "shown" : "hidden") : c.Text()));
@@ -126,14 +124,13 @@ TEST(Receiver_Window_View, TheFactoryMakesOneViewAtShowGuiThatFollowsTheModel) {
   Message_Loop::Use_Clock(&clock);
   std::vector<std::string> log;
   int factory_calls = 0;
-  detail::Window_View_Factory installed = detail::Current_Window_View_Factory();
-  detail::Set_Window_View_Factory(
-      [&](detail::Receiver_Window& w) -> std::unique_ptr<detail::Window_View> {
-        ++factory_calls;
-        EXPECT_TRUE(w.Loaded());
-        if (factory_calls == 1) return nullptr;  // no display this time
-        return std::make_unique<Recording_View>(log);
-      });
+  Window_View_Factory installed = Current_Window_View_Factory();
+  Set_Window_View_Factory([&](Window_Model& w) -> std::unique_ptr<Window_View> {
+    ++factory_calls;
+    EXPECT_TRUE(dynamic_cast<detail::Receiver_Window&>(w).Loaded());
+    if (factory_calls == 1) return nullptr;  // no display this time
+    return std::make_unique<Recording_View>(log);
+  });
   auto gps = GPS::Create();
   gps->Show_GUI();
   EXPECT_TRUE(log.empty());
@@ -144,7 +141,7 @@ TEST(Receiver_Window_View, TheFactoryMakesOneViewAtShowGuiThatFollowsTheModel) {
   window->Parse_Sentence("$GPRMC,000001,V,,,,,,,010101,,");
   window->Parse_Sentence("$GPRMC,000001,V,,,,,,,010101,,");  // no change: nothing told
   gps.reset();
-  detail::Set_Window_View_Factory(installed);
+  Set_Window_View_Factory(installed);
   Message_Loop::Use_Clock(nullptr);
   EXPECT_EQ(factory_calls, 2);
   EXPECT_EQ(log, (std::vector<std::string>{

@@ -11,6 +11,7 @@
 
 #include "morvek/object.hpp"
 #include "morvek/recordset.hpp"
+#include "storage/connection_engine.hpp"
 #include "storage/test_database.hpp"
 
 namespace morvek {
@@ -18,13 +19,11 @@ namespace {
 
 using test::Test_Database;
 
-std::int64_t Pragma(sqlite3* db, const char* sql) {
-  sqlite3_stmt* stmt = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK);
-  EXPECT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-  const std::int64_t v = sqlite3_column_int64(stmt, 0);
-  sqlite3_finalize(stmt);
-  return v;
+// The first value `sql` gives on the connection's own engine connection.
+std::int64_t Pragma(const Connection& c, const char* sql) {
+  auto statement = detail::Open_Engine_Of(&c, "test").Prepare(sql, "test");
+  EXPECT_TRUE(statement->Step());
+  return statement->Value(0, detail::Column_Kind::Plain).To_Long();
 }
 
 TEST(Connection, OpensAnExistingFileDurably) {
@@ -33,7 +32,7 @@ TEST(Connection, OpensAnExistingFileDurably) {
   c->Open("Provider=Microsoft.Jet.OLEDB.4.0;Password=;Data Source=" + db.Path() +
           ";Persist Security Info=True");
   ASSERT_TRUE(c->Is_Open());
-  EXPECT_EQ(Pragma(c->Handle(), "PRAGMA synchronous"), 2);  // FULL
+  EXPECT_EQ(Pragma(*c, "PRAGMA synchronous"), 2);  // FULL
   c->Close();
   EXPECT_FALSE(c->Is_Open());
   c->Close();  // closing twice is harmless

@@ -73,10 +73,10 @@ TEST(Database, DefaultStringNamesMorvekMdbBesideTheLibrary) {
     ASSERT_GT(text.size(), head.size() + tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     const std::string folder = text.substr(head.size(), text.size() - head.size() - tail.size());
-    // The folder of the loaded library itself.
+    // The folder of the module that holds the library's code (here the test program,
+    // which links the library's objects; libmorvek.so for a host).
     Dl_info info{};
     ASSERT_NE(dladdr(reinterpret_cast<void*>(&Create_Database), &info), 0);
-    ASSERT_NE(std::string(info.dli_fname).find("libmorvek"), std::string::npos);
     EXPECT_EQ(std::filesystem::path(info.dli_fname).parent_path().string(), folder);
     EXPECT_EQ(db->ConnectionString(), "");  // the default is not the shared string
   });

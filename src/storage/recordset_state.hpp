@@ -9,18 +9,9 @@
 #include <vector>
 
 #include "morvek/recordset.hpp"
-#include "storage/column_values.hpp"
+#include "storage/engine.hpp"
 
-namespace morvek {
-
-struct Column_Info {
-  std::string name;           // result column name, as the query names it
-  std::string origin_schema;  // "main", ...; empty for an expression column
-  std::string origin_table;   // table the column comes from; empty for an expression
-  std::string origin_column;  // that table's column name
-  detail::Column_Kind kind = detail::Column_Kind::Plain;
-  detail::Column_Affinity affinity = detail::Column_Affinity::Blob;
-};
+namespace morvek::detail {
 
 using Row = std::vector<Variant>;
 
@@ -33,9 +24,11 @@ struct Write_Target {
   // Result positions of the table's primary key columns, in key order; empty when the
   // table has no declared key or the query does not select all of it.
   std::vector<std::size_t> key_positions;
+  // The key's column names in key order, whether the query selects them or not.
+  std::vector<std::string> key_columns;
 };
 
-struct Recordset::Impl {
+struct Recordset_State {
   std::shared_ptr<Connection> connection;
   std::vector<Column_Info> columns;
   std::vector<Row> rows;
@@ -59,8 +52,8 @@ struct Recordset::Impl {
 
  private:
   // The statements of Write_Pending; each returns the row as read back.
-  Row Insert_Row(sqlite3* db, const Write_Target& target) const;
-  Row Update_Row(sqlite3* db, const Write_Target& target) const;
+  Row Insert_Row(Engine_Connection& db, const Write_Target& target) const;
+  Row Update_Row(Engine_Connection& db, const Write_Target& target) const;
 };
 
-}  // namespace morvek
+}  // namespace morvek::detail

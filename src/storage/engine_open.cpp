@@ -1,0 +1,25 @@
+// Choosing and opening the engine a connection string names.
+
+#include "storage/connection_string.hpp"
+#include "storage/engine.hpp"
+#include "storage/engine_error.hpp"
+#include "storage/sqlite_engine.hpp"
+
+namespace morvek::detail {
+
+std::unique_ptr<Engine_Connection> Open_Engine(const std::string& connection_string,
+                                               const char* source) {
+  const Connection_Settings settings = Parse_Connection_String(connection_string);
+  // Only the parsed settings appear in texts, and only as Printable_Setting shows them:
+  // the string itself may hold a password.
+  if (!Is_Supported_Provider(settings.provider))
+    Raise_Storage_Error(error_number::Database, source,
+                        "Provider not supported: \"" + Printable_Setting(settings.provider) +
+                            "\"; use an SQLite database file (Data Source=FILE)");
+  if (settings.data_source.empty())
+    Raise_Storage_Error(error_number::Database, source,
+                        "The connection string names no database file (Data Source)");
+  return Open_Sqlite_File(settings.data_source, Printable_Setting(settings.data_source), source);
+}
+
+}  // namespace morvek::detail
