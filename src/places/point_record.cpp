@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/stored_values.hpp"
 #include "common/object_arguments.hpp"
+#include "common/stored_values.hpp"
 #include "common/text_forms.hpp"
 #include "morvek/error.hpp"
 #include "morvek/geocoded_point.hpp"

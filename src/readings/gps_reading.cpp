@@ -1,9 +1,9 @@
 // The reading record: fields, setters, copying and comparison, and creation by name.
 #include "morvek/gps_reading.hpp"
 
-#include "common/stored_values.hpp"
 #include "common/class_registration.hpp"
 #include "common/object_arguments.hpp"
+#include "common/stored_values.hpp"
 #include "morvek/error.hpp"
 #include "readings/invalid_metric.hpp"
 
