@@ -19,6 +19,7 @@
 #include "morvek/variant.hpp"
 #include "morvek/xml_document.hpp"
 #include "storage/xml_text.hpp"
+#include "storage/xml_tree.hpp"
 #include "support/expect_error.hpp"
 
 namespace morvek {
@@ -110,6 +111,31 @@ TEST(Xml_Document, MalformedTextsAreRefused) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(document->Has_Root());
     EXPECT_EQ(Error_Number_Of([&] { document->Select_Single_Text("//A"); }), 91);
+  }
+}
+
+// The readers' paths are answered by a walk in document order; it selects the very node
+// the XPath engine selects, also where the two could differ: namespaces, entity contents
+// (not descended into), the root itself, elements beside the root.
+TEST(Xml_Document, TheWalkSelectsWhatXPathSelects) {
+  const char* documents[] = {
+      "<R><A><B>1</B></A><A><B>2</B></A></R>",
+      "<B><A><B>1</B></A></B>",
+      "<x xmlns='u'><A><B>in a namespace</B></A></x>",
+      "<x xmlns:p='u'><p:A><B>prefixed parent</B></p:A><A><B>plain</B></A></x>",
+      "<!DOCTYPE R [<!ENTITY e '<A><B>entity</B></A>'>]><R>&e;<A><B>tree</B></A></R>",
+      "<!--c--><?p x?><A><!--c--><B/><B>2</B></A>",
+      "<R><A/><A><C><B>grandchild</B></C></A></R>",
+  };
+  const char* paths[] = {"//A", "//B", "//A/B", "//R/A/B", "//C/B", "//A/C/B"};
+  for (const char* xml : documents) {
+    const auto tree = detail::Parse_Xml(xml);
+    ASSERT_TRUE(tree) << xml;
+    xmlNodePtr root = xmlDocGetRootElement(tree->doc);
+    for (const char* path : paths)
+      EXPECT_EQ(detail::Select_First(*tree, root, path),
+                detail::Select_First_By_XPath(*tree, root, path))
+          << xml << " " << path;
   }
 }
 
