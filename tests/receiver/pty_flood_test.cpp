@@ -41,9 +41,9 @@ long Status_KiB(const std::string& field) {
   return -1;
 }
 
-// The address sanitizer keeps freed memory in quarantine (up to 256 MiB) and adds its own
+// The sanitizers keep freed memory in quarantine (up to 256 MiB) and add their own
 // shadow: only a plain build measures the receiver's memory.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kMeasures_Memory = false;
 #else
 constexpr bool kMeasures_Memory = true;
