@@ -61,11 +61,13 @@ class MORVEK_EXPORT GPS_Reading : public Object {
   double GMT() const noexcept { return gmt_; }
   bool Locked() const noexcept { return locked_; }
   bool Changed() const noexcept { return changed_; }
-  void Set_Latitude(float v) noexcept;
-  void Set_Longitude(float v) noexcept;
-  void Set_Speed(float v) noexcept;
-  void Set_Direction(float v) noexcept;
-  void Set_GMT(double v) noexcept;
+  // The setters store any finite value unchanged; a NaN or an infinity (and a GMT outside
+  // 1 January 100 to 31 December 9999) raises Overflow (6) and keeps the old value.
+  void Set_Latitude(float v);
+  void Set_Longitude(float v);
+  void Set_Speed(float v);
+  void Set_Direction(float v);
+  void Set_GMT(double v);
   void Set_Locked(bool v) noexcept;
 
   // Assigns Latitude, Longitude, Direction, Speed (Singles), GMT (Date) and Locked

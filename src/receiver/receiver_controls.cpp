@@ -98,24 +98,24 @@ const Member_Table<Control>& Control_Members() {
         return {};
       };
     };
-    t.Get("Caption", text_of(Control_Kind::Label))
-        .Put("Caption", set_text_of(Control_Kind::Label))
-        .Get("Text", text_of(Control_Kind::Text_Box))
-        .Put("Text", set_text_of(Control_Kind::Text_Box))
-        .Get("Visible", [](Control& c, Args&) { return Variant(c.Visible()); })
-        .Put("Visible",
+    t.Get("Caption", 0, text_of(Control_Kind::Label))
+        .Put("Caption", 1, set_text_of(Control_Kind::Label))
+        .Get("Text", 0, text_of(Control_Kind::Text_Box))
+        .Put("Text", 1, set_text_of(Control_Kind::Text_Box))
+        .Get("Visible", 0, [](Control& c, Args&) { return Variant(c.Visible()); })
+        .Put("Visible", 1,
              [](Control& c, Args& a) {
                c.Set_Visible(Put_Value(a).To_Boolean());
                return Variant();
              })
-        .Get("Name", [](Control& c, Args&) { return Variant(c.Name()); })
-        .Get("Left", [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().left}); })
-        .Get("Top", [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().top}); })
-        .Get("Width", [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().width}); })
-        .Get("Height", [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().height}); })
-        .Get("TabIndex",
+        .Get("Name", 0, [](Control& c, Args&) { return Variant(c.Name()); })
+        .Get("Left", 0, [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().left}); })
+        .Get("Top", 0, [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().top}); })
+        .Get("Width", 0, [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().width}); })
+        .Get("Height", 0, [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().height}); })
+        .Get("TabIndex", 0,
              [](Control& c, Args&) { return Variant(static_cast<std::int16_t>(c.Tab_Index())); })
-        .Method("Click", [](Control& c, Args&) {
+        .Method("Click", 0, [](Control& c, Args&) {
           if (c.Kind() != Control_Kind::Push_Button) Raise(error_number::Member_Not_Found);
           c.Click();
           return Variant();

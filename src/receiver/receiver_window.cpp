@@ -188,17 +188,17 @@ Variant Receiver_Window::Invoke(std::string_view member, Invoke_Kind kind, Args&
         return Variant();
       };
     };
-    t.Get("Caption",
+    t.Get("Caption", 0,
           [](Receiver_Window& w, Args&) {
             w.Ensure_Loaded();
             return Variant(w.Caption());
           })
-        .Get("Visible",
+        .Get("Visible", 0,
              [](Receiver_Window& w, Args&) {
                w.Ensure_Loaded();
                return Variant(w.Visible());
              })
-        .Put("Visible",
+        .Put("Visible", 1,
              [](Receiver_Window& w, Args& a) {
                if (Put_Value(a).To_Boolean()) {
                  w.Show_GUI();
@@ -207,19 +207,19 @@ Variant Receiver_Window::Invoke(std::string_view member, Invoke_Kind kind, Args&
                }
                return Variant();
              })
-        .Method("Show_GUI", run(&Receiver_Window::Show_GUI))
-        .Method("Hide_GUI", run(&Receiver_Window::Hide_GUI))
-        .Method("Request_Close", run(&Receiver_Window::Request_Close))
-        .Method("Enable", run(&Receiver_Window::Enable))
-        .Method("Disable", run(&Receiver_Window::Disable))
-        .Get("CommPort", [](Receiver_Window& w, Args&) { return Variant(w.CommPort()); })
-        .Put("CommPort",
+        .Method("Show_GUI", 0, run(&Receiver_Window::Show_GUI))
+        .Method("Hide_GUI", 0, run(&Receiver_Window::Hide_GUI))
+        .Method("Request_Close", 0, run(&Receiver_Window::Request_Close))
+        .Method("Enable", 0, run(&Receiver_Window::Enable))
+        .Method("Disable", 0, run(&Receiver_Window::Disable))
+        .Get("CommPort", 0, [](Receiver_Window& w, Args&) { return Variant(w.CommPort()); })
+        .Put("CommPort", 1,
              [](Receiver_Window& w, Args& a) {
                w.Set_CommPort(Put_Value(a).To_Integer());
                return Variant();
              })
-        .Get("Settings", [](Receiver_Window& w, Args&) { return Variant(w.Settings()); })
-        .Put("Settings", [](Receiver_Window& w, Args& a) {
+        .Get("Settings", 0, [](Receiver_Window& w, Args&) { return Variant(w.Settings()); })
+        .Put("Settings", 1, [](Receiver_Window& w, Args& a) {
           w.Set_Settings(Put_Value(a).To_String());
           return Variant();
         });
