@@ -51,4 +51,13 @@ class MORVEK_EXPORT Database : public Object {
 // cannot be created; a failed creation leaves no file behind.
 MORVEK_EXPORT void Create_Database(const std::string& path);
 
+// The same for the database `connection_string` names: for SQLite ("Data Source=FILE")
+// a new file as above; for PostgreSQL ("Provider=PostgreSQL;Host=...;Database=...") the
+// four tables, their indexes, the DAY_SERIAL domain and the citext extension (when
+// missing) in the existing database, in the first schema of its search path, in one
+// transaction. Raises error_number::Database when the file or a table exists already
+// (nothing is changed then) or the database cannot be reached; texts never hold the
+// password.
+MORVEK_EXPORT void Create_Database_For_Connection(const std::string& connection_string);
+
 }  // namespace morvek

@@ -74,16 +74,24 @@ inline constexpr std::int32_t Object_Open = 3705;
 }  // namespace database_error
 
 // An error of the record-access layer. Engine_Code() is the database engine's own code,
-// SQLite's extended result code (0 when the failure did not come from the engine).
+// SQLite's extended result code (0 when the failure did not come from SQLite).
+// Engine_State() is the five-character SQLSTATE of a PostgreSQL failure ("23505", "42P01";
+// "08001" when no connection could be made, "08006" when it was lost, "08007" when it was
+// lost during a commit, whose outcome is then unknown); empty for SQLite and for
+// failures of the layer itself.
 class MORVEK_EXPORT Database_Error : public Error {
  public:
   Database_Error(std::int32_t number, std::string source, std::string description,
-                 int engine_code = 0)
-      : Error(number, std::move(source), std::move(description)), engine_code_(engine_code) {}
+                 int engine_code = 0, std::string engine_state = {})
+      : Error(number, std::move(source), std::move(description)),
+        engine_code_(engine_code),
+        engine_state_(std::move(engine_state)) {}
   int Engine_Code() const noexcept { return engine_code_; }
+  const std::string& Engine_State() const noexcept { return engine_state_; }
 
  private:
   int engine_code_;
+  std::string engine_state_;
 };
 
 // Cursor and lock constants of the record-access layer.

@@ -1,0 +1,350 @@
+#include "storage/postgres_session.hpp"
+
+#include <poll.h>
+
+#include <cstring>
+
+#include "morvek/recordset.hpp"
+#include "storage/busy_wait.hpp"
+
+namespace morvek::detail {
+namespace {
+
+bool Succeeded(const PGresult* result) {
+  if (result == nullptr) return false;
+  const ExecStatusType status = PQresultStatus(result);
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
+}
+
+bool Inside_Transaction(PGTransactionStatusType status) {
+  return status == PQTRANS_ACTIVE || status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+}
+
+}  // namespace
+
+std::string One_Line_Text(const char* text) {
+  std::string out;
+  bool blank = false;
+  for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
+    const bool space = *p == '\n' || *p == '\t' || *p == '\r' || *p == ' ';
+    if (space) {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += *p;
+  }
+  return out;
+}
+
+namespace {
+
+std::string Array_Text(const std::vector<std::string>& items) {
+  std::string text = "{";
+  for (std::size_t i = 0; i < items.size(); ++i) text += (i > 0 ? "," : "") + items[i];
+  return text + "}";
+}
+
+void Ignore_Notice(void*, const char*) {}
+
+Pg_Type Type_Of_Row(const PGresult* rows, int row, int first_column) {
+  Pg_Type type;
+  type.name = PQgetvalue(rows, row, first_column);
+  type.domain = std::strcmp(PQgetvalue(rows, row, first_column + 1), "t") == 0;
+  type.category = PQgetvalue(rows, row, first_column + 2)[0];
+  type.base = static_cast<unsigned>(std::stoul(PQgetvalue(rows, row, first_column + 3)));
+  return type;
+}
+
+}  // namespace
+
+std::string Pg_Redaction::Apply(std::string text) const {
+  for (const auto& [secret, shown] : replacements) {
+    if (secret.empty()) continue;
+    for (std::size_t at = text.find(secret); at != std::string::npos;
+         at = text.find(secret, at + shown.size()))
+      text.replace(at, secret.size(), shown);
+  }
+  return text;
+}
+
+Postgres_Session::Postgres_Session(PGconn* connection, Pg_Redaction redaction, const char* source)
+    : connection_(connection), redaction_(std::move(redaction)) {
+  // libpq prints the server's notices on standard error unless told otherwise; a library
+  // has no business writing there.
+  PQsetNoticeProcessor(connection_, Ignore_Notice, nullptr);
+  try {
+    Configure(source);
+  } catch (...) {
+    PQfinish(connection_);
+    throw;
+  }
+}
+
+Postgres_Session::~Postgres_Session() { PQfinish(connection_); }
+
+void Postgres_Session::Configure(const char* source) {
+  // Results are read back as text: ISO dates, and floats with every digit they need
+  // (servers before 12 round them to 15 digits otherwise).
+  Execute("SET extra_float_digits = 3; SET DateStyle = 'ISO, YMD'", source);
+}
+
+void Postgres_Session::Reopen(const char* source) {
+  PQreset(connection_);
+  ++generation_;
+  released_.clear();
+  types_.clear();
+  origins_.clear();
+  keys_.clear();
+  lock_wait_ms_ = -1;
+  if (PQstatus(connection_) != CONNECTION_OK)
+    throw Database_Error(
+        error_number::Database, source,
+        redaction_.Apply(One_Line_Text(PQerrorMessage(connection_))) + " (SQLSTATE 08001)", 0,
+        "08001");
+  PQsetNoticeProcessor(connection_, Ignore_Notice, nullptr);
+  Configure(source);
+}
+
+void Postgres_Session::Ready(const char* source) {
+  if (lost_in_transaction_)
+    throw Database_Error(error_number::Database, source,
+                         "The connection to the server was lost during a transaction, which "
+                         "the server rolls back (SQLSTATE 08006)",
+                         0, "08006");
+  const PGTransactionStatusType status = PQtransactionStatus(connection_);
+  if (PQstatus(connection_) == CONNECTION_OK && status == PQTRANS_IDLE) {
+    // A server that shut down or restarted has sent its farewell and closed the socket:
+    // reading what is waiting turns the connection bad before anything is sent on it.
+    for (int reads = 0; reads < 8 && PQstatus(connection_) == CONNECTION_OK; ++reads) {
+      pollfd waiting{PQsocket(connection_), POLLIN, 0};
+      if (::poll(&waiting, 1, 0) <= 0 || PQconsumeInput(connection_) == 0) break;
+      while (PGnotify* notice = PQnotifies(connection_)) PQfreemem(notice);
+    }
+  }
+  if (PQstatus(connection_) != CONNECTION_OK) {
+    if (Inside_Transaction(status)) {
+      lost_in_transaction_ = true;
+      Ready(source);  // raises
+    }
+    Reopen(source);
+  }
+  const long long limit = Lock_Wait_Limit().count();
+  if (limit != lock_wait_ms_ && PQtransactionStatus(connection_) == PQTRANS_IDLE) {
+    // Waiting for a row another connection has locked is bounded as on SQLite.
+    const std::string set = "SET lock_timeout = " + std::to_string(limit);
+    Check(PQexec(connection_, set.c_str()), PQTRANS_IDLE, source);
+    lock_wait_ms_ = limit;
+  }
+}
+
+void Postgres_Session::Execute(const char* sql, const char* source) {
+  Ready(source);
+  const PGTransactionStatusType before = PQtransactionStatus(connection_);
+  Check(PQexec(connection_, sql), before, source);
+}
+
+Pg_Result Postgres_Session::Query(const char* sql, const std::vector<std::string>& parameters,
+                                  const char* source) {
+  Ready(source);
+  std::vector<const char*> values;
+  for (const std::string& p : parameters) values.push_back(p.c_str());
+  const PGTransactionStatusType before = PQtransactionStatus(connection_);
+  return Check(PQexecParams(connection_, sql, static_cast<int>(values.size()), nullptr,
+                            values.data(), nullptr, nullptr, 0),
+               before, source);
+}
+
+Pg_Result Postgres_Session::Check(PGresult* result, PGTransactionStatusType status_before,
+                                  const char* source) {
+  Pg_Result owned(result);
+  if (!Succeeded(result)) Fail(result, status_before, source);
+  return owned;
+}
+
+void Postgres_Session::Fail(const PGresult* result, PGTransactionStatusType status_before,
+                            const char* source, const char* lost_state) {
+  const bool lost = PQstatus(connection_) != CONNECTION_OK;
+  if (lost && Inside_Transaction(status_before)) lost_in_transaction_ = true;
+  std::string message, state;
+  if (result != nullptr) {
+    if (const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) {
+      message = primary;
+      if (const char* detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL))
+        message += std::string(" (") + detail + ")";
+    }
+    if (const char* code = PQresultErrorField(result, PG_DIAG_SQLSTATE)) state = code;
+    if (message.empty()) message = One_Line_Text(PQresultErrorMessage(result));
+  }
+  if (message.empty()) message = One_Line_Text(PQerrorMessage(connection_));
+  if (message.empty()) message = "The server did not answer";
+  if (lost && state.empty()) state = lost_state;
+  if (!state.empty()) message += " (SQLSTATE " + state + ")";
+  throw Database_Error(error_number::Database, source, redaction_.Apply(std::move(message)), 0,
+                       state);
+}
+
+void Postgres_Session::Begin(const char* source) { Execute("BEGIN", source); }
+
+void Postgres_Session::Commit(const char* source) {
+  Ready(source);
+  const PGTransactionStatusType before = PQtransactionStatus(connection_);
+  Pg_Result result(PQexec(connection_, "COMMIT"));
+  if (!Succeeded(result.get())) {
+    if (PQstatus(connection_) != CONNECTION_OK)
+      throw Database_Error(
+          error_number::Database, source,
+          redaction_.Apply("The connection to the server was lost while a transaction was "
+                           "committed, so it may or may not be stored: " +
+                           One_Line_Text(PQerrorMessage(connection_)) + " (SQLSTATE 08007)"),
+          0, "08007");
+    Fail(result.get(), before, source);
+  }
+  // COMMIT of a transaction in which a statement failed ends it with a rollback and
+  // reports "ROLLBACK": that is no success.
+  if (std::strcmp(PQcmdStatus(result.get()), "COMMIT") != 0)
+    throw Database_Error(error_number::Database, source,
+                         "The transaction was rolled back: one of its statements had failed "
+                         "(SQLSTATE 25P02)",
+                         0, "25P02");
+}
+
+void Postgres_Session::Rollback() noexcept {
+  lost_in_transaction_ = false;
+  if (PQstatus(connection_) == CONNECTION_OK &&
+      Inside_Transaction(PQtransactionStatus(connection_)))
+    PQclear(PQexec(connection_, "ROLLBACK"));
+}
+
+bool Postgres_Session::In_Transaction() const noexcept {
+  return lost_in_transaction_ || (PQstatus(connection_) == CONNECTION_OK &&
+                                  Inside_Transaction(PQtransactionStatus(connection_)));
+}
+
+std::string Postgres_Session::Next_Statement_Name() {
+  return "morvek_" + std::to_string(++statement_counter_);
+}
+
+void Postgres_Session::Release_Statement(std::string name, std::uint64_t generation) noexcept {
+  if (generation != generation_) return;
+  try {
+    released_.push_back(std::move(name));
+  } catch (...) {
+    return;
+  }
+  if (released_.size() >= 32) Flush_Released();
+}
+
+void Postgres_Session::Flush_Released() noexcept {
+  // Only between transactions: a failing DEALLOCATE must not spoil a caller's one.
+  if (PQstatus(connection_) != CONNECTION_OK || PQtransactionStatus(connection_) != PQTRANS_IDLE)
+    return;
+  try {
+    std::string sql;
+    for (const std::string& name : released_) sql += "DEALLOCATE " + name + ";";
+    PQclear(PQexec(connection_, sql.c_str()));
+    released_.clear();
+  } catch (...) {
+  }
+}
+
+const Pg_Type& Postgres_Session::Type(unsigned oid, const char* source) {
+  if (auto known = types_.find(oid); known != types_.end()) return known->second;
+  if (std::optional<Pg_Type> builtin = Builtin_Pg_Type(oid))
+    return types_.emplace(oid, *builtin).first->second;
+  Look_Up_Types({oid}, source);
+  if (auto found = types_.find(oid); found != types_.end()) return found->second;
+  return types_.emplace(oid, Pg_Type{"", oid, 'X', false}).first->second;
+}
+
+void Postgres_Session::Look_Up_Types(const std::vector<unsigned>& oids, const char* source) {
+  std::vector<std::string> wanted;
+  for (unsigned oid : oids)
+    if (types_.count(oid) == 0 && !Builtin_Pg_Type(oid)) wanted.push_back(std::to_string(oid));
+  if (wanted.empty()) return;
+  Pg_Result rows = Query(
+      "SELECT oid::int8, typname, typtype = 'd', typcategory, typbasetype::int8 "
+      "FROM pg_catalog.pg_type WHERE oid = ANY ($1::oid[])",
+      {Array_Text(wanted)}, source);
+  for (int row = 0; row < PQntuples(rows.get()); ++row) {
+    Pg_Type type = Type_Of_Row(rows.get(), row, 1);
+    const auto oid = static_cast<unsigned>(std::stoul(PQgetvalue(rows.get(), row, 0)));
+    if (!type.domain) type.base = oid;
+    types_[oid] = type;
+  }
+  // A domain reads and writes as the type it is made from, however deep.
+  for (auto& [oid, type] : types_)
+    if (type.domain && types_.count(type.base) == 0 && !Builtin_Pg_Type(type.base))
+      Look_Up_Types({type.base}, source);
+  for (auto& [oid, type] : types_)
+    for (int depth = 0; type.domain && depth < 8; ++depth) {
+      const Pg_Type& base = Type(type.base, source);
+      if (base.base == type.base) break;
+      type.base = base.base;
+    }
+}
+
+const Pg_Column_Origin* Postgres_Session::Origin(unsigned table, int column) const {
+  auto found = origins_.find({table, column});
+  return found != origins_.end() ? &found->second : nullptr;
+}
+
+void Postgres_Session::Look_Up_Origins(const std::vector<std::pair<unsigned, int>>& columns,
+                                       const char* source) {
+  std::vector<std::string> tables, numbers;
+  for (const auto& [table, column] : columns) {
+    if (origins_.count({table, column}) != 0) continue;
+    tables.push_back(std::to_string(table));
+    numbers.push_back(std::to_string(column));
+  }
+  if (tables.empty()) return;
+  Pg_Result rows = Query(
+      "SELECT a.attrelid::int8, a.attnum::int4, n.nspname, c.relname, a.attname, "
+      "t.oid::int8, t.typname, t.typtype = 'd', t.typcategory, t.typbasetype::int8 "
+      "FROM unnest($1::oid[], $2::int2[]) AS w (rel, num) "
+      "JOIN pg_catalog.pg_attribute a ON a.attrelid = w.rel AND a.attnum = w.num "
+      "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+      "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid",
+      {Array_Text(tables), Array_Text(numbers)}, source);
+  for (int row = 0; row < PQntuples(rows.get()); ++row) {
+    const PGresult* r = rows.get();
+    Pg_Column_Origin origin;
+    origin.schema = PQgetvalue(r, row, 2);
+    origin.table = PQgetvalue(r, row, 3);
+    origin.column = PQgetvalue(r, row, 4);
+    const auto type_oid = static_cast<unsigned>(std::stoul(PQgetvalue(r, row, 5)));
+    if (std::optional<Pg_Type> builtin = Builtin_Pg_Type(type_oid)) {
+      origin.type = *builtin;
+    } else {
+      origin.type = Type_Of_Row(r, row, 6);
+      if (!origin.type.domain) origin.type.base = type_oid;
+      if (origin.type.domain) origin.type.base = Type(origin.type.base, source).base;
+    }
+    const auto table = static_cast<unsigned>(std::stoul(PQgetvalue(r, row, 0)));
+    const int column = std::stoi(PQgetvalue(r, row, 1));
+    origins_[{table, column}] = std::move(origin);
+  }
+}
+
+std::vector<std::string> Postgres_Session::Primary_Key(const std::string& schema,
+                                                       const std::string& table,
+                                                       const char* source) {
+  if (auto known = keys_.find({schema, table}); known != keys_.end()) return known->second;
+  Pg_Result rows = Query(
+      "SELECT a.attname FROM pg_catalog.pg_index i "
+      "JOIN pg_catalog.pg_class c ON c.oid = i.indrelid "
+      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+      "CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k (num, position) "
+      "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.num "
+      "WHERE i.indisprimary AND n.nspname = $1 AND c.relname = $2 ORDER BY k.position",
+      {schema, table}, source);
+  std::vector<std::string> names;
+  for (int row = 0; row < PQntuples(rows.get()); ++row)
+    names.emplace_back(PQgetvalue(rows.get(), row, 0));
+  keys_[{schema, table}] = names;
+  return names;
+}
+
+}  // namespace morvek::detail
