@@ -87,7 +87,17 @@ Postgres_Session::~Postgres_Session() { PQfinish(connection_); }
 void Postgres_Session::Configure(const char* source) {
   // Results are read back as text: ISO dates, and floats with every digit they need
   // (servers before 12 round them to 15 digits otherwise).
-  Execute("SET extra_float_digits = 3; SET DateStyle = 'ISO, YMD'", source);
+  // Waiting for a row another connection has locked is bounded as on SQLite.
+  const long long limit = Lock_Wait_Limit().count();
+  // A commit that returns is on the server's disk, as on SQLite: a server that does not
+  // wait for its log at commit (synchronous_commit off) is told to for this session.
+  const std::string settings =
+      "SET extra_float_digits = 3; SET DateStyle = 'ISO, YMD'; SET lock_timeout = " +
+      std::to_string(limit) +
+      "; SELECT set_config('synchronous_commit', 'on', false) "
+      "WHERE current_setting('synchronous_commit') = 'off'";
+  Check(PQexec(connection_, settings.c_str()), PQTRANS_IDLE, source);
+  lock_wait_ms_ = limit;
 }
 
 void Postgres_Session::Reopen(const char* source) {
@@ -108,13 +118,13 @@ void Postgres_Session::Reopen(const char* source) {
 }
 
 void Postgres_Session::Ready(const char* source) {
+  // (Fail notes a connection lost by a command sent inside a transaction.)
   if (lost_in_transaction_)
     throw Database_Error(error_number::Database, source,
                          "The connection to the server was lost during a transaction, which "
                          "the server rolls back (SQLSTATE 08006)",
                          0, "08006");
-  const PGTransactionStatusType status = PQtransactionStatus(connection_);
-  if (PQstatus(connection_) == CONNECTION_OK && status == PQTRANS_IDLE) {
+  if (PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_IDLE) {
     // A server that shut down or restarted has sent its farewell and closed the socket:
     // reading what is waiting turns the connection bad before anything is sent on it.
     for (int reads = 0; reads < 8 && PQstatus(connection_) == CONNECTION_OK; ++reads) {
@@ -123,16 +133,9 @@ void Postgres_Session::Ready(const char* source) {
       while (PGnotify* notice = PQnotifies(connection_)) PQfreemem(notice);
     }
   }
-  if (PQstatus(connection_) != CONNECTION_OK) {
-    if (Inside_Transaction(status)) {
-      lost_in_transaction_ = true;
-      Ready(source);  // raises
-    }
-    Reopen(source);
-  }
+  if (PQstatus(connection_) != CONNECTION_OK) Reopen(source);
   const long long limit = Lock_Wait_Limit().count();
   if (limit != lock_wait_ms_ && PQtransactionStatus(connection_) == PQTRANS_IDLE) {
-    // Waiting for a row another connection has locked is bounded as on SQLite.
     const std::string set = "SET lock_timeout = " + std::to_string(limit);
     Check(PQexec(connection_, set.c_str()), PQTRANS_IDLE, source);
     lock_wait_ms_ = limit;
@@ -188,8 +191,13 @@ void Postgres_Session::Fail(const PGresult* result, PGTransactionStatusType stat
 void Postgres_Session::Begin(const char* source) { Execute("BEGIN", source); }
 
 void Postgres_Session::Commit(const char* source) {
+  // Never on a connection opened again: the transaction to commit was on the old one.
+  if (PQstatus(connection_) != CONNECTION_OK) lost_in_transaction_ = true;
   Ready(source);
   const PGTransactionStatusType before = PQtransactionStatus(connection_);
+  if (before == PQTRANS_IDLE)
+    throw Database_Error(error_number::Database, source,
+                         "There is no transaction to commit (SQLSTATE 25000)", 0, "25000");
   Pg_Result result(PQexec(connection_, "COMMIT"));
   if (!Succeeded(result.get())) {
     if (PQstatus(connection_) != CONNECTION_OK)

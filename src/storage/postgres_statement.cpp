@@ -58,7 +58,8 @@ void Postgres_Statement::Describe(const PGresult* description) {
   for (int i = 0; i < parameters; ++i)
     parameter_classes_.push_back(
         Value_Class_Of(session_.Type(PQparamtype(description, i), source_)));
-  parameters_.assign(static_cast<std::size_t>(parameters), Variant::Null());
+  // Prepared again after a reconnection: the values bound before stay bound.
+  parameters_.resize(static_cast<std::size_t>(parameters), Variant::Null());
 
   columns_.clear();
   column_classes_.clear();

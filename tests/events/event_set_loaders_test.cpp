@@ -77,6 +77,33 @@ TEST_P(Event_Set_Loaders, ObserverTextSelectsExactlyWhatLikeSays) {
   EXPECT_EQ(Count_Rows("GEOCODED_EVENTS"), 8);
 }
 
+// A backslash in the observer is an ordinary character of the pattern on every engine
+// (SQLite's LIKE has no escape character), so a domain account selects itself.
+TEST_P(Event_Set_Loaders, BackslashesInTheObserverAreOrdinaryCharacters) {
+  Save_Event("CORP\\ann", 1, "corp ann");
+  Save_Event("CORPann", 1, "no backslash");
+  Save_Event("CORP\\%", 1, "percent after backslash");
+  struct Case {
+    const char* observer;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"CORP\\ann", {"corp ann"}},
+      {"corp\\ANN", {"corp ann"}},
+      {"CORP\\%", {"corp ann", "percent after backslash"}},
+      {"CORP\\", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.observer);
+    auto set = Geocoded_EventSet::Create();
+    EXPECT_TRUE(set->Load_All_for_Observer(c.observer));
+    EXPECT_EQ(Names(*set), c.names);
+  }
+  auto window = Geocoded_EventSet::Create();
+  window->Load_by_Filter(0.0, 99999.0, "CORP\\ann");
+  EXPECT_EQ(Names(*window), (std::vector<std::string>{"corp ann"}));
+}
+
 TEST_P(Event_Set_Loaders, ByEventTypeAndByQuery) {
   auto set = Geocoded_EventSet::Create();
   EXPECT_TRUE(set->Load_All_for_Event_Type(7));

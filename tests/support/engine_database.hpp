@@ -103,6 +103,11 @@ class Engine_Database {
   const std::string& Path() const { return path_; }      // SQLite only
   const std::string& Schema() const { return schema_; }  // PostgreSQL only
 
+  // Connects the tests' own look at a PostgreSQL database again, after a server restart.
+  void Reconnect() const {
+    if (admin_ != nullptr) PQreset(admin_);
+  }
+
   // A connection string on this engine naming a database that does not exist.
   std::string Unreachable_Connection_String() const {
     if (engine_ == Engine::SQLite) return "Data Source=" + path_ + ".missing";
