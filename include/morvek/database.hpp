@@ -8,6 +8,11 @@
 // names an existing SQLite database file; Provider may be absent,
 // "Microsoft.Jet.OLEDB.4.0" or any provider naming SQLite. Example:
 //   db->Set_ConnectionString(Variant("Data Source=/var/lib/app/morvek.db"));
+// A Provider naming PostgreSQL ("PostgreSQL", "Npgsql") reaches a server instead, with
+// Host (or Server), Port, Database, User ID and Password and any libpq keyword:
+//   "Provider=PostgreSQL;Host=db.example;Database=field;User ID=unit7;Password=...;"
+//   "sslmode=verify-full"
+// (see morvek/recordset.hpp for the engine's behaviour).
 //
 // Threads: a Database object belongs to the thread that created it; what it reads and
 // writes is always the calling thread's string.
