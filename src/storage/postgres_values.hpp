@@ -56,10 +56,5 @@ std::optional<std::string> Pg_Parameter_Text(const Variant& value, Pg_Value_Clas
 
 // The shortest text that reads back as exactly `value` ("1.5", "36892.524", "NaN").
 std::string Shortest_Double_Text(double value);
-// A day serial as an ISO timestamp with microseconds ("2001-01-01 12:34:56.000000"),
-// " BC" for years before 1; and an ISO date, time or timestamp text (with an optional
-// UTC offset, which is applied) back to a day serial. nullopt when the text is no date.
-std::string Timestamp_Text_Of_Serial(double serial);
-std::optional<double> Serial_Of_Timestamp_Text(std::string_view text);
 
 }  // namespace morvek::detail

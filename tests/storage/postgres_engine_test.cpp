@@ -14,6 +14,7 @@
 #include "storage/busy_wait.hpp"
 #include "storage/connection_engine.hpp"
 #include "storage/engine.hpp"
+#include "storage/postgres_date_text.hpp"
 #include "storage/postgres_values.hpp"
 #include "storage/record_access.hpp"
 #include "support/engine_database.hpp"

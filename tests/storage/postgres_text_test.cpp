@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "morvek/error.hpp"
+#include "storage/postgres_date_text.hpp"
 #include "storage/postgres_sql.hpp"
 #include "storage/postgres_values.hpp"
 
