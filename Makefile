@@ -8,7 +8,7 @@ CMAKE_ARGS ?= -DMORVEK_WERROR=ON
 CTEST_ARGS ?= --output-on-failure -j $(JOBS) --timeout 600
 PREFIX     := $(abspath $(BUILD))/install
 
-.PHONY: all bootstrap build asan check test test-asan example run bench format format-check clean
+.PHONY: all bootstrap build asan check test test-asan example run bench compare format format-check clean
 
 all: build
 
@@ -47,6 +47,11 @@ run: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2 || exit 1; done
+
+# Measured pairs beside their anchors (raw baselines, peers), alternating, with ratios;
+# see bench/compare for how to add a pair. Not part of `make check`.
+compare: bootstrap
+	python3 bench/compare --build-dir $(BUILD) --jobs $(JOBS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')

@@ -1,6 +1,7 @@
-// Point set scaling: building a set by Add at the end, looking every member up by key,
-// and writing the set's XML should each grow linearly with the member count (constant
-// cost per member), up to 100,000 members.
+// Point set scaling: building a set by Add at the end or at the front, looking every
+// member up by key, removing every member by key or by position, and writing the set's
+// XML should each grow linearly with the member count (constant cost per member), up to
+// 100,000 members.
 
 #include <benchmark/benchmark.h>
 
@@ -73,6 +74,64 @@ void BM_Keyed_Lookup(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// One iteration: a new set of N members, each added before the first one.
+void BM_Add_At_Front(benchmark::State& state) {
+  const auto points = Make_Points(state.range(0));
+  const Variant first(std::int32_t{1});
+  for (auto _ : state) {
+    auto set = Geocoded_PointSet::Create();
+    set->Add(points[0]);
+    for (std::size_t i = 1; i < points.size(); ++i) set->Add(points[i], "", first);
+    benchmark::DoNotOptimize(set->Count());
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One iteration: every member of a keyed set of N removed by its key, in the order they
+// were added (each removal takes the first member). Building the set is not timed.
+void BM_Remove_All_By_Key(benchmark::State& state) {
+  const auto points = Make_Points(state.range(0));
+  const auto keys = Make_Keys(state.range(0));
+  std::vector<Variant> removals(keys.begin(), keys.end());
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto set = Make_Set(points, keys);
+    state.ResumeTiming();
+    for (const Variant& key : removals) set->Remove(key);
+    benchmark::DoNotOptimize(set->Count());
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One iteration: every member of a set of N removed from the middle position.
+void BM_Remove_All_By_Position(benchmark::State& state) {
+  const auto points = Make_Points(state.range(0));
+  const auto keys = Make_Keys(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto set = Make_Set(points, keys);
+    state.ResumeTiming();
+    while (set->Count() > 0) set->Remove(Variant(set->Count() / 2 + 1));
+    benchmark::DoNotOptimize(set->Count());
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One iteration: every member of a set of N read by position, first to last.
+void BM_Item_By_Position(benchmark::State& state) {
+  const auto points = Make_Points(state.range(0));
+  const auto set = Make_Set(points, Make_Keys(state.range(0)));
+  for (auto _ : state) {
+    for (std::int32_t i = 1; i <= set->Count(); ++i)
+      benchmark::DoNotOptimize(set->Item(Variant(i)));
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // One iteration: the XML text of a set of N members.
 void BM_XML(benchmark::State& state) {
   const auto points = Make_Points(state.range(0));
@@ -95,6 +154,26 @@ BENCHMARK(BM_Add_At_End)
 BENCHMARK(BM_Keyed_Lookup)
     ->RangeMultiplier(4)
     ->Range(1 << 10, 100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Add_At_Front)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Remove_All_By_Key)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Remove_All_By_Position)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Item_By_Position)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XML)

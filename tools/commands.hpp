@@ -1,20 +1,29 @@
 #pragma once
-// The sub-commands of the `morvek` demo host. Each returns the process exit code.
+// The sub-commands of `morvek`. Each returns the process exit status: 0 on success; it
+// throws Usage_Error for a mistake on the command line (status 2) and Failure or
+// morvek::Error for a failure while it runs (status 1). Only the result goes to standard
+// output; messages, summaries and progress go to standard error.
 
-#include <string>
-#include <vector>
+#include "command_line.hpp"
 
 namespace morvek::tool {
 
-using Arguments = std::vector<std::string>;
+struct Command {
+  const char* name;
+  const char* summary;  // one line for `morvek --help`
+  const char* help;     // the text of `morvek NAME --help`, starting with its usage lines
+  int (*run)(const Arguments& args);
+};
 
-int Demo_Command(const Arguments& args);
-int Create_Database_Command(const Arguments& args);
-int Decode_Command(const Arguments& args);
-int Monitor_Command(const Arguments& args);
-
-// The value after `--name` in args, or `fallback` when it is not given.
-std::string Option(const Arguments& args, const std::string& name, const std::string& fallback);
-bool Flag(const Arguments& args, const std::string& name);
+extern const Command Decode_Command;
+extern const Command Import_Command;
+extern const Command Record_Command;
+extern const Command Replay_Command;
+extern const Command Export_Command;
+extern const Command Stats_Command;
+extern const Command Db_Command;
+extern const Command Create_Db_Command;
+extern const Command Monitor_Command;
+extern const Command Demo_Command;
 
 }  // namespace morvek::tool

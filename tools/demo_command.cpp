@@ -1,134 +1,193 @@
-// The demo: a simulated receiver feeds fixes; each fix is recorded as a geocoded event in
-// an SQLite database; the events are loaded back, counted and exported as XML. It runs on
-// a manual clock, so the 15-second heartbeat of the simulator takes no real time.
-//
-// Everything goes through the by-name host interface, as a host written against the
-// component model would use it.
+// morvek demo (what `make run` runs): a generated drive around Raleigh goes through a
+// pseudo-terminal into a GPS object on the real serial path, each fix becomes a geocoded
+// event in an SQLite database, then the statistics print and the track is exported as
+// GPX, GeoJSON and SVG beside the database, with the drive's log. A few seconds in all.
 
-#include <algorithm>
-#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "commands.hpp"
-#include "morvek/database.hpp"
+#include "database_file.hpp"
+#include "export_formats.hpp"
+#include "fix_events.hpp"
+#include "morvek/error.hpp"
+#include "morvek/geocoded_point.hpp"
 #include "morvek/gps.hpp"
 #include "morvek/message_loop.hpp"
-#include "morvek/morvek.hpp"
+#include "morvek/serial_ports.hpp"
+#include "output_file.hpp"
+#include "pty_device.hpp"
+#include "serial_device.hpp"
+#include "stats_table.hpp"
+#include "track_generator.hpp"
+#include "value_text.hpp"
 
 namespace morvek::tool {
 namespace {
 
-// The event types of the demo's database; the library itself never writes this table.
-void Seed_Event_Types(const std::string& connection_string) {
-  Object_Ref connection = Create_Object("Morvek.Connection");
-  connection.Call("Open", {Variant(connection_string)});
-  const char* rows[] = {
-      "INSERT INTO EVENT_TYPES (EVENT_TYPE_ID, NAME, EVENT_CATEGORY_ID, ICON) "
-      "VALUES (1, 'Waypoint', 1, 'flag.ico')",
-      "INSERT INTO EVENT_TYPES (EVENT_TYPE_ID, NAME, EVENT_CATEGORY_ID, ICON) "
-      "VALUES (2, 'Sighting', 2, 'eye.ico')"};
-  for (const char* sql : rows) {
-    Object_Ref statement = Create_Object("Morvek.Recordset");
-    statement.Call("Open", {Variant(sql), Variant(connection)});
-  }
-  connection.Call("Close");
+constexpr const char* Observer = "demo";
+constexpr std::int16_t Track_Point = 1, Waypoint_Type = 2;
+
+const std::vector<Waypoint>& Drive() {
+  static const std::vector<Waypoint> drive = {
+      {"State Capitol", 35.7804, -78.6391, 22},    {"Pullen Park", 35.7776, -78.6633, 18},
+      {"Bell Tower", 35.7861, -78.6632, 20},       {"Five Points", 35.8021, -78.6458, 25},
+      {"Oakwood Cemetery", 35.7858, -78.6290, 22}, {"State Capitol", 35.7804, -78.6391, 0}};
+  return drive;
 }
 
-// A host-side event sink: the GPS calls its members by name.
-class Fix_Recorder : public Object {
- public:
-  explicit Fix_Recorder(Object_Ref gps) : gps_(std::move(gps)) {}
-  int fixes = 0;
-
-  Variant Invoke(std::string_view member, Invoke_Kind, Args& args) override {
-    auto is = [&](std::string_view name) {
-      return member.size() == name.size() &&
-             std::equal(member.begin(), member.end(), name.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-             });
-    };
-    if (is("NewReading")) {
-      if (args.empty()) Raise(error_number::Invalid_Procedure_Call);
-      Record(args[0].To_Object());
-    } else if (!is("Unlocked") && !is("NoData")) {
-      Raise(error_number::Member_Not_Found);
-    }
-    return Variant();
+// A new database, or an earlier demo's events taken out of an existing one.
+void Prepare_Database(const std::string& path) {
+  if (!std::filesystem::exists(path)) {
+    Create_Starter_Database(path);
+    std::printf("created %s\n", path.c_str());
+    return;
   }
+  Use_Database(path);
+  Run_In_One_Transaction(
+      {"DELETE FROM GPS_READINGS WHERE GPS_READING_ID IN (SELECT GPS_READING_ID FROM "
+       "GEOCODED_EVENTS WHERE OBSERVER_MONIKER = 'demo')",
+       "DELETE FROM GEOCODED_EVENTS WHERE OBSERVER_MONIKER = 'demo'"});
+}
 
- private:
-  void Record(const Object_Ref& position) {
-    ++fixes;
-    Object_Ref event = Create_Object("Morvek.Geocoded_Event");
-    event.Put("Observer", Variant("demo"));
-    event.Put("Event_Type", Variant(static_cast<std::int16_t>(fixes % 2 == 1 ? 1 : 2)));
-    event.Put("Name", Variant("Fix " + std::to_string(fixes)));
-    event.Put("Notes", Variant("speed " + position.Get("Speed").To_String() + " knots"));
-    event.Put_Ref("GPS", gps_.Call("Current_Reading").To_Object());
-    event.Call("Save");
-    std::printf("fix %d: %s, %s at %s -> event %d\n", fixes,
-                position.Get("Latitude").To_String().c_str(),
-                position.Get("Longitude").To_String().c_str(),
-                position.Get("GMT").To_String().c_str(), event.Get("Id").To_Long());
-  }
-  Object_Ref gps_;
+// The fixes of the drive, received through the serial path and saved as events.
+struct Received {
+  const std::vector<Generated_Fix>* track = nullptr;
+  std::size_t fixes = 0, saved = 0;
+  std::string failure;
 };
 
-void Print_Count_Table(const char* title, const Variant& table) {
-  const Variant_Array& a = table.As_Array();
-  std::printf("%s:\n", title);
-  for (std::int32_t i = a.Lower_Bound(2); i <= a.Upper_Bound(2); ++i)
-    std::printf("  %-10s %d\n", a.At(0, i).To_String().c_str(), a.At(1, i).To_Long());
+void On_Fix(Received& r, const GPS_Reading& position) {
+  if (r.fixes >= r.track->size()) return;
+  const std::string& waypoint = (*r.track)[r.fixes++].waypoint;
+  Fix fix{position.GMT(),   position.Latitude(),  position.Longitude(),
+          position.Speed(), position.Direction(), position.Locked()};
+  auto event =
+      Event_For(fix, {Observer, waypoint.empty() ? Track_Point : Waypoint_Type, "demo drive"});
+  if (!waypoint.empty()) event->Set_Name(waypoint);
+  try {
+    event->Save();
+    ++r.saved;
+  } catch (const Error& e) {
+    r.failure = e.Description();
+    Message_Loop::Current().Quit();
+    return;
+  }
+  if (!waypoint.empty())
+    std::printf("fix %2zu  %s  %s %s  -> event %d, %s\n", r.fixes, Iso_Time(fix.gmt).c_str(),
+                Float_Text(fix.latitude).c_str(), Float_Text(fix.longitude).c_str(), event->Id(),
+                waypoint.c_str());
+}
+
+// Sends the track through the pseudo-terminal into a GPS and waits for every fix.
+void Drive_Through_Serial_Port(Pty_Device& device, Received& received) {
+  Serial_Ports::Assign(1, device.Path());
+  auto gps = GPS::Create();
+  gps->Set_CommPort(1);
+  gps->Enable();
+  if (!Port_Open(*gps)) throw Failure("cannot open " + device.Path());
+  gps->Connect({.new_reading =
+                    [&received](const std::shared_ptr<GPS_Reading>& position) {
+                      On_Fix(received, *position);
+                    },
+                .unlocked = {},
+                .no_data = {}});
+  std::printf("sending %zu fixes of a drive around Raleigh on %s\n", received.track->size(),
+              device.Path().c_str());
+
+  Message_Loop& loop = Message_Loop::Current();
+  std::size_t sent = 0;
+  Message_Loop::Timer_Id sender = loop.Add_Timer(std::chrono::milliseconds(30), [&] {
+    if (sent < received.track->size()) device.Send_Line((*received.track)[sent++].sentence);
+  });
+  loop.Run_Until(
+      [&] { return received.fixes == received.track->size() || !received.failure.empty(); },
+      std::chrono::seconds(20));
+  loop.Remove_Timer(sender);
+  gps->Disable();
+  Serial_Ports::Clear(1);
+  if (!received.failure.empty()) throw Failure("cannot save an event: " + received.failure);
+  if (received.fixes != received.track->size())
+    throw Failure("only " + std::to_string(received.fixes) + " of " +
+                  std::to_string(received.track->size()) + " fixes arrived on " + device.Path());
+}
+
+// How far the events went from the first waypoint, as the library's points measure it.
+void Print_Farthest(const Selected_Events& events) {
+  auto capitol = Geocoded_Point::Create();
+  capitol->Set_Name(Drive().front().name);
+  capitol->Set_Latitude(static_cast<float>(Drive().front().latitude));
+  capitol->Set_Longitude(static_cast<float>(Drive().front().longitude));
+  float farthest = -1, bearing = 0;
+  std::string where;
+  for (const std::shared_ptr<Geocoded_Event>& event : *events.set) {
+    Variant position{Object_Ref(event->GPS())};
+    float miles = capitol->Distance_To(position);
+    if (miles > farthest) {
+      farthest = miles;
+      bearing = capitol->Bearing_To(position);
+      where = event->Name();
+    }
+  }
+  std::printf("farthest from the %s: %s, %s miles at bearing %s\n", capitol->Name().c_str(),
+              where.c_str(), Fixed_Text(farthest, 2).c_str(), Fixed_Text(bearing, 0).c_str());
+}
+
+int Run(const Arguments& args) {
+  Command_Line line(args, {{"--database", Takes_Value}, {"--db", Takes_Value}}, 0, 0);
+  if (line.Has("--database") && line.Has("--db"))
+    throw Usage_Error("give --database or --db, not both");
+  std::string path = line.Value_Or("--database", line.Value_Or("--db", "morvek-demo.db"));
+  if (path.empty()) throw Usage_Error("--database must not be empty");
+
+  Prepare_Database(path);
+  const double start = Serial_From_Civil({2024, 5, 18, 14, 0, 0});  // UTC
+  std::vector<Generated_Fix> track = Generate_Track(Drive(), start, 15);
+  Pty_Device device;
+  Received received;
+  received.track = &track;
+  Drive_Through_Serial_Port(device, received);
+  std::printf("%zu fixes received, %zu events saved in %s\n\n", received.fixes, received.saved,
+              path.c_str());
+
+  Event_Filter demo_events;
+  demo_events.observer = Observer;
+  Selected_Events events = Select_Events(demo_events);
+  std::fputs(Stats_Table(events).c_str(), stdout);
+  std::printf("\n");
+  Print_Farthest(events);
+
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  // The drive as a log too, for trying decode, import and replay without a receiver.
+  std::string log = (folder / "demo.nmea").string();
+  Output_File log_file(log);
+  for (const Generated_Fix& fix : track) log_file.Write(fix.sentence + "\r\n");
+  log_file.Commit();
+  std::string written = log;
+  for (const char* format : {"gpx", "geojson", "svg"}) {
+    std::string file = (folder / (std::string("demo.") + format)).string();
+    Export_Events(events, format, file);
+    written += (written.empty() ? "" : ", ") + file;
+  }
+  std::printf("wrote %s\n", written.c_str());
+  return 0;
 }
 
 }  // namespace
 
-int Demo_Command(const Arguments& args) {
-  std::string path = Option(args, "--database", "morvek-demo.db");
-  int wanted = std::stoi(Option(args, "--fixes", "4"));
-  std::string connection_string = "Data Source=" + path;
-  if (!std::filesystem::exists(path)) {
-    Create_Database(path);
-    Seed_Event_Types(connection_string);
-    std::printf("created %s\n", path.c_str());
-  }
-  Object_Ref database = Create_Object("Morvek.Database");
-  database.Put("ConnectionString", Variant(connection_string));
-
-  Manual_Clock clock;
-  Message_Loop::Use_Clock(&clock);
-  Object_Ref gps = Create_Object("Morvek.GPS");
-  auto recorder = std::make_shared<Fix_Recorder>(gps);
-  Connect_Events(gps, Object_Ref(recorder));
-  gps.Call("Hide_GUI");  // loads the receiver (heartbeat running, port closed)
-  gps.Put("Mode", Variant(std::int32_t{GPS_MODE_SIMULATOR}));
-  while (recorder->fixes < wanted) clock.Advance(15.0);
-  Message_Loop::Use_Clock(nullptr);
-
-  Object_Ref events = Create_Object("Morvek.Geocoded_EventSet");
-  events.Call("Load_All_for_Observer", {Variant("demo")});
-  std::printf("%d events of observer demo in %s\n", events.Call("Count").To_Long(), path.c_str());
-  Print_Count_Table("by event type", events.Get("Count_by_Event_Type"));
-  Print_Count_Table("by observer", events.Get("Count_by_Observer"));
-
-  Object_Ref raleigh = Create_Object("Morvek.Geocoded_Point");
-  raleigh.Put("Name", Variant("Raleigh"));
-  raleigh.Put("Latitude", Variant(35.7796f));
-  raleigh.Put("Longitude", Variant(-78.6382f));
-  Object_Ref first = events.Call("item", {Variant(std::int32_t{1})}).To_Object();
-  Args position{Variant(first.Get("GPS").To_Object())};
-  std::printf("first fix is %s miles from %s, bearing %s\n",
-              raleigh.Call("Distance_To", position).To_String().c_str(),
-              raleigh.Get("Name").To_String().c_str(),
-              raleigh.Call("Bearing_To", position).To_String().c_str());
-
-  std::string xml = events.Get("XML").To_String();
-  std::printf("XML export (%zu characters):\n%.400s%s\n", xml.size(), xml.c_str(),
-              xml.size() > 400 ? " ..." : "");
-  return 0;
-}
+const Command Demo_Command{
+    "demo", "a generated drive through a pseudo-terminal into a database, then exports",
+    "usage: morvek demo [--database FILE]\n"
+    "\n"
+    "Generates a drive around Raleigh from six waypoints ($GPRMC fixes 15 seconds apart,\n"
+    "with speed and course), sends it through a pseudo-terminal into a GPS object on the\n"
+    "library's real serial path, saves every fix as a geocoded event of observer \"demo\"\n"
+    "(the waypoints as event type 2, the rest as type 1) in FILE (default morvek-demo.db;\n"
+    "created when absent, earlier demo events replaced), prints the statistics, and writes\n"
+    "the drive's log demo.nmea and its exports demo.gpx, demo.geojson and demo.svg beside\n"
+    "FILE. --db is the same as --database.\n",
+    Run};
 
 }  // namespace morvek::tool

@@ -1,36 +1,87 @@
-// The monitor window on a real serial device (or the simulator), for a person to watch.
+// morvek monitor: the "GPS Monitor" window on a receiver, and its fixes as JSON lines.
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "commands.hpp"
+#include "interrupts.hpp"
 #include "morvek/gps.hpp"
 #include "morvek/message_loop.hpp"
 #include "morvek/monitor.hpp"
-#include "morvek/morvek.hpp"
-#include "morvek/serial_ports.hpp"
+#include "serial_device.hpp"
+#include "value_text.hpp"
 
 namespace morvek::tool {
+namespace {
 
-int Monitor_Command(const Arguments& args) {
-  std::string device = Option(args, "--device", "");
-  int seconds = std::stoi(Option(args, "--seconds", "60"));
-  if (!device.empty()) Serial_Ports::Assign(1, device);
+void Print_Fix(const GPS_Reading& p) {
+  std::printf("{\"time\":\"%s\",\"lat\":%s,\"lon\":%s,\"speed\":%s,\"track\":%s,\"locked\":%s}\n",
+              Iso_Time(p.GMT()).c_str(), Float_Text(p.Latitude()).c_str(),
+              Float_Text(p.Longitude()).c_str(), Float_Text(p.Speed()).c_str(),
+              Float_Text(p.Direction()).c_str(), p.Locked() ? "true" : "false");
+  std::fflush(stdout);
+}
+
+int Run(const Arguments& args) {
+  Command_Line line(args,
+                    {{"--device", Takes_Value},
+                     {"--port", Takes_Value},
+                     {"--seconds", Takes_Value},
+                     {"--simulator", Flag},
+                     {"--simulate", Flag}},
+                    0, 0);
+  std::int64_t seconds = line.Whole_Number("--seconds", 0, 1, 100LL * 365 * 86400);
+  bool simulator = line.Has("--simulator") || line.Has("--simulate");
+
   auto gps = GPS::Create();
-  gps->Connect({.new_reading =
-                    [](const std::shared_ptr<GPS_Reading>& p) {
-                      std::printf("fix %s %s\n", Variant(p->Latitude()).To_String().c_str(),
-                                  Variant(p->Longitude()).To_String().c_str());
-                    },
-                .unlocked = [] { std::puts("no valid fix"); },
-                .no_data = [] { std::puts("no data"); }});
-  Install_Monitor();
-  gps->Show_GUI();
+  std::string device = Choose_Serial_Device(line, *gps, 1);
   gps->Enable();
-  if (Flag(args, "--simulate")) gps->Set_Mode(GPS_MODE_SIMULATOR);
-  Message_Loop::Current().Run_For(std::chrono::seconds(seconds));
+  if (!Port_Open(*gps))
+    throw Failure("cannot open " + device + ": it is in use by another program");
+  gps->Connect({.new_reading = [](const std::shared_ptr<GPS_Reading>& p) { Print_Fix(*p); },
+                .unlocked = [] { std::fputs("monitor: no valid fix\n", stderr); },
+                .no_data = [] { std::fputs("monitor: no data for a minute\n", stderr); }});
+  if (simulator) gps->Set_Mode(GPS_MODE_SIMULATOR);
+  Install_Monitor();  // the on-screen window, where a display answers
+  gps->Show_GUI();
+
+  const char* display = std::getenv("DISPLAY");
+  std::fprintf(stderr, "monitor: opened %s (port %d, %s)\n", device.c_str(), gps->CommPort(),
+               gps->Settings().c_str());
+  if (display != nullptr && *display != '\0') {
+    std::fprintf(stderr, "monitor: the GPS Monitor window opens on display %s when it answers\n",
+                 display);
+  } else {
+    std::fputs("monitor: no display (DISPLAY is not set), so no window; fixes print here\n",
+               stderr);
+  }
+  std::fprintf(stderr, "monitor: waiting for data%s; Ctrl-C stops\n",
+               simulator ? " (and a simulated fix every 15 seconds)" : "");
+
+  Interrupts interrupts;
+  Message_Loop& loop = Message_Loop::Current();
+  interrupts.Quit_On_Request(loop);
+  loop.Run_For(seconds > 0 ? std::chrono::milliseconds(seconds * 1000)
+                           : std::chrono::hours(24 * 365 * 100));
+  gps->Disable();
   return 0;
 }
+
+}  // namespace
+
+const Command Monitor_Command{
+    "monitor", "the GPS Monitor window on a receiver; its fixes as JSON lines",
+    "usage: morvek monitor [--device PATH | --port N] [--seconds S] [--simulator]\n"
+    "\n"
+    "Opens the receiver's serial device (default: port 1, /dev/ttyS0) and shows the\n"
+    "library's GPS Monitor window when a display exists. Each fix prints on standard output\n"
+    "as a JSON line (as morvek decode writes them); link changes go to standard error. Runs\n"
+    "until Ctrl-C (or S seconds).\n"
+    "\n"
+    "  --simulator  also decode the library's simulated fix every 15 seconds\n"
+    "               (--simulate is the same)\n",
+    Run};
 
 }  // namespace morvek::tool

@@ -54,7 +54,8 @@ class MORVEK_EXPORT Geocoded_EventSet : public Object {
   Object_Ref NewEnum() const { return members_.NewEnum(); }
 
   // C++ enumeration over the members' events in position order (nullptr for a member
-  // that holds an empty reference).
+  // that holds an empty reference), over a snapshot taken by begin(): the loop may Add,
+  // Remove, Delete or reload the set.
   class Iterator {
    public:
     explicit Iterator(Collection::Iterator it) : it_(it) {}
@@ -71,7 +72,7 @@ class MORVEK_EXPORT Geocoded_EventSet : public Object {
    private:
     Collection::Iterator it_;
   };
-  Iterator begin() const noexcept { return Iterator(members_.begin()); }
+  Iterator begin() const { return Iterator(members_.begin()); }
   Iterator end() const noexcept { return Iterator(members_.end()); }
 
   // --- Storage ---

@@ -59,7 +59,8 @@ class MORVEK_EXPORT Geocoded_PointSet : public Object {
   // "<GEOCODED_POINTSET>" + each member's XML in order + "</GEOCODED_POINTSET>".
   std::string XML() const;
 
-  // Forward iteration over the members in order, as shared_ptr<Geocoded_Point>.
+  // Forward iteration over the members in order, as shared_ptr<Geocoded_Point>, over a
+  // snapshot taken by begin(): the loop may Add, Remove, Delete or reload the set.
   class Iterator {
    public:
     using iterator_category = std::input_iterator_tag;
@@ -83,7 +84,7 @@ class MORVEK_EXPORT Geocoded_PointSet : public Object {
    private:
     Collection::Iterator at_;
   };
-  Iterator begin() const noexcept { return Iterator(members_->begin()); }
+  Iterator begin() const { return Iterator(members_->begin()); }
   Iterator end() const noexcept { return Iterator(members_->end()); }
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;

@@ -13,18 +13,39 @@
 // live current reading, the same object every time; Current_Reading returns a copy.
 //
 // Port operations never report errors: a port that cannot be opened stays closed and the
-// host learns of it through NoData. Releasing the object closes its port, stops its
-// heartbeat and closes its window, so a later GPS object can open the same port.
+// host learns of it through NoData (and the failure hook, morvek/failure_hook.hpp).
+// Releasing the object closes its port, stops its heartbeat and closes its window, so a
+// later GPS object can open the same port.
+//
+// Event connections never keep the GPS alive through a sink: Connect_Events and the sink
+// form of Connect hold the sink weakly, so a sink that holds the GPS is no cycle. A host
+// keeps its sink for as long as it wants the events; when it drops its last reference to
+// the GPS (and to a sink that holds it), the port closes.
+//
+// Threads: a GPS belongs to the thread that created it (its window, port and heartbeat
+// run on that thread's Message_Loop). On any other thread every member raises error 5
+// (source "Morvek.GPS", text "The object belongs to another thread") and touches nothing.
+// The last reference may be dropped on any thread: the owner's loop then ends the object
+// (port closed, heartbeat stopped, window closed) during its next pass, or the object
+// ends at once when the owner's thread has ended.
 //
 // Example:
 //   auto gps = morvek::GPS::Create();
 //   gps->Connect({.new_reading = [](auto& position) { use(position->Latitude()); }});
 //   gps->Enable();
 //   morvek::Message_Loop::Current().Run_For(std::chrono::seconds(30));
+//
+// A host object that holds its GPS connects its own handlers through the sink form:
+//   struct Tracker : std::enable_shared_from_this<Tracker> {
+//     std::shared_ptr<morvek::GPS> gps = morvek::GPS::Create();
+//     void Start() {
+//       gps->Connect(weak_from_this(), {.new_reading = {}, .unlocked = {},
+//                                       .no_data = [this] { Alarm(); }});
+//     }
+//   };
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include "morvek/export.hpp"
@@ -37,7 +58,8 @@ namespace morvek {
 
 namespace detail {
 class Receiver_Window;
-}
+struct GPS_Relay;
+}  // namespace detail
 
 enum GPS_MODE : std::int32_t { GPS_MODE_NORMAL = 0, GPS_MODE_SIMULATOR = 1 };
 
@@ -88,28 +110,40 @@ class MORVEK_EXPORT GPS : public Object {
   void Set_CommPort(std::int16_t port);
 
   // Connects C++ handlers; returns an id for Disconnect. Several may be connected; each
-  // event reaches them in connection order.
+  // event reaches them in connection order. The GPS owns the handlers, so a handler must
+  // not hold the GPS itself (a captured shared_ptr<GPS> or Object_Ref of it keeps the
+  // GPS, its port and its heartbeat alive until Disconnect): use the sink form for that.
   Connection_Id Connect(GPS_Events handlers);
-  void Disconnect(Connection_Id id) noexcept;
+  // Connects handlers that belong to `sink`, an object the host holds by shared_ptr
+  // (typically the one whose members the handlers call). The GPS holds the sink weakly:
+  // the handlers run only while the sink lives, the connection ends by itself when the
+  // sink is destroyed, and a sink that holds the GPS does not keep it alive. An empty
+  // or expired sink raises 91.
+  Connection_Id Connect(std::weak_ptr<const void> sink, GPS_Events handlers);
+  // Ends a connection; unknown ids are ignored.
+  void Disconnect(Connection_Id id);
 
   // The receiver window as a by-name object (controls by form name, Visible, Caption,
-  // Request_Close). Getting it does not load the window.
+  // Request_Close). Getting it does not load the window. It belongs to the GPS's thread.
   Object_Ref Window() const;
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
  private:
-  void Relay_New_Reading(const std::shared_ptr<GPS_Reading>& position);
-  void Relay(std::function<void()> GPS_Events::*event);
+  // The window, once the caller is known to be on the owner's thread (else error 5).
+  detail::Receiver_Window& Owned() const;
 
   std::shared_ptr<detail::Receiver_Window> window_;
-  std::map<Connection_Id, GPS_Events> handlers_;
-  Connection_Id next_connection_ = 1;
+  std::shared_ptr<detail::GPS_Relay> relay_;  // the connections, reached weakly by events
 };
 
 // Connects a sink object: its members NewReading(Position), Unlocked and NoData are
 // called by name when the events come (a sink may lack any of them). `gps` must hold a
-// GPS (else Type mismatch, 13). The connection holds the sink until Disconnect_Events.
+// GPS (else Type mismatch, 13; Nothing or a Nothing sink: 91). The connection holds the
+// sink weakly: it lasts while the host keeps the sink (a sink that nobody holds is gone
+// at once and hears nothing) and ends when the sink is destroyed or with
+// Disconnect_Events. A sink may hold the GPS: that keeps the GPS alive only as long as
+// the host keeps the sink.
 MORVEK_EXPORT GPS::Connection_Id Connect_Events(const Object_Ref& gps, const Object_Ref& sink);
 MORVEK_EXPORT void Disconnect_Events(const Object_Ref& gps, GPS::Connection_Id id);
 

@@ -15,6 +15,12 @@
 // Wait_Step on the thread that shows its windows. The loop then waits through it instead
 // of poll(), so the toolkit handles its own events while the loop waits for its
 // descriptors, and After_Dispatch lets it flush windows after every handler ran.
+//
+// Other threads: a loop and everything it watches belong to its thread. The one member
+// another thread may call is Post, which queues work for the loop's thread; a
+// Loop_Handle lets any thread post to a loop even after that loop's thread has ended.
+//
+// Callbacks that throw: the exception leaves the Run_For or Run_Until that ran them.
 
 #include <chrono>
 #include <cstdint>
@@ -28,6 +34,10 @@
 namespace morvek {
 
 class Manual_Clock;
+class Message_Loop;
+namespace detail {
+class Loop_Mailbox;
+}
 
 // Descriptor conditions, as flags.
 enum Fd_Event : unsigned {
@@ -58,6 +68,37 @@ class MORVEK_EXPORT Wait_Step {
 // filling each `ready`; true when any descriptor is ready, false on a timeout or an
 // interrupted wait. A Wait_Step may fall back to it.
 MORVEK_EXPORT bool Poll_Fds(std::span<Fd_Wait> fds, std::chrono::milliseconds timeout);
+
+// A reference to one thread's loop that any thread may keep, copy and use, also after
+// that thread and its loop have ended. An empty handle refers to no loop.
+//
+// Example (a worker hands its result to the thread that owns a window):
+//   morvek::Loop_Handle owner = morvek::Message_Loop::Current().Handle();
+//   std::thread([owner] { owner.Post([] { /* runs on the owner's thread */ }); }).detach();
+class MORVEK_EXPORT Loop_Handle {
+ public:
+  Loop_Handle() noexcept = default;
+
+  // Queues `callback` to run on the loop's thread during the loop's next pass (Run_For or
+  // Run_Until), waking the loop if it waits. Safe from any thread, the loop's own
+  // included. Callbacks run one at a time in the order they were posted. Returns false
+  // when the loop has ended (its thread exited) or the handle is empty: the callback is
+  // then destroyed on the calling thread without running. Work still queued when a loop
+  // ends is destroyed without running, on the loop's thread.
+  bool Post(std::function<void()> callback) const;
+  // True on the loop's own thread while the loop exists.
+  bool Is_Current() const noexcept;
+
+  friend bool operator==(const Loop_Handle& a, const Loop_Handle& b) noexcept {
+    return a.mailbox_ == b.mailbox_;
+  }
+
+ private:
+  friend class Message_Loop;
+  explicit Loop_Handle(std::shared_ptr<detail::Loop_Mailbox> mailbox) noexcept
+      : mailbox_(std::move(mailbox)) {}
+  std::shared_ptr<detail::Loop_Mailbox> mailbox_;
+};
 
 class MORVEK_EXPORT Message_Loop {
  public:
@@ -101,6 +142,13 @@ class MORVEK_EXPORT Message_Loop {
   // Makes the innermost running Run_For / Run_Until return after the current callback.
   void Quit() noexcept { quit_ = true; }
 
+  // Thread-safe: queues `callback` for this loop's thread, as Loop_Handle::Post does.
+  // Another thread may call it only while this loop exists; to reach a loop whose thread
+  // may end, keep its Handle() instead.
+  void Post(std::function<void()> callback);
+  // A handle to this loop for any thread (see Loop_Handle).
+  Loop_Handle Handle() const noexcept { return Loop_Handle(mailbox_); }
+
   // Installs a manual clock for the calling thread (nullptr restores the real clock).
   // The thread's timers restart from the new clock's present time. The clock must outlive
   // its installation (a Manual_Clock removes itself when destroyed on this thread).
@@ -118,6 +166,7 @@ class MORVEK_EXPORT Message_Loop {
 
  private:
   friend class Manual_Clock;
+  friend class Loop_Handle;
   struct Watch {
     int fd;
     std::shared_ptr<Fd_Callback> callback;
@@ -135,9 +184,12 @@ class MORVEK_EXPORT Message_Loop {
   Timer_Id Earliest_Due(std::int64_t limit_ms) const;
   void Restart_Timers();
   void After_Dispatch();
+  // Runs the work posted so far (not what those callbacks post in turn).
+  void Run_Posted();
 
   std::map<Watch_Id, Watch> watches_;
   std::map<Timer_Id, Timer> timers_;
+  std::shared_ptr<detail::Loop_Mailbox> mailbox_;
   std::uint64_t next_id_ = 1;
   Manual_Clock* clock_ = nullptr;
   Wait_Step* wait_step_ = nullptr;

@@ -1,10 +1,11 @@
 #pragma once
 // The whole public interface of the Morvek library: the host layer (variants, objects by
-// name, errors, regional settings, the keyed collection, the message loop) and every
-// public class.
+// name, errors, the failure hook, regional settings, the keyed collection, the message
+// loop) and every public class.
 
 #include "morvek/collection.hpp"
 #include "morvek/error.hpp"
+#include "morvek/failure_hook.hpp"
 #include "morvek/message_loop.hpp"
 #include "morvek/object.hpp"
 #include "morvek/regional_settings.hpp"

@@ -1,12 +1,18 @@
-// The ordered keyed collection: a vector of members in order plus a key index. Key lookup
-// is one hash probe; positions are vector offsets; insertion and removal in the middle
-// shift the vector.
+// The ordered keyed collection: the members in a position index (an order-statistic
+// treap, common/position_index.hpp) plus a table from folded key to node. Key lookup is
+// one hash probe; a key's position, access by position, insertion and removal take
+// O(log n).
 
 #include "morvek/collection.hpp"
+
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "common/class_registration.hpp"
 #include "common/member_table.hpp"
 #include "common/names.hpp"
+#include "common/position_index.hpp"
 #include "morvek/error.hpp"
 
 namespace morvek {
@@ -18,14 +24,53 @@ const detail::Class_Registration<Collection> registration("Morvek.Collection");
 
 }  // namespace
 
+struct Collection::Members {
+  struct Entry {
+    Variant value;
+    std::string folded_key;  // "" for a member without a key
+  };
+  using Index = detail::Position_Index<Entry>;
+  using Node = Index::Node;
+
+  // The node filed under `index` when it is a key; nullptr when there is none.
+  Node* Keyed(const Variant& index) const {
+    auto it = by_key.find(detail::Fold_Case(index.To_String()));
+    return it == by_key.end() ? nullptr : it->second;
+  }
+
+  Index order;
+  // Keys view the folded key inside their node, which never moves.
+  std::unordered_map<std::string_view, Node*> by_key;
+};
+
+Collection::Collection() : members_(std::make_unique<Members>()) {}
+
+Collection::Collection(const Collection& other) : Collection() {
+  other.members_->order.For_Each([this](const Members::Entry& entry) {
+    Add(entry.value, entry.folded_key.empty() ? Variant::Missing() : Variant(entry.folded_key));
+  });
+}
+
+Collection& Collection::operator=(const Collection& other) {
+  if (this != &other) {
+    Collection copy(other);
+    std::swap(members_, copy.members_);
+  }
+  return *this;
+}
+
+Collection::~Collection() = default;
+
+std::int32_t Collection::Count() const noexcept {
+  return static_cast<std::int32_t>(members_->order.Size());
+}
+
 std::int32_t Collection::Position_Of(const Variant& index) const {
   if (index.Is_Missing()) Raise(error_number::Invalid_Procedure_Call);
   if (index.Type() == Variant_Type::String) {
-    auto it = by_key_.find(detail::Fold_Case(index.To_String()));
-    if (it == by_key_.end()) Raise(error_number::Invalid_Procedure_Call);
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-      if (entries_[i] == it->second) return static_cast<std::int32_t>(i + 1);
-    Raise(error_number::Invalid_Procedure_Call);
+    const Members::Node* node = members_->Keyed(index);
+    if (node == nullptr) Raise(error_number::Invalid_Procedure_Call);
+    return static_cast<std::int32_t>(members_->order.Index_Of(node) + 1);
   }
   if (index.Is_Object()) Raise(error_number::Type_Mismatch);
   std::int32_t position = index.To_Long();
@@ -35,11 +80,12 @@ std::int32_t Collection::Position_Of(const Variant& index) const {
 
 const Variant& Collection::Item(const Variant& index) const {
   if (index.Type() == Variant_Type::String) {
-    auto it = by_key_.find(detail::Fold_Case(index.To_String()));
-    if (it == by_key_.end()) Raise(error_number::Invalid_Procedure_Call);
-    return it->second->value;
+    const Members::Node* node = members_->Keyed(index);
+    if (node == nullptr) Raise(error_number::Invalid_Procedure_Call);
+    return node->payload.value;
   }
-  return entries_[static_cast<std::size_t>(Position_Of(index) - 1)]->value;
+  const auto at = static_cast<std::size_t>(Position_Of(index) - 1);
+  return members_->order.At(at)->payload.value;
 }
 
 std::int32_t Collection::Insertion_Index(const Variant& before, const Variant& after) const {
@@ -54,30 +100,41 @@ void Collection::Add(Variant item, const Variant& key, const Variant& before,
                      const Variant& after) {
   std::string folded;
   if (Given(key)) folded = detail::Fold_Case(key.To_String());
-  if (!folded.empty() && by_key_.count(folded) != 0) Raise(error_number::Duplicate_Key);
-  std::int32_t at = Insertion_Index(before, after);
-  auto entry = std::make_shared<Entry>(Entry{std::move(item), folded});
-  entries_.insert(entries_.begin() + at, entry);
-  if (!folded.empty()) by_key_.emplace(std::move(folded), std::move(entry));
+  if (!folded.empty() && members_->by_key.count(folded) != 0) Raise(error_number::Duplicate_Key);
+  const auto at = static_cast<std::size_t>(Insertion_Index(before, after));
+  auto node = std::make_unique<Members::Node>(Members::Entry{std::move(item), std::move(folded)});
+  // The key table is the one step that can fail; linking the node cannot.
+  if (!node->payload.folded_key.empty())
+    members_->by_key.emplace(node->payload.folded_key, node.get());
+  members_->order.Insert(at, std::move(node));
 }
 
 void Collection::Remove(const Variant& index) {
-  std::int32_t position = Position_Of(index);
-  auto it = entries_.begin() + (position - 1);
-  if (!(*it)->folded_key.empty()) by_key_.erase((*it)->folded_key);
-  entries_.erase(it);
+  Members::Node* node = members_->order.At(static_cast<std::size_t>(Position_Of(index) - 1));
+  if (!node->payload.folded_key.empty()) members_->by_key.erase(node->payload.folded_key);
+  // The member is released only once the collection is whole again, so that whatever its
+  // release sets off finds the collection consistent.
+  std::unique_ptr<Members::Node> removed = members_->order.Erase(node);
 }
 
 void Collection::Clear() noexcept {
-  entries_.clear();
-  by_key_.clear();
+  members_->by_key.clear();
+  members_->order.Clear();
+}
+
+std::vector<Variant> Collection::Snapshot() const {
+  std::vector<Variant> snapshot;
+  snapshot.reserve(members_->order.Size());
+  members_->order.For_Each([&snapshot](const Members::Entry& e) { snapshot.push_back(e.value); });
+  return snapshot;
+}
+
+Collection::Iterator Collection::begin() const {
+  return Iterator(std::make_shared<const std::vector<Variant>>(Snapshot()));
 }
 
 Object_Ref Collection::NewEnum() const {
-  std::vector<Variant> snapshot;
-  snapshot.reserve(entries_.size());
-  for (const auto& e : entries_) snapshot.push_back(e->value);
-  return Object_Ref(std::make_shared<Enumerator>(std::move(snapshot)));
+  return Object_Ref(std::make_shared<Enumerator>(Snapshot()));
 }
 
 Variant Collection::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
@@ -132,11 +189,8 @@ Variant Enumerator::Invoke(std::string_view member, Invoke_Kind kind, Args& args
 }
 
 std::vector<Variant> Enumerate(const Object_Ref& set) {
+  if (auto collection = set.As<Collection>()) return collection->Snapshot();
   std::vector<Variant> members;
-  if (auto collection = set.As<Collection>()) {
-    for (const Variant& v : *collection) members.push_back(v);
-    return members;
-  }
   Object_Ref enumerator = set.Get("NewEnum").To_Object();
   Args args{Variant()};
   while (enumerator.Call("Next", args).To_Boolean()) members.push_back(args[0]);

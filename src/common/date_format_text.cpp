@@ -2,7 +2,9 @@
 // regional settings. Midnight shows the date alone; day zero (1899-12-30) shows the time
 // alone, so the serial 0 writes as the time "12:00:00 AM".
 
+#include <charconv>
 #include <string>
+#include <vector>
 
 #include "common/date_text.hpp"
 #include "common/text_forms.hpp"
@@ -12,17 +14,19 @@ namespace morvek::detail {
 
 namespace {
 
+// `value` is 0 to 9999; `width` 1, 2 or 4 digits at least.
 void Append_Number(std::string& out, int value, int width) {
-  std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) < width) out.append(width - digits.size(), '0');
-  out += digits;
+  char digits[8];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const auto count = static_cast<int>(end - digits);
+  if (count < width) out.append(static_cast<std::size_t>(width - count), '0');
+  out.append(digits, end);
 }
 
-std::string Apply_Pattern(std::string_view pattern, const Date_Parts& parts) {
+void Apply_Pattern(std::string& out, const std::vector<Pattern_Item>& pattern,
+                   const Date_Parts& parts, const Regional_Settings& settings) {
   using Kind = Pattern_Item::Kind;
-  const Regional_Settings& settings = Regional_Settings::Current();
-  std::string out;
-  for (const Pattern_Item& item : Split_Pattern(pattern)) {
+  for (const Pattern_Item& item : pattern) {
     switch (item.kind) {
       case Kind::Literal:
         out += item.text;
@@ -53,7 +57,6 @@ std::string Apply_Pattern(std::string_view pattern, const Date_Parts& parts) {
         break;
     }
   }
-  return out;
 }
 
 }  // namespace
@@ -61,11 +64,20 @@ std::string Apply_Pattern(std::string_view pattern, const Date_Parts& parts) {
 std::string Format_Date(double serial) {
   const Date_Parts parts = Parts_From_Serial(serial);
   const Regional_Settings& settings = Regional_Settings::Current();
+  const Date_Patterns& patterns = Current_Date_Patterns();
   const bool day_zero = parts.year == 1899 && parts.month == 12 && parts.day == 30;
   const bool midnight = parts.hour == 0 && parts.minute == 0 && parts.second == 0;
-  if (day_zero) return Apply_Pattern(settings.long_time_pattern, parts);
-  std::string text = Apply_Pattern(settings.short_date_pattern, parts);
-  if (!midnight) text.append(" ").append(Apply_Pattern(settings.long_time_pattern, parts));
+  std::string text;
+  text.reserve(24);
+  if (day_zero) {
+    Apply_Pattern(text, patterns.long_time, parts, settings);
+    return text;
+  }
+  Apply_Pattern(text, patterns.short_date, parts, settings);
+  if (!midnight) {
+    text += ' ';
+    Apply_Pattern(text, patterns.long_time, parts, settings);
+  }
   return text;
 }
 

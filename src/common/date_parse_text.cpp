@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/date_text.hpp"
 #include "common/names.hpp"
@@ -117,10 +118,11 @@ struct Calendar_Date {
 };
 
 // The short date pattern at the start of the text; the cursor moves past it.
-std::optional<Calendar_Date> Parse_Short_Date(Cursor& in, std::string_view pattern) {
+std::optional<Calendar_Date> Parse_Short_Date(Cursor& in,
+                                              const std::vector<Pattern_Item>& pattern) {
   using Kind = Pattern_Item::Kind;
   std::optional<int> year, month, day;
-  for (const Pattern_Item& item : Split_Pattern(pattern)) {
+  for (const Pattern_Item& item : pattern) {
     switch (item.kind) {
       case Kind::Literal:
         if (!in.Literal(item.text)) return std::nullopt;
@@ -146,20 +148,6 @@ std::optional<Calendar_Date> Parse_Short_Date(Cursor& in, std::string_view patte
   return Calendar_Date{*year, *month, *day};
 }
 
-// The separator that follows the hours in the long time pattern (":" by default).
-std::string Time_Separator(std::string_view pattern) {
-  using Kind = Pattern_Item::Kind;
-  std::vector<Pattern_Item> items = Split_Pattern(pattern);
-  for (std::size_t i = 0; i + 1 < items.size(); ++i) {
-    if ((items[i].kind == Kind::Hour_12 || items[i].kind == Kind::Hour_24) &&
-        items[i + 1].kind == Kind::Literal) {
-      std::string_view separator = Trim_Blanks(items[i + 1].text);
-      if (!separator.empty()) return std::string(separator);
-    }
-  }
-  return ":";
-}
-
 // The AM/PM text at the cursor: 0 for AM, 12 for PM. The word must not run on into letters.
 std::optional<int> Am_Pm_Word(Cursor& in) {
   const Regional_Settings& settings = Regional_Settings::Current();
@@ -178,7 +166,7 @@ std::optional<int> Am_Pm_Word(Cursor& in) {
 }
 
 std::optional<Time_Of_Day> Parse_Time(std::string_view text) {
-  const std::string separator = Time_Separator(Regional_Settings::Current().long_time_pattern);
+  const std::string& separator = Current_Date_Patterns().time_separator;
   Cursor in(text);
   auto take_separator = [&in, &separator]() { return in.Literal(separator) || in.Char(':'); };
 
@@ -212,7 +200,7 @@ double Parse_Date(std::string_view text) {
   if (auto iso = Parse_Iso(trimmed)) return *iso;
 
   Cursor in(trimmed);
-  if (auto date = Parse_Short_Date(in, Regional_Settings::Current().short_date_pattern)) {
+  if (auto date = Parse_Short_Date(in, Current_Date_Patterns().short_date)) {
     Time_Of_Day time;
     bool readable = in.At_End();
     if (!readable && in.Skip_Blanks()) {

@@ -1,9 +1,14 @@
-// Splitting of short date and long time patterns into fields and literals.
+// Splitting of short date and long time patterns into fields and literals, and the
+// thread's split patterns, kept until its regional settings change.
 
 #include <cctype>
+#include <cstdint>
+#include <utility>
 
 #include "common/date_text.hpp"
 #include "common/names.hpp"
+#include "common/number_scan_text.hpp"
+#include "morvek/regional_settings.hpp"
 
 namespace morvek::detail {
 
@@ -24,6 +29,18 @@ void Add_Literal(std::vector<Pattern_Item>& items, std::string_view text) {
   if (items.empty() || items.back().kind != Pattern_Item::Kind::Literal)
     items.push_back(Pattern_Item{});
   items.back().text.append(text);
+}
+
+std::string Time_Separator(const std::vector<Pattern_Item>& items) {
+  using Kind = Pattern_Item::Kind;
+  for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+    if ((items[i].kind == Kind::Hour_12 || items[i].kind == Kind::Hour_24) &&
+        items[i + 1].kind == Kind::Literal) {
+      std::string_view separator = Trim_Blanks(items[i + 1].text);
+      if (!separator.empty()) return std::string(separator);
+    }
+  }
+  return ":";
 }
 
 }  // namespace
@@ -80,6 +97,27 @@ std::vector<Pattern_Item> Split_Pattern(std::string_view pattern) {
     i += run;
   }
   return items;
+}
+
+const Date_Patterns& Current_Date_Patterns() {
+  struct Cache {
+    Date_Patterns patterns;
+    std::uint64_t generation = 0;
+    bool built = false;
+  };
+  thread_local Cache cache;
+  const std::uint64_t generation = Regional_Settings_Generation();
+  if (!cache.built || cache.generation != generation) {
+    const Regional_Settings& settings = Regional_Settings::Current();
+    Date_Patterns fresh;
+    fresh.short_date = Split_Pattern(settings.short_date_pattern);
+    fresh.long_time = Split_Pattern(settings.long_time_pattern);
+    fresh.time_separator = Time_Separator(fresh.long_time);
+    cache.patterns = std::move(fresh);
+    cache.generation = generation;
+    cache.built = true;
+  }
+  return cache.patterns;
 }
 
 }  // namespace morvek::detail

@@ -1,6 +1,7 @@
 #pragma once
 // Calendar arithmetic and date/time pattern items shared by the date writer and reader.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,5 +31,18 @@ struct Pattern_Item {
 // s, ss, "AM/PM" or t/tt for the AM/PM text, 'quoted' literal text, any other character
 // literal.
 std::vector<Pattern_Item> Split_Pattern(std::string_view pattern);
+
+// The calling thread's date patterns, split once per change of its regional settings
+// rather than at every date written or read.
+struct Date_Patterns {
+  std::vector<Pattern_Item> short_date;
+  std::vector<Pattern_Item> long_time;
+  // What follows the hours in the long time pattern, blanks trimmed (":" when nothing).
+  std::string time_separator;
+};
+const Date_Patterns& Current_Date_Patterns();
+
+// Counts the calling thread's Regional_Settings::Set calls.
+std::uint64_t Regional_Settings_Generation() noexcept;
 
 }  // namespace morvek::detail

@@ -1,6 +1,6 @@
-// Number and Boolean texts. All conversions go through std::to_chars/std::from_chars, which
-// ignore the C locale, and then swap in the thread's decimal separator, so a host that
-// calls setlocale never changes our output.
+// Number and Boolean texts; the 32-bit float forms are in float_text.cpp. All conversions
+// go through std::to_chars/std::from_chars, which ignore the C locale, and then swap in the
+// thread's decimal separator, so a host that calls setlocale never changes our output.
 //
 // The general form is the printf "%G" rule at a fixed precision P (7 for a 32-bit float,
 // 15 for a double): round to P significant digits; if the decimal exponent X of the rounded
@@ -15,6 +15,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/localized_number.hpp"
 #include "common/names.hpp"
 #include "common/number_scan_text.hpp"
 #include "common/text_forms.hpp"
@@ -25,65 +26,17 @@ namespace morvek::detail {
 
 namespace {
 
-// Texts for values that ordinary data never holds; stable so that logs and tests agree.
-std::string Non_Finite_Text(double value) {
-  if (std::isnan(value)) return "NaN";
-  return value < 0 ? "-Infinity" : "Infinity";
-}
-
-// Puts the locale's separator in place of '.', and writes the exponent letter upper case.
-std::string Localize(std::string_view c_text) {
-  const std::string& separator = Regional_Settings::Current().decimal_separator;
-  std::string out;
-  out.reserve(c_text.size() + separator.size());
-  for (char c : c_text) {
-    if (c == '.')
-      out += separator.empty() ? std::string(".") : separator;
-    else if (c == 'e')
-      out += 'E';
-    else
-      out += c;
-  }
-  return out;
-}
-
 // "%.*G" of the exact binary value, without the C locale.
-std::string General_C_Text(double value, int precision) {
-  char buffer[64];
-  auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
-  return std::string(buffer, result.ptr);
-}
-
 std::string General_Form(double value, int precision) {
   if (!std::isfinite(value)) return Non_Finite_Text(value);
   if (value == 0) return "0";  // also negative zero
-  return Localize(General_C_Text(value, precision));
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+  return Localize_Buffer(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
 }  // namespace
-
-std::string Format_Single(float value) { return General_Form(value, 7); }
-
-std::string Format_Single_Exact(float value) {
-  if (!std::isfinite(value)) return Non_Finite_Text(value);
-  if (value == 0) return "0";
-  // Nine significant digits always identify a float; try fewer first. The text must read
-  // back both as a float directly and through a double (as Parse_Number and the variant
-  // conversions do): for a few values, such as 7.038531E-26, the double's own rounding
-  // lands on the neighbouring float, and those get one more digit.
-  std::string text;
-  for (int precision = 7; precision <= 9; ++precision) {
-    text = General_C_Text(value, precision);
-    const char* end = text.data() + text.size();
-    float direct = 0;
-    double through_double = 0;
-    std::from_chars(text.data(), end, direct);
-    std::from_chars(text.data(), end, through_double);
-    if (direct == value && static_cast<float>(through_double) == value) break;
-  }
-  return Localize(text);
-}
 
 std::string Format_Double(double value) { return General_Form(value, 15); }
 
@@ -101,16 +54,19 @@ std::string Format_Fixed(double value, int decimals) {
     if (exact && std::fabs(scaled - std::trunc(scaled)) == 0.5)
       value = std::nextafter(value, value < 0 ? -HUGE_VAL : HUGE_VAL);
   }
-  // The largest double has 309 integer digits.
-  std::string buffer(320 + static_cast<std::size_t>(decimals), '\0');
-  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                              std::chars_format::fixed, decimals);
-  std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+  // The largest double has 309 integer digits, and there are at most 99 decimals.
+  char buffer[420];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  char* text = buffer;
+  std::size_t size = static_cast<std::size_t>(result.ptr - buffer);
   // A value that rounds to zero shows no sign ("0.0000", not "-0.0000").
-  if (!text.empty() && text.front() == '-' &&
-      text.find_first_not_of("-0.") == std::string_view::npos)
-    text.remove_prefix(1);
-  return Localize(text);
+  if (size > 0 && text[0] == '-' &&
+      std::string_view(text, size).find_first_not_of("-0.") == std::string_view::npos) {
+    ++text;
+    --size;
+  }
+  return Localize_Buffer(text, size);
 }
 
 std::string Format_Boolean(bool value) { return value ? "True" : "False"; }

@@ -1,9 +1,11 @@
 #include "morvek/message_loop.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "loop/loop_clock.hpp"
+#include "loop/loop_mailbox.hpp"
 
 namespace morvek {
 namespace {
@@ -14,8 +16,10 @@ thread_local Message_Loop* tls_loop = nullptr;
 
 struct Loop_Owner {
   ~Loop_Owner() {
-    delete tls_loop;
+    // Objects that the loop's end destroys (dropped posted work) must already find no loop.
+    Message_Loop* loop = tls_loop;
     tls_loop = nullptr;
+    delete loop;
   }
 };
 thread_local Loop_Owner tls_owner;
@@ -32,8 +36,42 @@ Message_Loop& Message_Loop::Current() {
 
 Message_Loop* Message_Loop::Existing() noexcept { return tls_loop; }
 
-Message_Loop::Message_Loop() = default;
-Message_Loop::~Message_Loop() = default;
+Message_Loop::Message_Loop() : mailbox_(std::make_shared<detail::Loop_Mailbox>()) {}
+
+Message_Loop::~Message_Loop() {
+  // From here on posts are refused; what was queued is destroyed without running, here on
+  // the loop's thread.
+  std::deque<detail::Loop_Mailbox::Work> dropped = mailbox_->Close();
+  dropped.clear();
+}
+
+bool Loop_Handle::Post(std::function<void()> callback) const {
+  return mailbox_ != nullptr && mailbox_->Post(callback);
+}
+
+bool Loop_Handle::Is_Current() const noexcept {
+  Message_Loop* loop = Message_Loop::Existing();
+  return mailbox_ != nullptr && loop != nullptr && loop->mailbox_ == mailbox_;
+}
+
+void Message_Loop::Post(std::function<void()> callback) { mailbox_->Post(callback); }
+
+void Message_Loop::Run_Posted() {
+  std::deque<detail::Loop_Mailbox::Work> work = mailbox_->Take();
+  if (work.empty()) return;
+  // Work left by a Quit or an exception runs at the next pass, in its order.
+  struct Keep_The_Rest {
+    detail::Loop_Mailbox& mailbox;
+    std::deque<detail::Loop_Mailbox::Work>& rest;
+    ~Keep_The_Rest() { mailbox.Put_Back(rest); }
+  } keep{*mailbox_, work};
+  while (!work.empty() && !quit_) {
+    detail::Loop_Mailbox::Work callback = std::move(work.front());
+    work.pop_front();
+    callback();
+    After_Dispatch();
+  }
+}
 
 Message_Loop::Watch_Id Message_Loop::Watch_Fd(int fd, Fd_Callback callback) {
   Watch_Id id = next_id_++;
@@ -116,18 +154,22 @@ void Message_Loop::Run_Once(std::int64_t deadline_real_ms) {
 
   std::vector<Fd_Wait> fds;
   std::vector<Watch_Id> ids;
-  fds.reserve(watches_.size());
+  fds.reserve(watches_.size() + 1);
   for (const auto& [id, watch] : watches_) {
     fds.push_back(Fd_Wait{watch.fd, 0});
     ids.push_back(id);
   }
+  // Work posted by other threads wakes the wait; it runs before the watches, so cleanup
+  // posted for a watched descriptor removes its watch before the watch could run.
+  if (mailbox_->Wake_Fd() >= 0) fds.push_back(Fd_Wait{mailbox_->Wake_Fd(), 0});
   if (wait_step_ != nullptr) {
     wait_step_->Wait(fds, std::chrono::milliseconds(wait_ms));
   } else {
     Poll_Fds(fds, std::chrono::milliseconds(wait_ms));
   }
+  Run_Posted();
 
-  for (std::size_t i = 0; i < fds.size() && !quit_; ++i) {
+  for (std::size_t i = 0; i < ids.size() && !quit_; ++i) {
     if (fds[i].ready == 0) continue;
     // A callback before this one may have removed or replaced the watch.
     auto it = watches_.find(ids[i]);

@@ -4,7 +4,32 @@
 
 #include <FL/fl_draw.H>
 
+#include "morvek/variant.hpp"
+
 namespace morvek::detail {
+
+Fl_Fontsize Fitting_Label_Size(Fl_Font font, Fl_Fontsize size,
+                               const std::vector<std::string>& texts, int width) {
+  constexpr Fl_Fontsize Smallest = 6;
+  constexpr int Label_Inset = 3;
+  for (; size > Smallest; --size) {
+    fl_font(font, size);
+    bool fits = true;
+    for (const std::string& text : texts)
+      fits = fits && fl_width(text.c_str()) <= width - 2 * Label_Inset;
+    if (fits) break;
+  }
+  return size;
+}
+
+std::vector<std::string> Widest_Gmt_Texts() {
+  // A date's text form, as the label shows it, through the public variant conversions.
+  auto date_text = [](const char* iso) {
+    return Variant::Date(Variant(iso).To_Date()).To_String();
+  };
+  return {date_text("2088-12-28T10:58:58"), date_text("2088-12-28T22:58:58"), "No GPS Data",
+          "Poor Signal"};
+}
 
 std::string Label_From_Caption(std::string_view caption) {
   std::string label;

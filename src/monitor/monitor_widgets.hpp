@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvek::detail {
 
@@ -22,6 +23,16 @@ inline constexpr Fl_Font Default_Font = FL_HELVETICA;
 inline constexpr Fl_Fontsize Default_Font_Size = 11;
 inline constexpr Fl_Font Bold_Font = FL_HELVETICA_BOLD;
 inline constexpr Fl_Fontsize Bold_Font_Size = 13;
+
+// The largest size, `size` or below, at which every one of `texts` fits into a label box
+// `width` pixels wide in `font` (FLTK insets a left-aligned label by 3 pixels each side).
+// Measures with the toolkit's fonts, so the display must be open.
+Fl_Fontsize Fitting_Label_Size(Fl_Font font, Fl_Fontsize size,
+                               const std::vector<std::string>& texts, int width);
+
+// The widest texts the GMT label shows in the thread's regional settings: dates with
+// two-digit day, month and hour before and after noon, and the status texts.
+std::vector<std::string> Widest_Gmt_Texts();
 
 // A caption as an FLTK label: "@" would start one of FLTK's drawn symbols, so it is
 // doubled; "&" keeps its meaning (access key, "&&" for the character itself).

@@ -20,6 +20,7 @@
 #include "monitor/monitor_icon.hpp"
 #include "monitor/monitor_session.hpp"
 #include "monitor/monitor_widgets.hpp"
+#include "morvek/failure_hook.hpp"
 #include "morvek/monitor.hpp"
 
 namespace morvek::detail {
@@ -164,6 +165,10 @@ Fl_Widget* Monitor_View::Make_Widget(Window_Control& control, int x, int y, int 
   }
   widget->labelfont(control.Bold() ? Bold_Font : Default_Font);
   widget->labelsize(control.Bold() ? Bold_Font_Size : Default_Font_Size);
+  // The layout leaves the date label too narrow for a long date in the bold value font
+  // ("11/19/1994 10:54:46 PM"): that label takes the largest size at which it fits.
+  if (control.Name() == "txtGMT")
+    widget->labelsize(Fitting_Label_Size(Bold_Font, Bold_Font_Size, Widest_Gmt_Texts(), w));
   widget->user_data(&control);  // the control each widget shows; the buttons' callback data
   return widget;
 }
@@ -215,6 +220,7 @@ void Monitor_View::On_Close_Request(Fl_Widget* /*window*/, void* view) {
     static_cast<Monitor_View*>(view)->model_.Request_Close();
   } catch (...) {
     // Nothing may leave a toolkit callback.
+    Report_Failure(std::current_exception(), "Monitor.Close_Request");
   }
 }
 
@@ -224,6 +230,7 @@ void Monitor_View::On_Button(Fl_Widget* /*button*/, void* control) {
     static_cast<Window_Control*>(control)->Click();
   } catch (...) {
     // Nothing may leave a toolkit callback; the port operations report nothing anyway.
+    Report_Failure(std::current_exception(), "Monitor.Button");
   }
 }
 
@@ -242,6 +249,8 @@ std::unique_ptr<Window_View> Make_Monitor_View(Window_Model& model) {
   try {
     return std::make_unique<Monitor_View>(model);
   } catch (...) {
+    // The window stays model-only, as without a display.
+    Report_Failure(std::current_exception(), "Monitor.View");
     Monitor_Session::Detach_View();
     return nullptr;
   }

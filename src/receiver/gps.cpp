@@ -2,86 +2,173 @@
 
 #include "morvek/gps.hpp"
 
+#include <map>
+
 #include "common/class_registration.hpp"
 #include "common/member_table.hpp"
+#include "loop/thread_owned.hpp"
 #include "morvek/error.hpp"
 #include "receiver/receiver_window.hpp"
 
 namespace morvek {
+
+namespace detail {
+
+// The GPS's connections. The window's event callbacks hold them weakly, so an event never
+// reaches a GPS that is gone, whichever thread released it.
+struct GPS_Relay {
+  struct Connection {
+    bool has_sink = false;
+    std::weak_ptr<const void> sink;  // the handlers run only while it lives
+    GPS_Events handlers;
+  };
+  std::weak_ptr<Object> gps;  // the GPS, once it is known to be a shared object
+  bool shared = false;
+  std::map<GPS::Connection_Id, Connection> connections;
+  GPS::Connection_Id next_id = 1;
+};
+
+}  // namespace detail
+
 namespace {
 
 const detail::Class_Registration<GPS> registration("Morvek.GPS");
 
-}  // namespace
-
-GPS::GPS() : window_(detail::Receiver_Window::Create()) {
-  // The window clears these when it closes, which ~GPS does first, so `this` is valid
-  // whenever they run.
-  window_->Set_Events(detail::Receiver_Window::Events{
-      [this](const std::shared_ptr<GPS_Reading>& position) { Relay_New_Reading(position); },
-      [this] { Relay(&GPS_Events::unlocked); }, [this] { Relay(&GPS_Events::no_data); }});
+// Calls `call(handlers)` for every live connection, in connection order.
+template <class Call>
+void Raise_Event(const std::weak_ptr<detail::GPS_Relay>& weak_relay, const Call& call) {
+  std::shared_ptr<detail::GPS_Relay> relay = weak_relay.lock();
+  if (!relay) return;
+  // Handlers may release the GPS or change the connections while they run. A shared GPS
+  // whose last reference is gone (its end waits for its loop) raises nothing more.
+  std::shared_ptr<Object> keep_alive = relay->gps.lock();
+  if (relay->shared && !keep_alive) return;
+  auto connections = relay->connections;
+  bool sink_gone = false;
+  for (auto& [id, connection] : connections) {
+    std::shared_ptr<const void> sink = connection.sink.lock();
+    if (connection.has_sink && !sink) {
+      sink_gone = true;
+      continue;
+    }
+    call(connection.handlers);
+  }
+  if (sink_gone)
+    std::erase_if(relay->connections, [](const auto& entry) {
+      return entry.second.has_sink && entry.second.sink.expired();
+    });
 }
 
-GPS::~GPS() { window_->Close(); }
+// The window's callback for an event without arguments.
+std::function<void()> Relay_Of(std::weak_ptr<detail::GPS_Relay> relay,
+                               std::function<void()> GPS_Events::*event) {
+  return [relay = std::move(relay), event] {
+    Raise_Event(relay, [event](const GPS_Events& e) {
+      if (e.*event) (e.*event)();
+    });
+  };
+}
 
-std::shared_ptr<GPS> GPS::Create() { return std::make_shared<GPS>(); }
+}  // namespace
 
-float GPS::Latitude() const { return window_->Reading()->Latitude(); }
-float GPS::Longitude() const { return window_->Reading()->Longitude(); }
-double GPS::GMT() const { return window_->Reading()->GMT(); }
-float GPS::Direction() const { return window_->Reading()->Direction(); }
-float GPS::Speed() const { return window_->Reading()->Speed(); }
-bool GPS::Locked() const { return window_->Reading()->Locked(); }
+GPS::GPS()
+    : window_(detail::Receiver_Window::Create()), relay_(std::make_shared<detail::GPS_Relay>()) {
+  std::weak_ptr<detail::GPS_Relay> relay = relay_;
+  detail::Receiver_Window::Events events;
+  events.new_reading = [relay](const std::shared_ptr<GPS_Reading>& position) {
+    Raise_Event(relay, [&](const GPS_Events& e) {
+      if (e.new_reading) e.new_reading(position);
+    });
+  };
+  events.unlocked = Relay_Of(relay, &GPS_Events::unlocked);
+  events.no_data = Relay_Of(relay, &GPS_Events::no_data);
+  window_->Set_Events(std::move(events));
+}
 
-std::int32_t GPS::Mode() const { return window_->Mode(); }
+GPS::~GPS() {
+  // Create's deleter brings this to the owner's thread while the owner's loop exists.
+  const Loop_Handle& owner = window_->Owner();
+  if (owner.Is_Current()) {
+    window_->Close();
+    return;
+  }
+  // Elsewhere the owner's loop closes the window. A loop that has ended refuses, and the
+  // window closes when its last reference goes.
+  owner.Post([window = window_] { window->Close(); });
+}
+
+std::shared_ptr<GPS> GPS::Create() { return detail::Make_Thread_Owned<GPS>(); }
+
+detail::Receiver_Window& GPS::Owned() const {
+  window_->Check_Thread();
+  return *window_;
+}
+
+float GPS::Latitude() const { return Owned().Reading()->Latitude(); }
+float GPS::Longitude() const { return Owned().Reading()->Longitude(); }
+double GPS::GMT() const { return Owned().Reading()->GMT(); }
+float GPS::Direction() const { return Owned().Reading()->Direction(); }
+float GPS::Speed() const { return Owned().Reading()->Speed(); }
+bool GPS::Locked() const { return Owned().Reading()->Locked(); }
+
+std::int32_t GPS::Mode() const { return Owned().Mode(); }
 
 void GPS::Set_Mode(std::int32_t mode) {
+  detail::Receiver_Window& window = Owned();
   if (mode < INT16_MIN || mode > INT16_MAX) Raise(error_number::Overflow);
-  window_->Set_Mode(static_cast<std::int16_t>(mode));
+  window.Set_Mode(static_cast<std::int16_t>(mode));
 }
 
 Object_Ref GPS::Current_Reading() const {
+  detail::Receiver_Window& window = Owned();
   Object_Ref copy = Create_Object("Morvek.GPS_Reading");
   Variant destination(copy);
-  window_->Reading()->Copy_To(destination);
+  window.Reading()->Copy_To(destination);
   return copy;
 }
 
-void GPS::Enable() { window_->Enable(); }
-void GPS::Disable() { window_->Disable(); }
-void GPS::Show_GUI() { window_->Show_GUI(); }
-void GPS::Hide_GUI() { window_->Hide_GUI(); }
-std::string GPS::Settings() const { return window_->Settings(); }
-void GPS::Set_Settings(const std::string& settings) { window_->Set_Settings(settings); }
-std::int16_t GPS::CommPort() const { return window_->CommPort(); }
-void GPS::Set_CommPort(std::int16_t port) { window_->Set_CommPort(port); }
+void GPS::Enable() { Owned().Enable(); }
+void GPS::Disable() { Owned().Disable(); }
+void GPS::Show_GUI() { Owned().Show_GUI(); }
+void GPS::Hide_GUI() { Owned().Hide_GUI(); }
+std::string GPS::Settings() const { return Owned().Settings(); }
+void GPS::Set_Settings(const std::string& settings) { Owned().Set_Settings(settings); }
+std::int16_t GPS::CommPort() const { return Owned().CommPort(); }
+void GPS::Set_CommPort(std::int16_t port) { Owned().Set_CommPort(port); }
 
-Object_Ref GPS::Window() const { return Object_Ref(window_); }
+Object_Ref GPS::Window() const {
+  Owned();
+  return Object_Ref(window_);
+}
 
 GPS::Connection_Id GPS::Connect(GPS_Events handlers) {
-  Connection_Id id = next_connection_++;
-  handlers_.emplace(id, std::move(handlers));
+  Owned();
+  if (!relay_->shared) {
+    relay_->gps = weak_from_this();
+    relay_->shared = !relay_->gps.expired();
+  }
+  Connection_Id id = relay_->next_id++;
+  relay_->connections.emplace(id, detail::GPS_Relay::Connection{false, {}, std::move(handlers)});
   return id;
 }
 
-void GPS::Disconnect(Connection_Id id) noexcept { handlers_.erase(id); }
-
-void GPS::Relay_New_Reading(const std::shared_ptr<GPS_Reading>& position) {
-  // Handlers may release this object or change the connections while they run.
-  std::shared_ptr<Object> keep_alive = weak_from_this().lock();
-  std::map<Connection_Id, GPS_Events> handlers = handlers_;
-  for (auto& [id, events] : handlers)
-    if (events.new_reading) events.new_reading(position);
+GPS::Connection_Id GPS::Connect(std::weak_ptr<const void> sink, GPS_Events handlers) {
+  Owned();
+  if (sink.expired()) Raise(error_number::Object_Not_Set);  // no sink, or one already gone
+  Connection_Id id = Connect(std::move(handlers));
+  detail::GPS_Relay::Connection& connection = relay_->connections.at(id);
+  connection.has_sink = true;
+  connection.sink = std::move(sink);
+  return id;
 }
 
-void GPS::Relay(std::function<void()> GPS_Events::*event) {
-  std::shared_ptr<Object> keep_alive = weak_from_this().lock();
-  std::map<Connection_Id, GPS_Events> handlers = handlers_;
-  for (auto& [id, events] : handlers)
-    if (events.*event) (events.*event)();
+void GPS::Disconnect(Connection_Id id) {
+  Owned();
+  relay_->connections.erase(id);
 }
 
 Variant GPS::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  Owned();
   using detail::Put_Value;
   static const detail::Member_Table<GPS> members = [] {
     detail::Member_Table<GPS> t;
@@ -147,20 +234,26 @@ void Call_Sink(const Object_Ref& sink, std::string_view member, Args& args) {
 GPS::Connection_Id Connect_Events(const Object_Ref& gps, const Object_Ref& sink) {
   std::shared_ptr<GPS> typed = As_GPS(gps);
   if (sink.Is_Nothing()) Raise(error_number::Object_Not_Set);
+  // Held weakly: the host keeps its sink, and a sink that holds the GPS is no cycle.
+  std::weak_ptr<Object> weak_sink = sink.Shared();
+  auto call = [weak_sink](std::string_view member, Args& args) {
+    if (std::shared_ptr<Object> alive = weak_sink.lock())
+      Call_Sink(Object_Ref(alive), member, args);
+  };
   GPS_Events events;
-  events.new_reading = [sink](const std::shared_ptr<GPS_Reading>& position) {
+  events.new_reading = [call](const std::shared_ptr<GPS_Reading>& position) {
     Args args{Variant(Object_Ref(position))};
-    Call_Sink(sink, "NewReading", args);
+    call("NewReading", args);
   };
-  events.unlocked = [sink] {
+  events.unlocked = [call] {
     Args args;
-    Call_Sink(sink, "Unlocked", args);
+    call("Unlocked", args);
   };
-  events.no_data = [sink] {
+  events.no_data = [call] {
     Args args;
-    Call_Sink(sink, "NoData", args);
+    call("NoData", args);
   };
-  return typed->Connect(std::move(events));
+  return typed->Connect(sink.Shared(), std::move(events));
 }
 
 void Disconnect_Events(const Object_Ref& gps, GPS::Connection_Id id) {

@@ -2,6 +2,7 @@
 // into the current reading, and the heartbeat with its simulator and no-data report.
 
 #include "loop/loop_clock.hpp"
+#include "morvek/failure_hook.hpp"
 #include "nmea/nmea_fields.hpp"
 #include "receiver/receiver_window.hpp"
 
@@ -11,11 +12,8 @@ void Receiver_Window::On_Port_Notification() {
   // The host's handlers may release the GPS object (and so this window) meanwhile.
   std::shared_ptr<Object> keep_alive = weak_from_this().lock();
   bool was_open = port_.Port_Open();
-  std::string text;
-  try {
-    if (was_open) text = port_.Input();
-  } catch (...) {
-  }
+  // Reading an open port never fails: a vanished device closes it quietly.
+  std::string text = was_open ? port_.Input() : std::string();
   Receive_Text(text);
   // A vanished device closed the port: the buttons follow the real state.
   if (!closed_ && was_open && !port_.Port_Open()) Show_Port_State();
@@ -100,6 +98,7 @@ void Receiver_Window::Parse_Sentence(std::string_view sentence) {
     Show_Reading();
     Raise_New_Reading();
   } catch (...) {
+    Report_Failure(std::current_exception(), "GPS.Parse_Sentence");
   }
 }
 
@@ -119,6 +118,7 @@ void Receiver_Window::Heartbeat_Tick() {
     }
   } catch (...) {
     // A tick reports nothing, whatever the host's handler did.
+    Report_Failure(std::current_exception(), "GPS.Heartbeat");
   }
 }
 

@@ -4,20 +4,31 @@
 #include "receiver/receiver_window.hpp"
 
 #include "common/member_table.hpp"
+#include "loop/thread_owned.hpp"
+#include "morvek/error.hpp"
+#include "morvek/failure_hook.hpp"
 
 namespace morvek::detail {
 
-Receiver_Window::Receiver_Window() {
-  // The port lives inside the window; the notification runs on the window's thread.
-  port_.Set_Notification([this] { On_Port_Notification(); });
-}
+Receiver_Window::Receiver_Window() : owner_(Message_Loop::Current().Handle()) {}
 
 Receiver_Window::~Receiver_Window() { Close(); }
 
 std::shared_ptr<Receiver_Window> Receiver_Window::Create() {
-  auto window = std::make_shared<Receiver_Window>();
+  auto window = Make_Thread_Owned<Receiver_Window>();
+  // The port notifies on the window's thread; it reaches the window only while it lives.
+  std::weak_ptr<Receiver_Window> self = window;
+  window->port_.Set_Notification([self] {
+    if (std::shared_ptr<Receiver_Window> alive = self.lock()) alive->On_Port_Notification();
+  });
   window->Build_Controls();
   return window;
+}
+
+void Receiver_Window::Check_Thread() const {
+  if (!owner_.Is_Current())
+    throw Error(error_number::Invalid_Procedure_Call, "Morvek.GPS",
+                "The object belongs to another thread");
 }
 
 const std::shared_ptr<GPS_Reading>& Receiver_Window::Reading() {
@@ -26,48 +37,48 @@ const std::shared_ptr<GPS_Reading>& Receiver_Window::Reading() {
 }
 
 void Receiver_Window::Ensure_Loaded() {
+  Check_Thread();
   if (loaded_ || closed_) return;
   loaded_ = true;
   mode_ = 0;
-  // The port is closed at load, so neither can be refused; failures are ignored anyway.
-  try {
-    port_.Set_Settings("4800,N,8,1");
-  } catch (...) {
-  }
-  try {
-    port_.Set_Comm_Port(1);
-  } catch (...) {
-  }
+  // The port is closed at load, so neither value can be refused.
+  port_.Set_Settings("4800,N,8,1");
+  port_.Set_Comm_Port(1);
   last_data_time_ = Message_Loop::Current().Now();
   no_data_timeout_ = 60;
   try {
     Show_Reading();
   } catch (...) {
+    // The display reports nothing, and the members that load never report errors.
+    Report_Failure(std::current_exception(), "GPS.Load");
   }
   Show_Port_State();
 
-  heartbeat_loop_ = &Message_Loop::Current();
   std::weak_ptr<Receiver_Window> self =
       std::static_pointer_cast<Receiver_Window>(shared_from_this());
-  heartbeat_ = heartbeat_loop_->Add_Timer(std::chrono::milliseconds(Heartbeat_Interval_Ms), [self] {
-    // The lock keeps the window alive while the tick (and the host's handlers) run.
-    if (auto window = self.lock()) window->Heartbeat_Tick();
-  });
+  heartbeat_ =
+      Message_Loop::Current().Add_Timer(std::chrono::milliseconds(Heartbeat_Interval_Ms), [self] {
+        // The lock keeps the window alive while the tick (and the host's handlers) run.
+        if (auto window = self.lock()) window->Heartbeat_Tick();
+      });
 }
 
-void Receiver_Window::Close() {
+void Receiver_Window::Close() noexcept {
   if (closed_) return;
   closed_ = true;
-  if (port_.Port_Open()) {
-    try {
-      port_.Set_Port_Open(false);
-    } catch (...) {
+  port_.Close();
+  if (heartbeat_ != 0) {
+    Message_Loop::Timer_Id heartbeat = heartbeat_;
+    if (owner_.Is_Current()) {
+      Message_Loop::Existing()->Remove_Timer(heartbeat);
+    } else {
+      // The tick holds the window weakly, so until its loop removes it, it does nothing.
+      owner_.Post([heartbeat] {
+        if (Message_Loop* loop = Message_Loop::Existing()) loop->Remove_Timer(heartbeat);
+      });
     }
   }
-  if (heartbeat_ != 0 && heartbeat_loop_ == Message_Loop::Existing())
-    heartbeat_loop_->Remove_Timer(heartbeat_);
   heartbeat_ = 0;
-  heartbeat_loop_ = nullptr;
   Set_Visible(false, false);
   view_.reset();
   events_ = {};
@@ -112,24 +123,21 @@ std::string Receiver_Window::Settings() {
   return port_.Settings();
 }
 
-void Receiver_Window::Reconfigure(const std::function<void()>& change) {
+void Receiver_Window::Reconfigure(const std::function<void()>& change, std::string_view where) {
+  // Nothing reaches the caller: a refused value keeps the old one, and a port that does
+  // not open again stays closed (the host learns of it through the no-data report).
   bool was_open = port_.Port_Open();
-  if (was_open) {
-    try {
-      port_.Set_Port_Open(false);
-    } catch (...) {
-    }
-  }
+  port_.Close();
   try {
     change();
   } catch (...) {
-    // A value the port refuses leaves the old one in place.
+    Report_Failure(std::current_exception(), where);
   }
   if (was_open) {
     try {
       port_.Set_Port_Open(true);
     } catch (...) {
-      // The port stays closed; the host learns of it through the no-data report.
+      Report_Failure(std::current_exception(), where);
     }
   }
   Show_Port_State();
@@ -137,12 +145,12 @@ void Receiver_Window::Reconfigure(const std::function<void()>& change) {
 
 void Receiver_Window::Set_CommPort(std::int16_t port) {
   Ensure_Loaded();
-  Reconfigure([&] { port_.Set_Comm_Port(port); });
+  Reconfigure([&] { port_.Set_Comm_Port(port); }, "GPS.CommPort");
 }
 
 void Receiver_Window::Set_Settings(const std::string& settings) {
   Ensure_Loaded();
-  Reconfigure([&] { port_.Set_Settings(settings); });
+  Reconfigure([&] { port_.Set_Settings(settings); }, "GPS.Settings");
 }
 
 void Receiver_Window::Enable() {
@@ -151,6 +159,8 @@ void Receiver_Window::Enable() {
     try {
       port_.Set_Port_Open(true);
     } catch (...) {
+      // A port that cannot be opened stays closed without a message.
+      Report_Failure(std::current_exception(), "GPS.Enable");
     }
   }
   Show_Port_State();
@@ -158,16 +168,12 @@ void Receiver_Window::Enable() {
 
 void Receiver_Window::Disable() {
   Ensure_Loaded();
-  if (port_.Port_Open()) {
-    try {
-      port_.Set_Port_Open(false);
-    } catch (...) {
-    }
-  }
+  port_.Close();
   Show_Port_State();
 }
 
 Variant Receiver_Window::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  Check_Thread();
   static const Member_Table<Receiver_Window> members = [] {
     Member_Table<Receiver_Window> t;
     auto run = [](void (Receiver_Window::*op)()) {

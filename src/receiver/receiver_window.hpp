@@ -6,7 +6,9 @@
 // actions back to it.
 //
 // Thread rule: a window belongs to the thread that created it; its port notifications
-// and heartbeat ticks run on that thread's Message_Loop.
+// and heartbeat ticks run on that thread's Message_Loop. Its members raise error 5 ("The
+// object belongs to another thread") on any other thread, and a window released on
+// another thread is ended by its own thread's loop (Create makes it so).
 
 #include <cstdint>
 #include <functional>
@@ -89,7 +91,7 @@ class Receiver_Window : public Object, public Window_Model {
   };
 
   // Use Create(): windows are shared objects (controls and callbacks refer back to them),
-  // and Create() builds the controls.
+  // and Create() builds the controls and ties the window's end to its thread.
   Receiver_Window();
   ~Receiver_Window() override;
   static std::shared_ptr<Receiver_Window> Create();
@@ -107,8 +109,15 @@ class Receiver_Window : public Object, public Window_Model {
   // The window manager's close request: refused, the window is hidden and stays loaded.
   void Request_Close() override;
   // Ends the window for good: closes the port, stops the heartbeat, destroys the view.
-  // Runs when its GPS object is released; nothing loads it again afterwards.
-  void Close();
+  // Runs when its GPS object is released; nothing loads it again afterwards. On another
+  // thread than the owner's it leaves the port's and the heartbeat's cleanup to the
+  // owner's loop.
+  void Close() noexcept;
+
+  // The loop of the thread the window belongs to.
+  const Loop_Handle& Owner() const noexcept { return owner_; }
+  // Raises error 5 ("The object belongs to another thread") unless called on that thread.
+  void Check_Thread() const;
 
   // Controls in table order, and by form name (letter case ignored; nullptr if none).
   // Neither loads the window: a view builds itself from them.
@@ -158,7 +167,8 @@ class Receiver_Window : public Object, public Window_Model {
   void On_Port_Notification();
   void Frame_Lines();
   void Take_Line(std::string_view line);
-  void Reconfigure(const std::function<void()>& change);
+  // `where` names the member for the failure hook.
+  void Reconfigure(const std::function<void()>& change, std::string_view where);
   Control& Named(std::string_view name);
   void Show_Reading();
   void Show_Poor_Signal();
@@ -177,9 +187,9 @@ class Receiver_Window : public Object, public Window_Model {
   std::unique_ptr<Window_View> view_;
   Events events_;
 
+  Loop_Handle owner_;  // the creating thread's loop
   Serial_Port port_;
-  Message_Loop* heartbeat_loop_ = nullptr;
-  Message_Loop::Timer_Id heartbeat_ = 0;
+  Message_Loop::Timer_Id heartbeat_ = 0;  // on owner_
 
   // State fields of the receiver.
   std::shared_ptr<GPS_Reading> reading_;

@@ -154,19 +154,52 @@ void Serial_Port::Open() {
     ::close(fd);
     throw;
   }
+  Message_Loop& loop = Message_Loop::Current();
+  self_ = std::make_shared<Serial_Port*>(this);
+  std::weak_ptr<Serial_Port*> self = self_;
+  watch_ = loop.Watch_Fd(fd, [self](unsigned events) {
+    if (std::shared_ptr<Serial_Port*> port = self.lock()) (*port)->On_Descriptor(events);
+  });
+  loop_ = loop.Handle();
   fd_ = fd;
-  loop_ = &Message_Loop::Current();
-  watch_ = loop_->Watch_Fd(fd_, [this](unsigned events) { On_Descriptor(events); });
 }
+
+namespace {
+
+// Closes a descriptor when the last holder goes (also releases the flock).
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) noexcept : fd_(fd) {}
+  ~Descriptor() { ::close(fd_); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
 
 void Serial_Port::Close() noexcept {
   if (fd_ < 0) return;
-  // The loop may already be gone when a port outlives its thread's loop at exit.
-  if (loop_ != nullptr && loop_ == Message_Loop::Existing()) loop_->Unwatch(watch_);
-  loop_ = nullptr;
-  watch_ = 0;
-  ::close(fd_);  // also releases the flock
+  int fd = fd_;
+  Message_Loop::Watch_Id watch = watch_;
+  Loop_Handle loop = std::move(loop_);
   fd_ = -1;
+  watch_ = 0;
+  self_.reset();  // the watch no longer reaches this port
+  if (loop.Is_Current()) {
+    Message_Loop::Existing()->Unwatch(watch);
+    ::close(fd);  // also releases the flock
+    return;
+  }
+  // Another thread's loop still polls the descriptor: it unwatches it first, and the
+  // descriptor closes with the posted work. A loop that has ended refuses the work, and
+  // the descriptor closes here.
+  auto descriptor = std::make_shared<Descriptor>(fd);
+  loop.Post([descriptor, watch] {
+    if (Message_Loop* owner = Message_Loop::Existing()) owner->Unwatch(watch);
+  });
 }
 
 std::string Serial_Port::Input() {

@@ -10,9 +10,16 @@
 //
 // A device that vanishes (end of file, EIO, hang-up or error on the descriptor) closes
 // the port quietly; the owner notices through Port_Open() after the notification.
+//
+// Thread rule: the port belongs to the thread that opened it, whose loop watches the
+// descriptor. The watch reaches the port only while it lives, and a port closed on
+// another thread leaves the unwatching and the closing of its descriptor to that
+// thread's loop (right away when the loop has ended), so no loop ever polls a descriptor
+// that was closed under it.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,6 +51,8 @@ class Serial_Port {
   bool Port_Open() const noexcept { return fd_ >= 0; }
   // Opening an open port or closing a closed one raises an error, as the component does.
   void Set_Port_Open(bool open);
+  // Closes the port if it is open; never fails.
+  void Close() noexcept;
 
   // Removes and returns the waiting characters (at most Max_Input_Per_Read). A vanished
   // device closes the port quietly; then, or when nothing waits, the result is "".
@@ -56,7 +65,6 @@ class Serial_Port {
 
  private:
   void Open();
-  void Close() noexcept;
   void Apply_Settings(int fd, const Line_Settings& settings) const;
   void On_Descriptor(unsigned events);
 
@@ -64,8 +72,10 @@ class Serial_Port {
   std::string settings_text_ = "4800,N,8,1";
   Line_Settings settings_;
   int fd_ = -1;
-  Message_Loop* loop_ = nullptr;
+  Loop_Handle loop_;  // the loop that watches fd_
   Message_Loop::Watch_Id watch_ = 0;
+  // What the watch holds weakly while the port is open: the port itself.
+  std::shared_ptr<Serial_Port*> self_;
   bool hangup_seen_ = false;
   std::function<void()> notify_;
 };

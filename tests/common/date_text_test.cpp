@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <random>
+#include <string>
+#include <thread>
 
 #include "common/text_forms.hpp"
 #include "text_test_support.hpp"
@@ -208,6 +210,30 @@ TEST(Parse_Date, ReadsBackEveryWrittenForm) {
                   a.minute == b.minute && a.second == b.second)
           << locale.short_date_pattern << " " << text << " " << serial << " " << back;
     }
+  }
+}
+
+// The writer and reader keep the thread's split patterns between calls: every change of
+// the settings must show at the next call, on that thread only.
+TEST(Date_Text, FollowEachChangeOfTheThreadSettingsAtOnce) {
+  Regional_Settings iso;
+  iso.short_date_pattern = "yyyy-MM-dd";
+  iso.long_time_pattern = "HH.mm.ss";
+  for (int round = 0; round < 2; ++round) {
+    {
+      Settings_Guard german(German_Settings());
+      EXPECT_EQ(Format_Date(kReference), "01.01.2001 12:34:56");
+      EXPECT_NEAR(Parse_Date("01.01.2001 12:34:56"), kReference, 1e-9);
+      Regional_Settings::Set(iso);
+      EXPECT_EQ(Format_Date(kReference), "2001-01-01 12.34.56");
+      EXPECT_NEAR(Parse_Date("2001-01-01 12.34.56"), kReference, 1e-9);  // "." after hours
+      std::string other_thread;
+      std::thread([&] { other_thread = Format_Date(kReference); }).join();
+      EXPECT_EQ(other_thread, "1/1/2001 12:34:56 PM");
+      EXPECT_EQ(Format_Date(kReference), "2001-01-01 12.34.56");
+    }
+    EXPECT_EQ(Format_Date(kReference), "1/1/2001 12:34:56 PM");
+    EXPECT_EQ(Error_Number_Of([] { Parse_Date("01.01.2001"); }), 13);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "common/text_forms.hpp"
 #include "text_test_support.hpp"
@@ -77,6 +78,12 @@ TEST(Format_Single, UsesTheThreadDecimalSeparator) {
   EXPECT_EQ(Format_Single_Exact(35.7338638f), "35,733864");
   EXPECT_EQ(Format_Double(0.25), "0,25");
   EXPECT_EQ(Format_Fixed(-78.74781, 4), "-78,7478");
+  Regional_Settings wide = German_Settings();
+  wide.decimal_separator = "<>";  // any text serves as the separator
+  Settings_Guard wide_guard(wide);
+  EXPECT_EQ(Format_Single(12.3f), "12<>3");
+  EXPECT_EQ(Format_Single_Exact(1.5E-07f), "1<>5E-07");
+  EXPECT_EQ(Format_Single_Exact(35.7338638f), "35<>733864");
 }
 
 TEST(Format_Single, NonFiniteValuesHaveStableTexts) {
@@ -125,6 +132,57 @@ TEST(Format_Single_Exact, RoundTripsRandomFloats) {
     if (static_cast<float>(Parse_Number(general)) == value) {
       ASSERT_EQ(exact, general);
     }
+  }
+}
+
+// The definition the exact form follows: the first of 7, 8 and 9 digits ("%.*G") whose
+// text reads back as the float both directly and through a double.
+std::string Exact_By_Definition(float value) {
+  std::string text;
+  for (int precision = 7; precision <= 9; ++precision) {
+    char buffer[64];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                             std::chars_format::general, precision)
+                   .ptr;
+    text.assign(buffer, end);
+    float direct = 0;
+    double through_double = 0;
+    std::from_chars(buffer, end, direct);
+    std::from_chars(buffer, end, through_double);
+    if (direct == value && static_cast<float>(through_double) == value) break;
+  }
+  for (char& c : text) c = c == 'e' ? 'E' : c;
+  return text;
+}
+
+// The exact form takes a shortcut through the shortest digits; it must agree with the
+// definition everywhere, above all where the shortcut's reasoning is thinnest: powers of
+// two (a smaller gap below), powers of ten, the ends of the range and subnormals.
+TEST(Format_Single_Exact, AgreesWithItsDefinition) {
+  const float kInfinity = std::numeric_limits<float>::infinity();
+  std::vector<float> values;
+  for (int e = -149; e <= 127; ++e) {
+    const float power = std::ldexp(1.0f, e);
+    values.insert(values.end(),
+                  {power, std::nextafter(power, 0.0f), std::nextafter(power, kInfinity)});
+  }
+  for (int e = -45; e <= 38; ++e) {
+    const float power = std::pow(10.0f, static_cast<float>(e));
+    values.insert(values.end(),
+                  {power, std::nextafter(power, 0.0f), std::nextafter(power, kInfinity)});
+  }
+  values.insert(values.end(), {std::numeric_limits<float>::max(), 16777216.0f, 16777218.0f,
+                               12345675.0f, 9.2233720e18f, Float_From_Bits(0x15ae43fdu)});
+  std::mt19937 random(1234u);
+  for (int i = 0; i < 100000; ++i)
+    values.push_back(Float_From_Bits(static_cast<std::uint32_t>(random())));
+  for (int i = 0; i < 50000; ++i)
+    values.push_back(std::uniform_real_distribution<float>(-180.0f, 180.0f)(random));
+  for (float v : values) {
+    if (!std::isfinite(v) || v == 0) continue;
+    for (float signed_value : {v, -v})
+      ASSERT_EQ(Format_Single_Exact(signed_value), Exact_By_Definition(signed_value))
+          << std::hexfloat << signed_value;
   }
 }
 

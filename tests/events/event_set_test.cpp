@@ -75,6 +75,20 @@ TEST(Event_Set_Members, PositionsFollowBeforeAfterAndRemove) {
   EXPECT_EQ(Names(*set), (std::vector<std::string>{"a", "c"}));
 }
 
+// A loop over the set sees the members it began with while the loop body edits the set.
+TEST(Event_Set_Members, RangeForSurvivesEditsOfTheSet) {
+  auto set = Geocoded_EventSet::Create();
+  for (const char* name : {"a", "b", "c"}) set->Add(Named(name));
+  std::vector<std::string> seen;
+  for (const auto& event : *set) {
+    seen.push_back(event->Name());
+    set->Remove(Variant(std::int32_t{1}));
+    set->Add(Named(event->Name() + "2"));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(Names(*set), (std::vector<std::string>{"a2", "b2", "c2"}));
+}
+
 TEST(Event_Set_Members, ByNameDefaultMemberEnumerationAndTypeCheck) {
   Object_Ref set = Create_Object("Morvek.Geocoded_EventSet");
   Object_Ref event = Create_Object("Morvek.Geocoded_Event");

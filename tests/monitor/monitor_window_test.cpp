@@ -104,6 +104,9 @@ bool Open_Display_And_Fonts() {
                             std::pair{detail::Bold_Font, detail::Bold_Font_Size},
                             std::pair{FL_HELVETICA, FL_NORMAL_SIZE}})
     fl_font(font, size);
+  // The date label tries the bold font in smaller sizes until its longest text fits.
+  detail::Fitting_Label_Size(detail::Bold_Font, detail::Bold_Font_Size, detail::Widest_Gmt_Texts(),
+                             0);
   return true;
 }
 
@@ -268,7 +271,7 @@ TEST_F(Monitor_Window_Test, ShowsTheModelsLayoutFontsCaptionAndIcon) {
     std::string parent = control->Parent();
     EXPECT_EQ(w->parent(), parent.empty() ? window : Widget(parent.c_str()));
     EXPECT_EQ(w->labelfont(), control->Bold() ? FL_HELVETICA_BOLD : FL_HELVETICA);
-    if (control->Bold()) {
+    if (control->Bold() && control->Name() != "txtGMT") {
       EXPECT_EQ(w->labelsize(), 13);
     }
     switch (control->Kind()) {
@@ -331,6 +334,12 @@ TEST_F(Monitor_Window_Test, ButtonsAccessKeysAndCloseRequestsDriveTheModel) {
   EXPECT_STREQ(Widget("txtLatitude")->label(), " 49.2742");
   EXPECT_STREQ(Widget("txtLongitude")->label(), "-123.1853");
   EXPECT_STREQ(Widget("txtHeading")->label(), "54.7");
+  // The long afternoon date fits its label whole, "PM" included, in a legible size.
+  Fl_Widget* gmt = Widget("txtGMT");
+  EXPECT_STREQ(gmt->label(), "11/19/1994 10:54:46 PM");
+  fl_font(gmt->labelfont(), gmt->labelsize());
+  EXPECT_LE(fl_width(gmt->label()), gmt->w() - 6);
+  EXPECT_GE(gmt->labelsize(), 10);
   Screenshot(xid, "monitor.png");
 
   // Alt+H hides the window; it stays loaded, the port stays open.

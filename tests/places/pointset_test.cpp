@@ -159,5 +159,21 @@ TEST(Geocoded_PointSet, NameIsNotWrittenToXml) {
   EXPECT_EQ(set->XML(), "<GEOCODED_POINTSET></GEOCODED_POINTSET>");
 }
 
+// A loop over the set sees the members it began with while the loop body edits the set.
+TEST(Geocoded_PointSet, RangeForSurvivesEditsOfTheSet) {
+  auto set = Geocoded_PointSet::Create();
+  for (const char* name : {"A", "B", "C"}) set->Add(Make_Point(1, 1, name), name);
+  std::vector<std::string> seen;
+  for (const auto& p : *set) {
+    seen.push_back(p->Name());
+    set->Remove(Variant(p->Name()));
+    set->Add(Make_Point(2, 2, p->Name() + "2"), "", Variant(std::int32_t{1}));
+    for (int i = 0; i < 100; ++i) set->Add(Make_Point(3, 3));  // the set grows, and moves
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(set->Count(), 303);
+  EXPECT_EQ(set->Item(Variant(std::int32_t{1}))->Name(), "C2");
+}
+
 }  // namespace
 }  // namespace morvek::places_test

@@ -1,0 +1,13 @@
+// The extension module morvek._morvek, imported by the package morvek (__init__.py),
+// which defines the Python classes of errors, arrays and markers first.
+
+#include "binding.hpp"
+
+PYBIND11_MODULE(_morvek, m) {
+  m.doc() = "Morvek's by-name host interface for Python (import the package morvek).";
+  morvek::python::Bind_Errors(m);
+  morvek::python::Bind_Objects(m);
+  morvek::python::Bind_GPS(m);
+  morvek::python::Bind_Loop(m);
+  morvek::python::Bind_Host_Settings(m);
+}

@@ -1,0 +1,188 @@
+// morvek export: each format read back by another program's parser (gpsbabel for GPX,
+// Python's json, csv and XML parsers, rsvg-convert for the SVG), the selection options, and
+// output files that appear whole or not at all.
+
+#include "tool_fixture.hpp"
+
+namespace morvek::test {
+namespace {
+
+class Morvek_Export : public Tool_Test {
+ protected:
+  void SetUp() override {
+    Tool_Test::SetUp();
+    db_ = New_Database();
+    std::string log = Write("walk.log", Walk_Log());
+    ASSERT_EQ(Run_Tool({"import", log, "--db", db_, "--observer", "ann", "--rules", "0"}).status,
+              0);
+    ASSERT_EQ(
+        Run_Tool({"import", log, "--db", db_, "--observer", "bob", "--type", "3", "--rules", "0"})
+            .status,
+        0);
+  }
+
+  // A name and notes that every format must quote, on the first event.
+  void Give_The_First_Event_Awkward_Text() {
+    Execute(db_,
+            "UPDATE GEOCODED_EVENTS SET NAME = 'Tom & \"Jerry\" <3>, again', Notes = "
+            "'line one\nline two' WHERE GEOCODED_EVENT_ID = 1");
+  }
+
+  // Exports into a file and returns its path.
+  std::string Export(const std::string& format, std::vector<std::string> more = {}) {
+    std::string out = Path("events." + format);
+    std::vector<std::string> args{"export", "--db", db_, "--format", format, "-o", out};
+    args.insert(args.end(), more.begin(), more.end());
+    Tool_Result r = Run_Tool(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    return out;
+  }
+
+  std::string db_;
+};
+
+TEST_F(Morvek_Export, GpxReadsInGpsbabelWithTheSamePoints) {
+  Give_The_First_Event_Awkward_Text();
+  std::string gpx = Export("gpx");
+  std::string text = Read(gpx);
+  EXPECT_NE(text.find("<trk><name>ann</name><trkseg>"), std::string::npos);
+  EXPECT_NE(text.find("<name>Tom &amp; &quot;Jerry&quot; &lt;3&gt;, again</name>"),
+            std::string::npos);
+  if (!fs::exists("/usr/bin/gpsbabel")) GTEST_SKIP() << "gpsbabel is not installed";
+  std::string csv = Path("gpsbabel.csv");
+  std::string command = "gpsbabel -i gpx -f '" + gpx + "' -o csv -F '" + csv + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  // The four waypoints, then the tracks of ann and bob, each in time order.
+  std::vector<std::string> points = Lines_Of(Read(csv));
+  ASSERT_EQ(points.size(), 8u) << Read(csv);
+  const double expected[][2] = {{Degrees(3546.8240), -Degrees(7838.3460)},
+                                {Degrees(3546.8250), -Degrees(7838.3400)}};
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    SCOPED_TRACE(points[i]);
+    double lat = 0, lon = 0;
+    ASSERT_EQ(std::sscanf(points[i].c_str(), "%lf, %lf", &lat, &lon), 2);
+    EXPECT_NEAR(lat, expected[i % 2][0], 1e-5);
+    EXPECT_NEAR(lon, expected[i % 2][1], 1e-5);
+  }
+}
+
+TEST_F(Morvek_Export, GeojsonPointsAreLongitudeThenLatitude) {
+  Give_The_First_Event_Awkward_Text();
+  std::string geojson = Export("geojson");
+  if (!Have_Python()) GTEST_SKIP() << "/usr/bin/python3 is not installed";
+  Tool_Result r = Python(
+      "import json, sys\n"
+      "d = json.load(open(sys.argv[1]))\n"
+      "assert d[\"type\"] == \"FeatureCollection\"\n"
+      "for f in d[\"features\"]:\n"
+      "  lon, lat = f[\"geometry\"][\"coordinates\"]\n"
+      "  p = f[\"properties\"]\n"
+      "  print(\"%.5f %.5f %s %s %s %s %s\" % (lon, lat, p[\"observer\"], p[\"event_type_name\"],\n"
+      "        p[\"time\"], p[\"locked\"], json.dumps(p[\"name\"])))\n",
+      geojson);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(
+      r.out,
+      "-78.63910 35.78040 ann Track point 2009-08-01T19:49:11Z True \"Tom & \\\"Jerry\\\" "
+      "<3>, again\"\n"
+      "-78.63900 35.78042 ann Track point 2009-08-01T19:49:12Z True \"2009-08-01T19:49:12Z\"\n"
+      "-78.63910 35.78040 bob Sighting 2009-08-01T19:49:11Z True \"2009-08-01T19:49:11Z\"\n"
+      "-78.63900 35.78042 bob Sighting 2009-08-01T19:49:12Z True \"2009-08-01T19:49:12Z\"\n");
+}
+
+TEST_F(Morvek_Export, CsvXmlAndSvgReadBack) {
+  Give_The_First_Event_Awkward_Text();
+  if (!Have_Python()) GTEST_SKIP() << "/usr/bin/python3 is not installed";
+  Tool_Result csv = Python(
+      "import csv, sys\n"
+      "rows = list(csv.DictReader(open(sys.argv[1], newline=\"\")))\n"
+      "print(len(rows), rows[0][\"name\"], repr(rows[0][\"notes\"]), rows[3][\"observer\"], "
+      "rows[3][\"event_type_name\"], rows[3][\"lat\"][:7])\n",
+      Export("csv"));
+  EXPECT_EQ(csv.out, "4 Tom & \"Jerry\" <3>, again 'line one\\nline two' bob Sighting 35.7804\n");
+
+  Tool_Result xml = Python(
+      "import sys, xml.etree.ElementTree as T\n"
+      "root = T.parse(sys.argv[1]).getroot()\n"
+      "print(root.tag, len(root), root[0].find(\"NAME\").text, root[3].find(\"OBSERVER\").text)\n",
+      Export("xml", {"--observer", "%"}));
+  EXPECT_EQ(xml.out, "GEOCODED_EVENTSET 4 Tom & \"Jerry\" <3>, again bob\n");
+
+  std::string svg = Export("svg");
+  Tool_Result parsed = Python(
+      "import sys, xml.etree.ElementTree as T\n"
+      "ns = \"{http://www.w3.org/2000/svg}\"\n"
+      "root = T.parse(sys.argv[1]).getroot()\n"
+      "texts = [t.text for t in root.iter(ns + \"text\")]\n"
+      "print(len(list(root.iter(ns + \"polyline\"))), len(list(root.iter(ns + \"circle\"))),\n"
+      "      \"N\" in texts, any(t.endswith(\"miles\") for t in texts),\n"
+      "      texts.count(\"Sighting\"), \"Track point: Tom & \\\"Jerry\\\" <3>, again\" in "
+      "texts)\n",
+      svg);
+  // Two tracks; four events and the legend's two types; north arrow, scale bar, labels.
+  EXPECT_EQ(parsed.out, "2 6 True True 3 True\n");
+  if (fs::exists("/usr/bin/rsvg-convert")) {
+    std::string png = Path("events.png");
+    ASSERT_EQ(std::system(("rsvg-convert '" + svg + "' -o '" + png + "'").c_str()), 0);
+    EXPECT_GT(fs::file_size(png), 1000u);
+  }
+}
+
+TEST_F(Morvek_Export, EventsWithoutAUsablePositionStayOffTheMap) {
+  Execute(db_, "UPDATE GPS_READINGS SET LATITUDE = 123 WHERE GPS_READING_ID = 4");
+  for (const char* format : {"gpx", "geojson", "svg"}) {
+    SCOPED_TRACE(format);
+    Tool_Result r = Run_Tool({"export", "--db", db_, "--format", format});
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (std::string(format) != "svg") {
+      EXPECT_EQ(r.out.find("lat=\"123"), std::string::npos);
+      EXPECT_EQ(r.out.find(",123]"), std::string::npos);
+    }
+    EXPECT_EQ(r.err, "export: 1 events without a usable position are not on the map\n");
+  }
+  Tool_Result csv = Run_Tool({"export", "--db", db_, "--format", "csv"});
+  EXPECT_EQ(Lines_Of(csv.out).size(), 5u);  // CSV keeps every event
+  EXPECT_EQ(csv.err, "");
+}
+
+TEST_F(Morvek_Export, SelectionByObserverTimeAndType) {
+  auto ids = [&](std::vector<std::string> more) {
+    std::vector<std::string> args{"export", "--db", db_, "--format", "csv"};
+    args.insert(args.end(), more.begin(), more.end());
+    Tool_Result r = Run_Tool(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string list;
+    for (const std::string& line : Lines_Of(r.out))
+      if (line.rfind("id,", 0) != 0) list += line.substr(0, line.find(',')) + " ";
+    return list;
+  };
+  EXPECT_EQ(ids({}), "1 2 3 4 ");
+  EXPECT_EQ(ids({"--observer", "bob"}), "3 4 ");
+  EXPECT_EQ(ids({"--observer", "_n%"}), "1 2 ");
+  EXPECT_EQ(ids({"--type", "3"}), "3 4 ");
+  EXPECT_EQ(ids({"--from", "2009-08-01T19:49:12"}), "2 4 ");
+  EXPECT_EQ(ids({"--to", "2009-08-01T19:49:11Z"}), "1 3 ");
+  EXPECT_EQ(ids({"--from", "2009-08-01", "--to", "2009-08-01", "--observer", "ann"}), "1 2 ");
+  EXPECT_EQ(ids({"--from", "2009-08-02"}), "");
+  EXPECT_EQ(ids({"--observer", "nobody"}), "");
+}
+
+TEST_F(Morvek_Export, AFileAppearsWholeOrNotAtAll) {
+  std::string out = Write("events.gpx", "the old export");
+  // A failure before anything is written leaves the old file as it was.
+  Expect_Refused(Run_Tool({"export", "--db", Path("missing.db"), "--format", "gpx", "-o", out}), 1,
+                 "cannot open database");
+  EXPECT_EQ(Read(out), "the old export");
+  Expect_Refused(Run_Tool({"export", "--db", db_, "--format", "gpx", "-o", Path("no/dir/x.gpx")}),
+                 1, "cannot write " + Path("no/dir/x.gpx") + ": No such file or directory");
+  // A success replaces it, and no temporary file stays behind.
+  ASSERT_EQ(Run_Tool({"export", "--db", db_, "--format", "gpx", "-o", out}).status, 0);
+  EXPECT_EQ(Read(out).rfind("<?xml", 0), 0u);
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 3u);  // the database, the log and the export
+}
+
+}  // namespace
+}  // namespace morvek::test

@@ -1,0 +1,148 @@
+#include "database_file.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "command_line.hpp"
+#include "morvek/database.hpp"
+#include "morvek/error.hpp"
+#include "morvek/event_type.hpp"
+#include "morvek/object.hpp"
+#include "morvek/variant.hpp"
+
+namespace morvek::tool {
+namespace {
+
+const char* const Tables[] = {"GPS_READINGS", "GEOCODED_POINTS", "EVENT_TYPES", "GEOCODED_EVENTS"};
+
+Object_Ref Open_Connection() {
+  Object_Ref connection = Create_Object("Morvek.Connection");
+  connection.Call("Open", {Variant(Database::Create()->ConnectionString())});
+  return connection;
+}
+
+void Run(const Object_Ref& connection, const std::string& sql) {
+  Create_Object("Morvek.Recordset").Call("Open", {Variant(sql), Variant(connection)});
+}
+
+}  // namespace
+
+std::string Connection_String_For(const std::string& path) {
+  std::string quoted = "\"";
+  for (char c : path) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return "Data Source=" + quoted + "\"";
+}
+
+void Use_Database(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    throw Failure("cannot open database " + path + ": " + std::strerror(errno));
+  if (S_ISDIR(st.st_mode))
+    throw Failure("cannot open database " + path + ": " + std::strerror(EISDIR));
+  if (::access(path.c_str(), R_OK) != 0)
+    throw Failure("cannot open database " + path + ": " + std::strerror(errno));
+  Database::Create()->Set_ConnectionString(Variant(Connection_String_For(path)));
+  try {
+    Object_Ref connection = Open_Connection();
+    for (const char* table : Tables) {
+      try {
+        Run(connection, std::string("SELECT * FROM ") + table + " WHERE 1 = 0");
+      } catch (const Error& e) {
+        std::string why = e.Description();
+        if (why.find("no such table") != std::string::npos) why = std::string("no table ") + table;
+        throw Failure(path + " is not a Morvek database (" + why + ")");
+      }
+    }
+    connection.Call("Close");
+  } catch (const Error& e) {
+    if (e.Description().find("not a database") != std::string::npos)
+      throw Failure(path + " is not a Morvek database (" + e.Description() + ")");
+    throw Failure("cannot open database " + path + ": " + e.Description());
+  }
+}
+
+const std::vector<Starter_Type>& Starter_Types() {
+  static const std::vector<Starter_Type> types = {
+      {1, "Track point", 1, "dot.ico"},
+      {2, "Waypoint", 1, "flag.ico"},
+      {3, "Sighting", 2, "eye.ico"},
+      {4, "Hazard", 2, "warning.ico"},
+  };
+  return types;
+}
+
+void Create_Starter_Database(const std::string& path) {
+  try {
+    Create_Database(path);
+  } catch (const Error& e) {
+    throw Failure(e.Description());
+  }
+  try {
+    Database::Create()->Set_ConnectionString(Variant(Connection_String_For(path)));
+    std::vector<std::string> rows;
+    for (const Starter_Type& t : Starter_Types())
+      rows.push_back(
+          "INSERT INTO EVENT_TYPES (EVENT_TYPE_ID, NAME, EVENT_CATEGORY_ID, ICON) VALUES (" +
+          std::to_string(t.id) + ", '" + t.name + "', " + std::to_string(t.category) + ", '" +
+          t.icon + "')");
+    Run_In_One_Transaction(rows);
+  } catch (const Error& e) {
+    ::unlink(path.c_str());
+    throw Failure("cannot create the database " + path + ": " + e.Description());
+  }
+}
+
+void Run_In_One_Transaction(const std::vector<std::string>& statements) {
+  Object_Ref connection = Open_Connection();
+  Run(connection, "BEGIN IMMEDIATE");
+  try {
+    for (const std::string& sql : statements) Run(connection, sql);
+    Run(connection, "COMMIT");
+  } catch (...) {
+    try {
+      Run(connection, "ROLLBACK");
+    } catch (const Error&) {
+      // The connection's close ends the transaction anyway.
+    }
+    connection.Call("Close");
+    throw;
+  }
+  connection.Call("Close");
+}
+
+std::string Event_Type_Name(int id) {
+  auto type = Event_Type::Create();
+  type->Load_by_Id(id);
+  return type->Name();
+}
+
+void Require_Event_Type(int id) {
+  auto type = Event_Type::Create();
+  type->Load_by_Id(id);
+  if (type->Category_Id() != -1 || !type->Name().empty()) return;
+  Object_Ref connection = Open_Connection();
+  Object_Ref rows = Create_Object("Morvek.Recordset");
+  rows.Call("Open",
+            {Variant("SELECT * FROM EVENT_TYPES ORDER BY EVENT_TYPE_ID"), Variant(connection)});
+  std::string known;
+  for (; !rows.Get("EOF").To_Boolean(); rows.Call("MoveNext")) {
+    type->Load_from_Recordset(rows);
+    Object_Ref fields = rows.Get("Fields").To_Object();
+    known += (known.empty() ? "" : ", ") +
+             fields.Call("Item", {Variant("EVENT_TYPE_ID")}).To_Object().Get("Value").To_String() +
+             " " + type->Name();
+  }
+  rows.Call("Close");
+  connection.Call("Close");
+  throw Usage_Error(
+      "event type " + std::to_string(id) + " is not in the database" +
+      (known.empty() ? std::string(" (it holds none)") : " (it holds " + known + ")"));
+}
+
+}  // namespace morvek::tool

@@ -1,0 +1,39 @@
+#pragma once
+// The database a command works on: an SQLite file holding the library's four tables,
+// made the calling thread's shared database through the connection string.
+
+#include <string>
+#include <vector>
+
+namespace morvek::tool {
+
+// "Data Source=..." for a file, quoted so that any path (";", quotes, blanks) names it.
+std::string Connection_String_For(const std::string& path);
+
+// Makes `path` the calling thread's database. Failure naming the file when it does not
+// exist, cannot be opened, or is not a database of this library's schema.
+void Use_Database(const std::string& path);
+
+// A new database with the schema and the starter event types. Failure when the file
+// exists or cannot be made; a failed creation leaves no file.
+void Create_Starter_Database(const std::string& path);
+
+// The event types a new database starts with.
+struct Starter_Type {
+  int id;
+  const char* name;
+  int category;
+  const char* icon;
+};
+const std::vector<Starter_Type>& Starter_Types();
+
+// Runs the tool's own statements (no outside text in them) on one connection, in one
+// transaction: all of them or none.
+void Run_In_One_Transaction(const std::vector<std::string>& statements);
+
+// The name of event type `id` ("" when the table lacks it).
+std::string Event_Type_Name(int id);
+// Usage_Error unless EVENT_TYPES holds `id`; the message lists the types it holds.
+void Require_Event_Type(int id);
+
+}  // namespace morvek::tool

@@ -1,0 +1,97 @@
+#include "event_selection.hpp"
+
+#include <cmath>
+#include <map>
+
+#include "database_file.hpp"
+#include "value_text.hpp"
+
+namespace morvek::tool {
+namespace {
+
+// Date serials of 0100-01-01 and 9999-12-31: an open end of the time window.
+constexpr double Earliest = -657434.0;
+constexpr double Latest = 2958465.999988426;
+
+std::optional<double> Date_Option(const Command_Line& line, std::string_view name,
+                                  bool end_of_day) {
+  std::optional<std::string> text = line.Value(name);
+  if (!text) return std::nullopt;
+  bool date_only = false;
+  std::optional<double> serial = Parse_Iso_Date(*text, &date_only);
+  if (!serial)
+    throw Usage_Error("bad " + std::string(name) + " value \"" + *text +
+                      "\": not a date (YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS, UTC)");
+  if (date_only && end_of_day) *serial += 86399.0 / 86400.0;
+  return serial;
+}
+
+}  // namespace
+
+const std::vector<Option_Spec>& Filter_Options() {
+  static const std::vector<Option_Spec> options = {{"--observer", Takes_Value},
+                                                   {"--from", Takes_Value},
+                                                   {"--to", Takes_Value},
+                                                   {"--type", Takes_Value}};
+  return options;
+}
+
+Event_Filter Parse_Event_Filter(const Command_Line& line) {
+  Event_Filter filter;
+  filter.observer = line.Value_Or("--observer", "%");
+  filter.from = Date_Option(line, "--from", false);
+  filter.to = Date_Option(line, "--to", true);
+  if (filter.from && filter.to && *filter.from > *filter.to)
+    throw Usage_Error("--from " + line.Value_Or("--from", "") + " is after --to " +
+                      line.Value_Or("--to", ""));
+  if (line.Has("--type"))
+    filter.type = static_cast<std::int16_t>(line.Whole_Number("--type", 0, -32768, 32767));
+  return filter;
+}
+
+Selected_Events Select_Events(const Event_Filter& filter) {
+  Selected_Events selected{Geocoded_EventSet::Create(), {}};
+  if (filter.from || filter.to) {
+    selected.set->Load_by_Filter(filter.from.value_or(Earliest), filter.to.value_or(Latest),
+                                 filter.observer);
+  } else {
+    selected.set->Load_All_for_Observer(filter.observer);
+  }
+  if (filter.type) {
+    auto of_type = Geocoded_EventSet::Create();
+    for (const std::shared_ptr<Geocoded_Event>& event : *selected.set)
+      if (event && event->Event_Type() == *filter.type) of_type->Add(event);
+    selected.set = of_type;
+  }
+  std::map<std::int16_t, std::string> type_names;
+  selected.rows.reserve(static_cast<std::size_t>(selected.set->Count()));
+  for (const std::shared_ptr<Geocoded_Event>& event : *selected.set) {
+    Event_Row row;
+    row.id = event->Id();
+    row.name = event->Name();
+    row.observer = event->Observer();
+    row.notes = event->Notes();
+    row.type = event->Event_Type();
+    auto known = type_names.find(row.type);
+    if (known == type_names.end())
+      known = type_names.emplace(row.type, Event_Type_Name(row.type)).first;
+    row.type_name = known->second;
+    if (const std::shared_ptr<GPS_Reading>& r = event->GPS()) {
+      row.gmt = r->GMT();
+      row.latitude = r->Latitude();
+      row.longitude = r->Longitude();
+      row.speed = r->Speed();
+      row.direction = r->Direction();
+      row.locked = r->Locked();
+    }
+    selected.rows.push_back(std::move(row));
+  }
+  return selected;
+}
+
+bool Has_Position(const Event_Row& row) {
+  return std::isfinite(row.latitude) && std::isfinite(row.longitude) &&
+         std::fabs(row.latitude) <= 90 && std::fabs(row.longitude) <= 180;
+}
+
+}  // namespace morvek::tool

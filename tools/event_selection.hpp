@@ -1,0 +1,50 @@
+#pragma once
+// The events `export` and `stats` work on: selected from the database by observer, time
+// window and event type, and taken out of the library's objects as plain rows, so that
+// the writers of each format see values only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command_line.hpp"
+#include "morvek/geocoded_eventset.hpp"
+
+namespace morvek::tool {
+
+struct Event_Filter {
+  std::string observer = "%";      // an SQL LIKE pattern ("%" and "_" are the wildcards)
+  std::optional<double> from, to;  // UTC date serials, both ends included
+  std::optional<std::int16_t> type;
+};
+
+// The options of a filter, to add to a command's own.
+const std::vector<Option_Spec>& Filter_Options();
+// --observer PATTERN, --from DATE, --to DATE (ISO 8601, UTC; a --to without a time
+// includes its whole day), --type N. A malformed date raises Usage_Error naming it.
+Event_Filter Parse_Event_Filter(const Command_Line& line);
+
+struct Event_Row {
+  std::int32_t id = -1;
+  std::string name, observer, notes;
+  std::int16_t type = 0;
+  std::string type_name;  // from EVENT_TYPES ("" when the table lacks the type)
+  double gmt = 0;         // the reading's: UTC date serial, degrees, knots, degrees
+  float latitude = 0, longitude = 0, speed = 0, direction = 0;
+  bool locked = false;
+};
+
+struct Selected_Events {
+  std::shared_ptr<Geocoded_EventSet> set;  // the selected events themselves
+  std::vector<Event_Row> rows;             // the same events as rows, in the same order
+};
+
+// The selected events of the thread's database, in identifier order.
+Selected_Events Select_Events(const Event_Filter& filter);
+
+// True when the row's position is one a map can show (finite, within +-90 and +-180).
+bool Has_Position(const Event_Row& row);
+
+}  // namespace morvek::tool

@@ -1,0 +1,86 @@
+// morvek export: the selected events of a database as XML, GPX, GeoJSON, CSV or SVG.
+
+#include <cstdio>
+#include <string>
+
+#include "commands.hpp"
+#include "database_file.hpp"
+#include "event_selection.hpp"
+#include "export_formats.hpp"
+#include "output_file.hpp"
+
+namespace morvek::tool {
+
+// Writes the events in `format` to `path` ("-": standard output); the file appears whole.
+void Export_Events(const Selected_Events& events, const std::string& format,
+                   const std::string& path) {
+  Output_File out(path);
+  if (format == "xml") {
+    out.Write(events.set->XML());
+    out.Write("\n");
+  } else if (format == "gpx") {
+    Write_Gpx(events.rows, out);
+  } else if (format == "geojson") {
+    Write_Geojson(events.rows, out);
+  } else if (format == "csv") {
+    Write_Csv(events.rows, out);
+  } else {
+    Write_Svg(events.rows, out);
+  }
+  out.Commit();
+}
+
+namespace {
+
+int Run(const Arguments& args) {
+  std::vector<Option_Spec> options = Filter_Options();
+  options.insert(options.end(),
+                 {{"--db", Takes_Value}, {"--format", Takes_Value}, {"-o", Takes_Value}});
+  Command_Line line(args, options, 0, 0);
+  std::string database = line.Required("--db", "FILE");
+  if (!line.Has("--format")) throw Usage_Error("--format xml|gpx|geojson|csv|svg is required");
+  std::string format = line.Choice("--format", "", {"xml", "gpx", "geojson", "csv", "svg"});
+  Event_Filter filter = Parse_Event_Filter(line);
+  std::string path = line.Value_Or("-o", "-");
+
+  Use_Database(database);
+  Selected_Events events = Select_Events(filter);
+  Export_Events(events, format, path);
+  if (path != "-")
+    std::fprintf(stderr, "export: %zu events as %s in %s\n", events.rows.size(), format.c_str(),
+                 path.c_str());
+  std::size_t unplaced = 0;
+  for (const Event_Row& row : events.rows) unplaced += !Has_Position(row);
+  if (unplaced > 0 && format != "xml" && format != "csv")
+    std::fprintf(stderr, "export: %zu events without a usable position are not on the map\n",
+                 unplaced);
+  return 0;
+}
+
+}  // namespace
+
+const Command Export_Command{
+    "export", "the events of a database as XML, GPX, GeoJSON, CSV or an SVG map",
+    "usage: morvek export --db FILE --format xml|gpx|geojson|csv|svg [-o OUT]\n"
+    "                     [--observer PATTERN] [--from DATE] [--to DATE] [--type N]\n"
+    "\n"
+    "Writes the selected events of the database FILE to OUT (default: standard output).\n"
+    "OUT is written to a temporary file beside it and renamed into place, so it is never\n"
+    "left half-written.\n"
+    "\n"
+    "  --format xml      the library's GEOCODED_EVENTSET element\n"
+    "  --format gpx      GPX 1.1: each event a waypoint (time, name, observer as src,\n"
+    "                    notes as desc, event type as type); each observer's events in\n"
+    "                    time order as a track\n"
+    "  --format geojson  a FeatureCollection of Points [lon, lat] with the event's values\n"
+    "  --format csv      one line per event, with a header line\n"
+    "  --format svg      a map of the tracks: north up, a scale bar in miles, the events\n"
+    "                    marked and labelled with their event type\n"
+    "  --observer P      events whose observer matches P (SQL LIKE: % and _ are\n"
+    "                    wildcards; default %, everyone)\n"
+    "  --from, --to      UTC time window, both ends included: 2009-08-01 or\n"
+    "                    2009-08-01T19:49:11 (a --to without a time includes its day)\n"
+    "  --type N          events of event type N only\n",
+    Run};
+
+}  // namespace morvek::tool

@@ -1,0 +1,50 @@
+// GeoJSON (RFC 7946): one Point feature per event, one feature per line.
+
+#include <cmath>
+
+#include "export_formats.hpp"
+#include "text_escape.hpp"
+#include "value_text.hpp"
+
+namespace morvek::tool {
+namespace {
+
+// JSON has no NaN or infinity: such a value is null.
+void Append_Number(std::string& out, float value) {
+  if (std::isfinite(value)) {
+    Append_Float(out, value);
+  } else {
+    out += "null";
+  }
+}
+
+}  // namespace
+
+void Write_Geojson(const std::vector<Event_Row>& rows, Output_File& out) {
+  out.Write("{\"type\":\"FeatureCollection\",\"features\":[\n");
+  bool first = true;
+  for (const Event_Row& row : rows) {
+    if (!Has_Position(row)) continue;
+    std::string feature = first ? "" : ",\n";
+    first = false;
+    // Positions are [longitude, latitude], as RFC 7946 orders them.
+    feature += "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[";
+    Append_Float(feature, row.longitude);
+    feature += ',';
+    Append_Float(feature, row.latitude);
+    feature += "]},\"properties\":{\"id\":" + std::to_string(row.id) +
+               ",\"name\":" + Json_Quoted(row.name) + ",\"observer\":" + Json_Quoted(row.observer) +
+               ",\"event_type\":" + std::to_string(row.type) +
+               ",\"event_type_name\":" + Json_Quoted(row.type_name) +
+               ",\"notes\":" + Json_Quoted(row.notes) +
+               ",\"time\":" + Json_Quoted(Iso_Time(row.gmt)) + ",\"speed\":";
+    Append_Number(feature, row.speed);
+    feature += ",\"direction\":";
+    Append_Number(feature, row.direction);
+    feature += row.locked ? ",\"locked\":true}}" : ",\"locked\":false}}";
+    out.Write(feature);
+  }
+  out.Write("\n]}\n");
+}
+
+}  // namespace morvek::tool

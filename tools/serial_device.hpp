@@ -1,0 +1,24 @@
+#pragma once
+// The serial device a command reads a receiver on. The library's port never reports why
+// it could not open (a receiver may be plugged in later), so a command that names a
+// device checks it first and says what is wrong.
+
+#include <string>
+
+#include "command_line.hpp"
+#include "morvek/gps.hpp"
+
+namespace morvek::tool {
+
+// Failure "cannot open PATH: REASON" unless PATH opens for reading and writing as a
+// terminal (a serial port, a USB adapter, a pseudo-terminal).
+void Check_Serial_Device(const std::string& path);
+
+// The device of --device PATH or --port N (1 to 16), made the GPS's port and checked.
+// `fallback_port` is used when neither is given. Returns the device path.
+std::string Choose_Serial_Device(const Command_Line& line, GPS& gps, int fallback_port);
+
+// True when the GPS's port is open (its window shows the Disable button).
+bool Port_Open(const GPS& gps);
+
+}  // namespace morvek::tool
