@@ -128,7 +128,8 @@ class Postgres_Cluster {
                             "UTF8", "--locale=C", "--no-sync"},
                            folder_ + "/initdb.log", false);
     if (initdb != 0) {
-      failure_ = "initdb failed: " + Tail(folder_ + "/initdb.log");
+      failure_ = "initdb (" + bin_ + "/initdb) failed with status " + std::to_string(initdb) +
+                 (initdb == 127 ? " (cannot run it)" : "") + ": " + Tail(folder_ + "/initdb.log");
       return;
     }
     if (!Start_Server(true)) return;
