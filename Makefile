@@ -3,12 +3,17 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs (make check: at least 30).
+FUZZ_SECONDS ?= 30
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?= -DMORVEK_WERROR=ON
 CTEST_ARGS ?= --output-on-failure -j $(JOBS) --timeout 600
 PREFIX     := $(abspath $(BUILD))/install
 
-.PHONY: all bootstrap build asan check test test-asan example run bench compare format format-check clean
+.PHONY: all bootstrap build asan check test test-asan tsan fuzz reliability example run bench \
+  compare format format-check clean
 
 all: build
 
@@ -31,6 +36,41 @@ test-asan: asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest $(CTEST_ARGS)
 
+# The test programs whose tests start threads (their sources use std::thread or
+# std::async), built and run with the thread sanitizer.
+TSAN_TESTS := $(sort $(foreach f,$(shell grep -lE 'std::(thread|jthread|async)' tests/*/*.cpp),\
+  $(word 2,$(subst /, ,$(f)))))
+
+tsan: bootstrap
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEK_TSAN=ON \
+	  -DMORVEK_BUILD_BENCH=OFF -DMORVEK_BUILD_TOOLS=OFF -DMORVEK_BUILD_PYTHON=OFF $(CMAKE_ARGS)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS:%=morvek_%_tests)
+	@mkdir -p $(TSAN_BUILD)/tests/tmp
+	@printf 'program\ttests\texit\n' > $(TSAN_BUILD)/tsan-summary.tsv
+	@cd $(TSAN_BUILD)/tests && for t in $(TSAN_TESTS); do \
+	  echo "tsan: morvek_$${t}_tests"; \
+	  MORVEK_TEST_TMP=$$PWD/tmp TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	    ./morvek_$${t}_tests --gtest_brief=1 > tsan-$$t.log 2>&1; rc=$$?; \
+	  tail -n 5 tsan-$$t.log; \
+	  printf '%s\t%s\t%s\n' "$$t" "$$(sed -n 's/.*PASSED.*\] \([0-9]*\) test.*/\1/p' tsan-$$t.log)" \
+	    "$$rc" >> ../tsan-summary.tsv; \
+	  [ $$rc -eq 0 ] || { cat tsan-$$t.log; exit 1; }; \
+	done
+
+# Builds the libFuzzer targets with clang (address and undefined sanitizers) and runs
+# each for FUZZ_SECONDS, JOBS at a time (scripts/run-fuzz).
+fuzz: bootstrap
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DMORVEK_FUZZ=ON -DMORVEK_SANITIZE=ON -DMORVEK_BUILD_TESTS=OFF -DMORVEK_BUILD_BENCH=OFF \
+	  -DMORVEK_BUILD_TOOLS=OFF -DMORVEK_BUILD_PYTHON=OFF $(CMAKE_ARGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target morvek_fuzz_targets
+	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/run-fuzz
+
+# docs/reliability.md from the figures of the last test, tsan and fuzz runs.
+reliability:
+	BUILD=$(BUILD) ASAN_BUILD=$(ASAN_BUILD) TSAN_BUILD=$(TSAN_BUILD) FUZZ_BUILD=$(FUZZ_BUILD) \
+	  python3 scripts/reliability-report docs/reliability.md
+
 # Installs the library into $(PREFIX) and builds the example host against the installed
 # package with find_package(Morvek), then runs it.
 example: build
@@ -40,7 +80,10 @@ example: build
 	cmake --build $(BUILD)/example -j $(JOBS)
 	$(BUILD)/example/morvek_example_host
 
-check: format-check test example test-asan
+# Also writes the reliability report of this run to $(BUILD)/reliability.md.
+check: format-check test example test-asan tsan fuzz
+	BUILD=$(BUILD) ASAN_BUILD=$(ASAN_BUILD) TSAN_BUILD=$(TSAN_BUILD) FUZZ_BUILD=$(FUZZ_BUILD) \
+	  python3 scripts/reliability-report $(BUILD)/reliability.md
 
 run: build
 	$(BUILD)/tools/morvek demo --database $(BUILD)/demo.db
@@ -61,4 +104,4 @@ format-check: bootstrap
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

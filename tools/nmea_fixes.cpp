@@ -35,11 +35,11 @@ bool Is_Rmc(std::string_view sentence, int rules) {
          Is_Capital(sentence[2]) && sentence.substr(3, 4) == "RMC,";
 }
 
-bool Load_Fix(GPS_Reading& reading, std::string_view sentence, int /*rules*/) {
+bool Load_Fix(GPS_Reading& reading, std::string_view sentence, int rules) {
   // One string kept for the whole run: a sentence fits in it without a new allocation.
   thread_local std::string text;
   text.assign(sentence);
-  return reading.Load_from_NMEA(text);
+  return reading.Load_from_NMEA(text, rules);
 }
 
 Fix Fix_Of(const GPS_Reading& reading, std::string_view sentence) {

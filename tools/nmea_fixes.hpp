@@ -1,7 +1,8 @@
 #pragma once
 // From the lines of an NMEA log to fixes, under a sentence rule set:
 //   0  the receiver's own rules: "$GPRMC" sentences, every field present;
-//   1  any receiver: the RMC sentence of any talker ("$GNRMC", "$GARMC", ...).
+//   1  any receiver: the RMC sentence of any talker ("$GNRMC", "$GARMC", ...), an empty
+//      course or speed accepted, checksums verified where present, mode "N" unlocked.
 // Load_Fix is the one place that turns a sentence into a reading; decode, import and the
 // corpus checks all go through it.
 
@@ -34,9 +35,9 @@ bool Is_Rmc(std::string_view sentence, int rules);
 
 // Loads an RMC sentence into `reading` under the rule set: true when it loaded (the reading
 // then holds the fix), false with the reading unchanged when it does not decode. Under the
-// receiver's rules every field must convert; the reading's one-argument Load_from_NMEA is
-// that load, and it serves rule set 1 as well until the reading offers the rule set as an
-// argument of its own.
+// receiver's rules every field must convert; under the any-receiver rules an empty course
+// or speed keeps the reading's value and a checksum that does not match refuses the
+// sentence (GPS_Reading::Load_from_NMEA with the rule set).
 bool Load_Fix(GPS_Reading& reading, std::string_view sentence, int rules);
 
 // The fix a reading holds; `has_course` from the sentence it was loaded from.

@@ -22,6 +22,8 @@ inline constexpr std::int32_t Invalid_Use_Of_Null = 94;    // "Invalid use of Nu
 inline constexpr std::int32_t Cannot_Create_Object = 429;  // "Can't create object"
 inline constexpr std::int32_t Member_Not_Found =
     438;  // "Object doesn't support this property or method"
+inline constexpr std::int32_t Wrong_Argument_Count =
+    450;  // "Wrong number of arguments or invalid property assignment"
 inline constexpr std::int32_t Duplicate_Key = 457;  // "This key is already associated with ..."
 // The library's own: an unknown distance or time metric (0x80040201).
 inline constexpr std::int32_t Invalid_Metric = static_cast<std::int32_t>(0x80040201u);

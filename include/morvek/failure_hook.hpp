@@ -15,6 +15,7 @@
 //                           the new value was refused, or the port did not open again
 //                           with it
 //   "GPS.Load"              showing the reading when the receiver window loads
+//   "GPS.Close"             writing the value labels that a host keeps beyond the window
 //   "Monitor.Close_Request", "Monitor.Button", "Monitor.View"
 //                           the monitor window's toolkit callbacks, and a view that could
 //                           not be made (the window then stays model-only)

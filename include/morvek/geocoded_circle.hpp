@@ -29,17 +29,20 @@ class MORVEK_EXPORT Geocoded_Circle : public Object {
   // Always 0: a circle has no storage.
   std::int32_t Id() const noexcept { return 0; }
   const std::string& Name() const noexcept { return name_; }
-  void Set_Name(std::string name) { name_ = std::move(name); }
-  // Statute miles; any value, also 0 or negative (which acts as its absolute value in
-  // Inside and Area and swaps the extremes).
+  // Text that XML cannot carry (see Xml_Document) raises Invalid procedure call (5) and
+  // keeps the old name.
+  void Set_Name(std::string name);
+  // Statute miles; any finite value, also 0 or negative (which acts as its absolute value
+  // in Inside and Area and swaps the extremes). A NaN or an infinity raises Overflow (6)
+  // and keeps the old radius.
   float Radius() const noexcept { return radius_; }
-  void Set_Radius(float miles) noexcept { radius_ = miles; }
+  void Set_Radius(float miles);
   // The shared centre, or null when none is set. Setting null removes the centre.
   const std::shared_ptr<Geocoded_Point>& Center() const noexcept { return center_; }
   void Set_Center(std::shared_ptr<Geocoded_Point> center) noexcept { center_ = std::move(center); }
 
   // True when pt lies strictly inside: dlat^2 + dlon^2 < (radius in degrees)^2, in
-  // degrees on the flat grid. A point on the boundary, or any NaN, gives False.
+  // degrees on the flat grid. A point on the boundary gives False.
   // Fails with 91 when pt is null or no centre is set.
   bool Inside(const std::shared_ptr<Geocoded_Point>& pt) const;
   // Always False; the argument is not read.

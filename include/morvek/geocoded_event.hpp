@@ -42,6 +42,8 @@ class MORVEK_EXPORT Geocoded_Event : public Object {
   // The held reading itself, not a copy; nullptr when set to an empty reference.
   const std::shared_ptr<GPS_Reading>& GPS() const noexcept { return gps_; }
   bool Changed() const noexcept { return changed_; }
+  // Text that XML cannot carry (see Xml_Document) raises Invalid procedure call (5) and
+  // keeps the old value.
   void Set_Name(std::string name);
   void Set_Notes(std::string notes);
   void Set_Observer(std::string observer);

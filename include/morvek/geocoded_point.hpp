@@ -36,9 +36,12 @@ class MORVEK_EXPORT Geocoded_Point : public Object {
   float Longitude() const noexcept { return longitude_; }
   // True when a field was set since the point was created, loaded or saved.
   bool Changed() const noexcept { return changed_; }
+  // Text that XML cannot carry (see Xml_Document) raises Invalid procedure call (5) and
+  // keeps the old name.
   void Set_Name(std::string name);
-  void Set_Latitude(float degrees) noexcept;
-  void Set_Longitude(float degrees) noexcept;
+  // Any finite value; a NaN or an infinity raises Overflow (6) and keeps the old value.
+  void Set_Latitude(float degrees);
+  void Set_Longitude(float degrees);
 
   // Assigns Name, Latitude and Longitude (in this order) on Destination by name; the Id
   // is not copied. Fails on the first member the destination lacks (error 438).

@@ -29,7 +29,9 @@ class MORVEK_EXPORT Geocoded_Polygon : public Object {
   // Always 0: a polygon has no storage.
   std::int32_t Id() const noexcept { return 0; }
   const std::string& Name() const noexcept { return name_; }
-  void Set_Name(std::string name) { name_ = std::move(name); }
+  // Text that XML cannot carry (see Xml_Document) raises Invalid procedure call (5) and
+  // keeps the old name.
+  void Set_Name(std::string name);
   // The vertex set, shared with the caller; never null.
   const std::shared_ptr<Geocoded_PointSet>& Points() const noexcept { return vertices_; }
 

@@ -31,7 +31,9 @@ class MORVEK_EXPORT Geocoded_Region : public Object {
   // Always -1: a generic region has no storage.
   std::int32_t Id() const noexcept { return -1; }
   const std::string& Name() const noexcept { return name_; }
-  void Set_Name(std::string name) { name_ = std::move(name); }
+  // Text that XML cannot carry (see Xml_Document) raises Invalid procedure call (5) and
+  // keeps the old name.
+  void Set_Name(std::string name);
   // A tag only: any 32-bit value is kept unchanged and changes no behaviour.
   std::int32_t Region_Type() const noexcept { return region_type_; }
   void Set_Region_Type(std::int32_t type) noexcept { region_type_ = type; }

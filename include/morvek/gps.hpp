@@ -1,11 +1,12 @@
 #pragma once
 // morvek::GPS ("Morvek.GPS"): a GPS receiver on a serial port, reporting NMEA $GPRMC
-// fixes as events.
+// fixes (or any receiver's RMC fixes, see Sentence_Rules) as events.
 //
 // Each GPS object owns one receiver window (reachable with Receiver_Window_Of). The window
 // loads at the first Enable, Disable, Show_GUI, Hide_GUI, CommPort or Settings access:
 // port 1, "4800,N,8,1", normal mode, a 60-second no-data timeout, and a heartbeat every
-// 15 s. Reading the position properties, Mode and Current_Reading do not load it.
+// 15 s. Reading the position properties, Mode, Sentence_Rules and Current_Reading do not
+// load it.
 //
 // Events (NewReading(Position), Unlocked, NoData) are raised synchronously on the thread
 // that owns the object, from inside that thread's Message_Loop (a serial notification or
@@ -93,6 +94,17 @@ class MORVEK_EXPORT GPS : public Object {
   // sets the mode to GPS_MODE_NORMAL, so a mode written before it does not survive.
   std::int32_t Mode() const;
   void Set_Mode(std::int32_t mode);
+
+  // SENTENCE_RULES (morvek/gps_reading.hpp): which sentences the receiver decodes.
+  // SENTENCE_RULES_GPRMC (0, the default): "$GPRMC" only, a fix needs every field, checksums
+  // are not verified. SENTENCE_RULES_ANY_RECEIVER (1): the RMC of any talker ("$GNRMC",
+  // "$GARMC", ...); an empty course or speed completes the fix with Direction or Speed
+  // unchanged; a sentence whose "*hh" checksum does not match is not decoded (it still
+  // counts as data against NoData); mode "N" is a fix without lock, as status "V" is.
+  // The simulator's sentence decodes under both. Other values raise 5 and keep the old
+  // value. The setting stays as it is across the window's load, Mode and port changes.
+  std::int16_t Sentence_Rules() const;
+  void Set_Sentence_Rules(std::int32_t rules);
 
   // A new Morvek.GPS_Reading with the current reading's six values (Id -1).
   Object_Ref Current_Reading() const;

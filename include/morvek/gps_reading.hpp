@@ -37,6 +37,12 @@ enum Time_Metric_Enum : std::int32_t {
   Time_Relative = 4
 };
 
+// Sentence rule sets of GPS_Reading::Load_from_NMEA and GPS::Sentence_Rules.
+enum SENTENCE_RULES : std::int32_t {
+  SENTENCE_RULES_GPRMC = 0,         // "$GPRMC" with every field, checksums not verified
+  SENTENCE_RULES_ANY_RECEIVER = 1,  // any talker's RMC, empty course or speed, checksums
+};
+
 class MORVEK_EXPORT GPS_Reading : public Object {
  public:
   // The initial GMT: 1 January 2001 00:00:00.
@@ -55,11 +61,13 @@ class MORVEK_EXPORT GPS_Reading : public Object {
   double GMT() const noexcept { return gmt_; }
   bool Locked() const noexcept { return locked_; }
   bool Changed() const noexcept { return changed_; }
-  void Set_Latitude(float v) noexcept;
-  void Set_Longitude(float v) noexcept;
-  void Set_Speed(float v) noexcept;
-  void Set_Direction(float v) noexcept;
-  void Set_GMT(double v) noexcept;
+  // The setters store any finite value unchanged; a NaN or an infinity (and a GMT outside
+  // 1 January 100 to 31 December 9999) raises Overflow (6) and keeps the old value.
+  void Set_Latitude(float v);
+  void Set_Longitude(float v);
+  void Set_Speed(float v);
+  void Set_Direction(float v);
+  void Set_GMT(double v);
   void Set_Locked(bool v) noexcept;
 
   // Assigns Latitude, Longitude, Direction, Speed (Singles), GMT (Date) and Locked
@@ -120,9 +128,15 @@ class MORVEK_EXPORT GPS_Reading : public Object {
   bool Delete();
 
   // --- NMEA text ---
-  // Loads a $GPRMC-shaped sentence; True when every field converted, else False with
-  // the reading unchanged.
-  bool Load_from_NMEA(const std::string& sentence);
+  // Loads an RMC sentence; True when it loaded, else False with the reading unchanged.
+  // rules (SENTENCE_RULES): SENTENCE_RULES_GPRMC (0, the default) loads any sentence
+  // whose fields all convert, its name not examined; SENTENCE_RULES_ANY_RECEIVER (1) loads
+  // the RMC of any talker ("$GNRMC", ...), keeps Speed or Direction when its field is
+  // empty, refuses a sentence whose "*hh" checksum does not match, and loads mode "N" as
+  // not locked. Other values raise 5.
+  //   reading->Load_from_NMEA("$GNRMC,081836,A,3751.65,S,14507.36,E,000.0,,130998,,,A*52",
+  //                           SENTENCE_RULES_ANY_RECEIVER);
+  bool Load_from_NMEA(const std::string& sentence, std::int32_t rules = 0);
 
   // --- XML ---
   // The element GPS_READING with ID, GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, LOCKED,

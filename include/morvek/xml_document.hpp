@@ -8,6 +8,13 @@
 // Thread rules: a document belongs to one thread at a time; documents on different
 // threads are independent.
 //
+// Text the library's objects write as element content always reads back as the same
+// text: '&', '<' and '>' are written as entities and a CR as "&#13;". Setters of such
+// text (names, observers, notes) refuse what XML 1.0 cannot carry at all, with Invalid
+// procedure call (5): bytes that are not UTF-8, NUL and the other control characters
+// below U+0020 except TAB, LF and CR, and U+FFFE and U+FFFF. Text that reached an object
+// another way (a row another program wrote) is written with U+FFFD in their place.
+//
 // By-name members: loadXML(text) -> Boolean, setProperty(name, value), documentElement
 // -> node or Nothing, selectSingleNode(path) -> node or Nothing; nodes answer
 // selectSingleNode(path), text and nodeName.

@@ -71,9 +71,13 @@ Date_Parts Parts_From_Serial(double serial) {
   long day_number = static_cast<long>(whole);
   long seconds = std::lround(std::fabs(serial - whole) * kSeconds_Per_Day);
   if (seconds >= kSeconds_Per_Day) {  // rounded up to the next midnight
-    seconds -= kSeconds_Per_Day;
-    ++day_number;
-    if (day_number > kLast_Day) Raise(error_number::Overflow);
+    if (day_number == kLast_Day) {
+      // Every serial of the range has a text form: the top one is the range's last second.
+      seconds = kSeconds_Per_Day - 1;
+    } else {
+      seconds -= kSeconds_Per_Day;
+      ++day_number;
+    }
   }
   Date_Parts parts{};
   Civil_From_Day_Number(day_number, parts.year, parts.month, parts.day);

@@ -27,6 +27,8 @@ std::string Standard_Error_Text(std::int32_t number) {
       return "Can't create object";
     case error_number::Member_Not_Found:
       return "Object doesn't support this property or method";
+    case error_number::Wrong_Argument_Count:
+      return "Wrong number of arguments or invalid property assignment";
     case error_number::Duplicate_Key:
       return "This key is already associated with an element of this collection";
     case error_number::Invalid_Metric:

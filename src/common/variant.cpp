@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/stored_values.hpp"
 #include "common/text_forms.hpp"
 #include "morvek/error.hpp"
 
@@ -14,10 +15,6 @@ namespace {
 
 // "Parameter not found", the code the platform puts in an optional argument left out.
 constexpr std::int32_t kParamNotFound = static_cast<std::int32_t>(0x80020004u);
-
-// The date range of the platform: 1 January 100 to 31 December 9999.
-constexpr double kMinDate = -657434.0;
-constexpr double kMaxDate = 2958466.0;  // exclusive
 
 // Rounds halves to the even neighbour (the default rounding mode) and checks the range.
 template <class Int>
@@ -146,8 +143,7 @@ double Variant::To_Date() const {
       serial = To_Double();
       break;
   }
-  if (!(serial >= kMinDate && serial < kMaxDate)) Raise(error_number::Overflow);
-  return serial;
+  return detail::Date_Serial(serial);
 }
 
 std::string Variant::To_String() const {

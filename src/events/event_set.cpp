@@ -74,8 +74,8 @@ Variant Geocoded_EventSet::Invoke(std::string_view member, Invoke_Kind kind, Arg
   using Set = Geocoded_EventSet;
   static const auto table = [] {
     detail::Member_Table<Set> t;
-    t.Get("Name", [](Set& s, Args&) { return Variant(s.Name()); });
-    t.Put("Name", [](Set& s, Args& a) {
+    t.Get("Name", 0, [](Set& s, Args&) { return Variant(s.Name()); });
+    t.Put("Name", 1, [](Set& s, Args& a) {
       s.Set_Name(detail::Put_Value(a).To_String());
       return Variant();
     });
@@ -83,58 +83,58 @@ Variant Geocoded_EventSet::Invoke(std::string_view member, Invoke_Kind kind, Arg
       Require_Args(a, 1);
       return Variant(Object_Ref(s.Item(a[0])));
     };
-    t.Method("item", item).Method("", item);
-    t.Method("Count", [](Set& s, Args&) { return Variant(s.Count()); });
-    t.Method("Delete", [](Set& s, Args&) {
+    t.Method("item", 1, item).Method("", 1, item);
+    t.Method("Count", 0, [](Set& s, Args&) { return Variant(s.Count()); });
+    t.Method("Delete", 0, [](Set& s, Args&) {
       s.Delete();
       return Variant();
     });
-    t.Method("Remove", [](Set& s, Args& a) {
+    t.Method("Remove", 1, [](Set& s, Args& a) {
       Require_Args(a, 1);
       s.Remove(a[0]);
       return Variant();
     });
     auto new_enum = [](Set& s, Args&) { return Variant(s.NewEnum()); };
-    t.Method("NewEnum", new_enum).Method("_NewEnum", new_enum);
-    t.Method("Add", [](Set& s, Args& a) {
+    t.Method("NewEnum", 0, new_enum).Method("_NewEnum", 0, new_enum);
+    t.Method("Add", 4, [](Set& s, Args& a) {
       Require_Args(a, 1);
       s.Add(Event_Argument(a[0]), Arg(a, 1), Arg(a, 2), Arg(a, 3));
       return Variant();
     });
-    t.Get("Count_by_Observer", [](Set& s, Args&) { return Variant(s.Count_by_Observer()); });
-    t.Get("Count_by_Event_Type", [](Set& s, Args&) { return Variant(s.Count_by_Event_Type()); });
-    t.Get("Unique_Observers",
+    t.Get("Count_by_Observer", 0, [](Set& s, Args&) { return Variant(s.Count_by_Observer()); });
+    t.Get("Count_by_Event_Type", 0, [](Set& s, Args&) { return Variant(s.Count_by_Event_Type()); });
+    t.Get("Unique_Observers", 0,
           [](Set& s, Args&) { return Variant(Object_Ref(s.Unique_Observers())); });
-    t.Get("Unique_Event_Types",
+    t.Get("Unique_Event_Types", 0,
           [](Set& s, Args&) { return Variant(Object_Ref(s.Unique_Event_Types())); });
-    t.Method("Save", [](Set& s, Args&) { return Variant(s.Save()); });
-    t.Method("Load_by_Id", [](Set& s, Args& a) {
+    t.Method("Save", 0, [](Set& s, Args&) { return Variant(s.Save()); });
+    t.Method("Load_by_Id", 1, [](Set& s, Args& a) {
       Require_Args(a, 1);
       return Variant(s.Load_by_Id(a[0].To_Long()));
     });
-    t.Method("Load_All_for_Observer", [](Set& s, Args& a) {
+    t.Method("Load_All_for_Observer", 1, [](Set& s, Args& a) {
       Require_Args(a, 1);
       return Variant(s.Load_All_for_Observer(a[0].To_String()));
     });
-    t.Method("Load_All_for_Event_Type", [](Set& s, Args& a) {
+    t.Method("Load_All_for_Event_Type", 1, [](Set& s, Args& a) {
       Require_Args(a, 1);
       return Variant(s.Load_All_for_Event_Type(a[0].To_Integer()));
     });
-    t.Method("Load_by_Filter", [](Set& s, Args& a) {
+    t.Method("Load_by_Filter", 3, [](Set& s, Args& a) {
       Require_Args(a, 3);
       return Variant(s.Load_by_Filter(a[0].To_Date(), a[1].To_Date(), a[2].To_String()));
     });
-    t.Method("Load_from_SQL", [](Set& s, Args& a) {
+    t.Method("Load_from_SQL", 1, [](Set& s, Args& a) {
       Require_Args(a, 1);
       s.Load_from_SQL(a[0].To_String());
       return Variant();
     });
-    t.Method("Load_from_Recordset", [](Set& s, Args& a) {
+    t.Method("Load_from_Recordset", 1, [](Set& s, Args& a) {
       Require_Args(a, 1);
       s.Load_from_Recordset(detail::Object_Argument(a[0]));
       return Variant();
     });
-    t.Get("XML", [](Set& s, Args&) { return Variant(s.XML()); });
+    t.Get("XML", 0, [](Set& s, Args&) { return Variant(s.XML()); });
     return t;
   }();
   return table.Invoke(*this, member, kind, args);

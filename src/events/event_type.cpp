@@ -44,19 +44,19 @@ void Event_Type::Load_from_Recordset(const Object_Ref& recordset) {
 Variant Event_Type::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
   static const auto table = [] {
     detail::Member_Table<Event_Type> t;
-    t.Get("Name", [](Event_Type& e, Args&) { return Variant(e.Name()); });
-    t.Get("Category_Id", [](Event_Type& e, Args&) { return Variant(e.Category_Id()); });
-    t.Get("Icon", [](Event_Type& e, Args&) { return Variant(e.Icon()); });
-    t.Method("Load_by_Id", [](Event_Type& e, Args& a) {
+    t.Get("Name", 0, [](Event_Type& e, Args&) { return Variant(e.Name()); });
+    t.Get("Category_Id", 0, [](Event_Type& e, Args&) { return Variant(e.Category_Id()); });
+    t.Get("Icon", 0, [](Event_Type& e, Args&) { return Variant(e.Icon()); });
+    t.Method("Load_by_Id", 1, [](Event_Type& e, Args& a) {
       detail::Require_Args(a, 1);
       return Variant(e.Load_by_Id(a[0].To_Long()));
     });
-    t.Method("Load_from_SQL", [](Event_Type& e, Args& a) {
+    t.Method("Load_from_SQL", 1, [](Event_Type& e, Args& a) {
       detail::Require_Args(a, 1);
       e.Load_from_SQL(a[0].To_String());
       return Variant();
     });
-    t.Method("Load_from_Recordset", [](Event_Type& e, Args& a) {
+    t.Method("Load_from_Recordset", 1, [](Event_Type& e, Args& a) {
       detail::Require_Args(a, 1);
       e.Load_from_Recordset(detail::Object_Argument(a[0]));
       return Variant();

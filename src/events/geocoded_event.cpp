@@ -9,6 +9,7 @@
 #include "common/member_table.hpp"
 #include "common/object_arguments.hpp"
 #include "morvek/error.hpp"
+#include "storage/xml_text.hpp"
 
 namespace morvek {
 namespace {
@@ -36,17 +37,17 @@ void Geocoded_Event::Reset() {
 }
 
 void Geocoded_Event::Set_Name(std::string name) {
-  name_ = std::move(name);
+  name_ = detail::Xml_Carried_Text(std::move(name));
   changed_ = true;
 }
 
 void Geocoded_Event::Set_Notes(std::string notes) {
-  notes_ = std::move(notes);
+  notes_ = detail::Xml_Carried_Text(std::move(notes));
   changed_ = true;
 }
 
 void Geocoded_Event::Set_Observer(std::string observer) {
-  observer_ = std::move(observer);
+  observer_ = detail::Xml_Carried_Text(std::move(observer));
   changed_ = true;
 }
 
@@ -86,63 +87,63 @@ Variant Geocoded_Event::Invoke(std::string_view member, Invoke_Kind kind, Args& 
   using detail::Require_Args;
   static const auto table = [] {
     detail::Member_Table<Geocoded_Event> t;
-    t.Get("Id", [](Geocoded_Event& e, Args&) { return Variant(e.Id()); });
-    t.Get("Name", [](Geocoded_Event& e, Args&) { return Variant(e.Name()); });
-    t.Put("Name", [](Geocoded_Event& e, Args& a) {
+    t.Get("Id", 0, [](Geocoded_Event& e, Args&) { return Variant(e.Id()); });
+    t.Get("Name", 0, [](Geocoded_Event& e, Args&) { return Variant(e.Name()); });
+    t.Put("Name", 1, [](Geocoded_Event& e, Args& a) {
       e.Set_Name(Put_Value(a).To_String());
       return Variant();
     });
-    t.Get("Notes", [](Geocoded_Event& e, Args&) { return Variant(e.Notes()); });
-    t.Put("Notes", [](Geocoded_Event& e, Args& a) {
+    t.Get("Notes", 0, [](Geocoded_Event& e, Args&) { return Variant(e.Notes()); });
+    t.Put("Notes", 1, [](Geocoded_Event& e, Args& a) {
       e.Set_Notes(Put_Value(a).To_String());
       return Variant();
     });
-    t.Get("Observer", [](Geocoded_Event& e, Args&) { return Variant(e.Observer()); });
-    t.Put("Observer", [](Geocoded_Event& e, Args& a) {
+    t.Get("Observer", 0, [](Geocoded_Event& e, Args&) { return Variant(e.Observer()); });
+    t.Put("Observer", 1, [](Geocoded_Event& e, Args& a) {
       e.Set_Observer(Put_Value(a).To_String());
       return Variant();
     });
-    t.Get("Event_Type", [](Geocoded_Event& e, Args&) { return Variant(e.Event_Type()); });
-    t.Put("Event_Type", [](Geocoded_Event& e, Args& a) {
+    t.Get("Event_Type", 0, [](Geocoded_Event& e, Args&) { return Variant(e.Event_Type()); });
+    t.Put("Event_Type", 1, [](Geocoded_Event& e, Args& a) {
       e.Set_Event_Type(Put_Value(a).To_Integer());
       return Variant();
     });
-    t.Get("GPS", [](Geocoded_Event& e, Args&) { return Variant(Object_Ref(e.GPS())); });
-    t.Put_Ref("GPS", [](Geocoded_Event& e, Args& a) {
+    t.Get("GPS", 0, [](Geocoded_Event& e, Args&) { return Variant(Object_Ref(e.GPS())); });
+    t.Put_Ref("GPS", 1, [](Geocoded_Event& e, Args& a) {
       e.Set_GPS(detail::Typed_Object_Argument<GPS_Reading>(Put_Value(a)));
       return Variant();
     });
-    t.Method("Copy_To", [](Geocoded_Event& e, Args& a) {
+    t.Method("Copy_To", 1, [](Geocoded_Event& e, Args& a) {
       Require_Args(a, 1);
       e.Copy_To(a[0]);
       return Variant();
     });
-    t.Method("Equals", [](Geocoded_Event& e, Args& a) {
+    t.Method("Equals", 1, [](Geocoded_Event& e, Args& a) {
       Require_Args(a, 1);
       return Variant(e.Equals(a[0]));
     });
-    t.Method("Load_by_Id", [](Geocoded_Event& e, Args& a) {
+    t.Method("Load_by_Id", 1, [](Geocoded_Event& e, Args& a) {
       Require_Args(a, 1);
       return Variant(e.Load_by_Id(a[0].To_Long()));
     });
-    t.Method("Load_from_Recordset", [](Geocoded_Event& e, Args& a) {
+    t.Method("Load_from_Recordset", 1, [](Geocoded_Event& e, Args& a) {
       Require_Args(a, 1);
       e.Load_from_Recordset(detail::Object_Argument(a[0]));
       return Variant();
     });
-    t.Method("Load_from_SQL", [](Geocoded_Event& e, Args& a) {
+    t.Method("Load_from_SQL", 1, [](Geocoded_Event& e, Args& a) {
       Require_Args(a, 1);
       e.Load_from_SQL(a[0].To_String());
       return Variant();
     });
-    t.Method("Save", [](Geocoded_Event& e, Args&) { return Variant(e.Save()); });
-    t.Method("Delete", [](Geocoded_Event& e, Args&) { return Variant(e.Delete()); });
-    t.Get("XML", [](Geocoded_Event& e, Args&) { return Variant(e.XML()); });
-    t.Method("Load_From_XML", [](Geocoded_Event& e, Args& a) {
+    t.Method("Save", 0, [](Geocoded_Event& e, Args&) { return Variant(e.Save()); });
+    t.Method("Delete", 0, [](Geocoded_Event& e, Args&) { return Variant(e.Delete()); });
+    t.Get("XML", 0, [](Geocoded_Event& e, Args&) { return Variant(e.XML()); });
+    t.Method("Load_From_XML", 1, [](Geocoded_Event& e, Args& a) {
       Require_Args(a, 1);
       return e.Load_From_XML(a[0].To_String());
     });
-    t.Method("Load_from_XMLDOM", [](Geocoded_Event& e, Args& a) {
+    t.Method("Load_from_XMLDOM", 1, [](Geocoded_Event& e, Args& a) {
       Require_Args(a, 1);
       return e.Load_from_XMLDOM(detail::Object_Argument(a[0]));
     });

@@ -18,36 +18,36 @@ const detail::Class_Registration<Geocoded_Circle> registration("Morvek.Geocoded_
 
 detail::Member_Table<Geocoded_Circle> Build_Table() {
   detail::Member_Table<Geocoded_Circle> t;
-  t.Get("Id", [](Geocoded_Circle& c, Args&) { return Variant(c.Id()); });
-  t.Get("Name", [](Geocoded_Circle& c, Args&) { return Variant(c.Name()); });
-  t.Put("Name", [](Geocoded_Circle& c, Args& a) {
+  t.Get("Id", 0, [](Geocoded_Circle& c, Args&) { return Variant(c.Id()); });
+  t.Get("Name", 0, [](Geocoded_Circle& c, Args&) { return Variant(c.Name()); });
+  t.Put("Name", 1, [](Geocoded_Circle& c, Args& a) {
     c.Set_Name(Put_Value(a).To_String());
     return Variant();
   });
-  t.Method("Inside", [](Geocoded_Circle& c, Args& a) {
+  t.Method("Inside", 1, [](Geocoded_Circle& c, Args& a) {
     Require_Args(a, 1);
     return Variant(c.Inside(Typed_Object_Argument<Geocoded_Point>(a[0])));
   });
-  t.Method("Overlaps", [](Geocoded_Circle& c, Args& a) {
+  t.Method("Overlaps", 1, [](Geocoded_Circle& c, Args& a) {
     Require_Args(a, 1);
     return Variant(c.Overlaps(Typed_Object_Argument<Geocoded_Region>(a[0])));
   });
-  t.Get("Area", [](Geocoded_Circle& c, Args&) { return Variant(c.Area()); });
-  t.Get("Extreme_North", [](Geocoded_Circle& c, Args&) { return Variant(c.Extreme_North()); });
-  t.Get("Extreme_South", [](Geocoded_Circle& c, Args&) { return Variant(c.Extreme_South()); });
-  t.Get("Extreme_East", [](Geocoded_Circle& c, Args&) { return Variant(c.Extreme_East()); });
-  t.Get("Extreme_West", [](Geocoded_Circle& c, Args&) { return Variant(c.Extreme_West()); });
-  t.Get("Radius", [](Geocoded_Circle& c, Args&) { return Variant(c.Radius()); });
-  t.Put("Radius", [](Geocoded_Circle& c, Args& a) {
+  t.Get("Area", 0, [](Geocoded_Circle& c, Args&) { return Variant(c.Area()); });
+  t.Get("Extreme_North", 0, [](Geocoded_Circle& c, Args&) { return Variant(c.Extreme_North()); });
+  t.Get("Extreme_South", 0, [](Geocoded_Circle& c, Args&) { return Variant(c.Extreme_South()); });
+  t.Get("Extreme_East", 0, [](Geocoded_Circle& c, Args&) { return Variant(c.Extreme_East()); });
+  t.Get("Extreme_West", 0, [](Geocoded_Circle& c, Args&) { return Variant(c.Extreme_West()); });
+  t.Get("Radius", 0, [](Geocoded_Circle& c, Args&) { return Variant(c.Radius()); });
+  t.Put("Radius", 1, [](Geocoded_Circle& c, Args& a) {
     c.Set_Radius(Put_Value(a).To_Single());
     return Variant();
   });
-  t.Get("Center", [](Geocoded_Circle& c, Args&) { return Variant(Object_Ref(c.Center())); });
-  t.Put_Ref("Center", [](Geocoded_Circle& c, Args& a) {
+  t.Get("Center", 0, [](Geocoded_Circle& c, Args&) { return Variant(Object_Ref(c.Center())); });
+  t.Put_Ref("Center", 1, [](Geocoded_Circle& c, Args& a) {
     c.Set_Center(Typed_Object_Argument<Geocoded_Point>(Put_Value(a)));
     return Variant();
   });
-  t.Get("XML", [](Geocoded_Circle& c, Args&) { return Variant(c.XML()); });
+  t.Get("XML", 0, [](Geocoded_Circle& c, Args&) { return Variant(c.XML()); });
   return t;
 }
 

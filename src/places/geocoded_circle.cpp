@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/stored_values.hpp"
 #include "common/text_forms.hpp"
 #include "geodesy/conversions.hpp"
 #include "morvek/error.hpp"
@@ -34,6 +35,12 @@ const Geocoded_Point& Geocoded_Circle::Required_Center() const {
   if (!center_) Raise(error_number::Object_Not_Set);
   return *center_;
 }
+
+void Geocoded_Circle::Set_Name(std::string name) {
+  name_ = detail::Xml_Carried_Text(std::move(name));
+}
+
+void Geocoded_Circle::Set_Radius(float miles) { radius_ = detail::Finite_Single(miles); }
 
 float Geocoded_Circle::Radius_Degrees() const { return detail::Miles_To_Degrees(radius_); }
 

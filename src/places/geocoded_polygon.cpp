@@ -56,6 +56,10 @@ std::shared_ptr<Geocoded_Polygon> Geocoded_Polygon::Create() {
   return std::make_shared<Geocoded_Polygon>();
 }
 
+void Geocoded_Polygon::Set_Name(std::string name) {
+  name_ = detail::Xml_Carried_Text(std::move(name));
+}
+
 bool Geocoded_Polygon::Inside(const std::shared_ptr<Geocoded_Point>& pt) const {
   if (vertices_->Count() < 3) return false;
   if (!pt) Raise(error_number::Object_Not_Set);

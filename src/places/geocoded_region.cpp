@@ -21,35 +21,39 @@ const detail::Class_Registration<Geocoded_Region> registration("Morvek.Geocoded_
 
 detail::Member_Table<Geocoded_Region> Build_Table() {
   detail::Member_Table<Geocoded_Region> t;
-  t.Get("Id", [](Geocoded_Region& r, Args&) { return Variant(r.Id()); });
-  t.Get("Name", [](Geocoded_Region& r, Args&) { return Variant(r.Name()); });
-  t.Put("Name", [](Geocoded_Region& r, Args& a) {
+  t.Get("Id", 0, [](Geocoded_Region& r, Args&) { return Variant(r.Id()); });
+  t.Get("Name", 0, [](Geocoded_Region& r, Args&) { return Variant(r.Name()); });
+  t.Put("Name", 1, [](Geocoded_Region& r, Args& a) {
     r.Set_Name(Put_Value(a).To_String());
     return Variant();
   });
-  t.Get("Region_Type", [](Geocoded_Region& r, Args&) { return Variant(r.Region_Type()); });
-  t.Put("Region_Type", [](Geocoded_Region& r, Args& a) {
+  t.Get("Region_Type", 0, [](Geocoded_Region& r, Args&) { return Variant(r.Region_Type()); });
+  t.Put("Region_Type", 1, [](Geocoded_Region& r, Args& a) {
     r.Set_Region_Type(Put_Value(a).To_Long());
     return Variant();
   });
-  t.Method("Inside", [](Geocoded_Region& r, Args& a) {
+  t.Method("Inside", 1, [](Geocoded_Region& r, Args& a) {
     Require_Args(a, 1);
     return Variant(r.Inside(detail::Typed_Object_Argument<Geocoded_Point>(a[0])));
   });
-  t.Method("Overlaps", [](Geocoded_Region& r, Args& a) {
+  t.Method("Overlaps", 1, [](Geocoded_Region& r, Args& a) {
     Require_Args(a, 1);
     return Variant(r.Overlaps(detail::Typed_Object_Argument<Geocoded_Region>(a[0])));
   });
-  t.Get("Area", [](Geocoded_Region& r, Args&) { return Variant(r.Area()); });
-  t.Get("Extreme_North", [](Geocoded_Region& r, Args&) { return Variant(r.Extreme_North()); });
-  t.Get("Extreme_South", [](Geocoded_Region& r, Args&) { return Variant(r.Extreme_South()); });
-  t.Get("Extreme_East", [](Geocoded_Region& r, Args&) { return Variant(r.Extreme_East()); });
-  t.Get("Extreme_West", [](Geocoded_Region& r, Args&) { return Variant(r.Extreme_West()); });
-  t.Get("XML", [](Geocoded_Region& r, Args&) { return Variant(r.XML()); });
+  t.Get("Area", 0, [](Geocoded_Region& r, Args&) { return Variant(r.Area()); });
+  t.Get("Extreme_North", 0, [](Geocoded_Region& r, Args&) { return Variant(r.Extreme_North()); });
+  t.Get("Extreme_South", 0, [](Geocoded_Region& r, Args&) { return Variant(r.Extreme_South()); });
+  t.Get("Extreme_East", 0, [](Geocoded_Region& r, Args&) { return Variant(r.Extreme_East()); });
+  t.Get("Extreme_West", 0, [](Geocoded_Region& r, Args&) { return Variant(r.Extreme_West()); });
+  t.Get("XML", 0, [](Geocoded_Region& r, Args&) { return Variant(r.XML()); });
   return t;
 }
 
 }  // namespace
+
+void Geocoded_Region::Set_Name(std::string name) {
+  name_ = detail::Xml_Carried_Text(std::move(name));
+}
 
 std::shared_ptr<Geocoded_Region> Geocoded_Region::Create() {
   return std::make_shared<Geocoded_Region>();

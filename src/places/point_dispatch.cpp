@@ -15,56 +15,56 @@ const detail::Class_Registration<Geocoded_Point> registration("Morvek.Geocoded_P
 
 detail::Member_Table<Geocoded_Point> Build_Table() {
   detail::Member_Table<Geocoded_Point> t;
-  t.Get("Id", [](Geocoded_Point& p, Args&) { return Variant(p.Id()); });
-  t.Get("Name", [](Geocoded_Point& p, Args&) { return Variant(p.Name()); });
-  t.Put("Name", [](Geocoded_Point& p, Args& a) {
+  t.Get("Id", 0, [](Geocoded_Point& p, Args&) { return Variant(p.Id()); });
+  t.Get("Name", 0, [](Geocoded_Point& p, Args&) { return Variant(p.Name()); });
+  t.Put("Name", 1, [](Geocoded_Point& p, Args& a) {
     p.Set_Name(Put_Value(a).To_String());
     return Variant();
   });
-  t.Get("Latitude", [](Geocoded_Point& p, Args&) { return Variant(p.Latitude()); });
-  t.Put("Latitude", [](Geocoded_Point& p, Args& a) {
+  t.Get("Latitude", 0, [](Geocoded_Point& p, Args&) { return Variant(p.Latitude()); });
+  t.Put("Latitude", 1, [](Geocoded_Point& p, Args& a) {
     p.Set_Latitude(Put_Value(a).To_Single());
     return Variant();
   });
-  t.Get("Longitude", [](Geocoded_Point& p, Args&) { return Variant(p.Longitude()); });
-  t.Put("Longitude", [](Geocoded_Point& p, Args& a) {
+  t.Get("Longitude", 0, [](Geocoded_Point& p, Args&) { return Variant(p.Longitude()); });
+  t.Put("Longitude", 1, [](Geocoded_Point& p, Args& a) {
     p.Set_Longitude(Put_Value(a).To_Single());
     return Variant();
   });
-  t.Method("Copy_To", [](Geocoded_Point& p, Args& a) {
+  t.Method("Copy_To", 1, [](Geocoded_Point& p, Args& a) {
     Require_Args(a, 1);
     p.Copy_To(a[0]);
     return Variant();
   });
-  t.Method("Equals", [](Geocoded_Point& p, Args& a) {
+  t.Method("Equals", 1, [](Geocoded_Point& p, Args& a) {
     Require_Args(a, 1);
     return Variant(p.Equals(a[0]));
   });
-  t.Method("Distance_To", [](Geocoded_Point& p, Args& a) {
+  t.Method("Distance_To", 1, [](Geocoded_Point& p, Args& a) {
     Require_Args(a, 1);
     return Variant(p.Distance_To(a[0]));
   });
-  t.Method("Bearing_To", [](Geocoded_Point& p, Args& a) {
+  t.Method("Bearing_To", 1, [](Geocoded_Point& p, Args& a) {
     Require_Args(a, 1);
     return Variant(p.Bearing_To(a[0]));
   });
-  t.Method("Load_by_Id", [](Geocoded_Point& p, Args& a) {
+  t.Method("Load_by_Id", 1, [](Geocoded_Point& p, Args& a) {
     Require_Args(a, 1);
     return Variant(p.Load_by_Id(a[0].To_Long()));
   });
-  t.Method("Load_from_Recordset", [](Geocoded_Point& p, Args& a) {
+  t.Method("Load_from_Recordset", 1, [](Geocoded_Point& p, Args& a) {
     Require_Args(a, 1);
     p.Load_from_Recordset(detail::Object_Argument(a[0]));
     return Variant();
   });
-  t.Method("Load_from_SQL", [](Geocoded_Point& p, Args& a) {
+  t.Method("Load_from_SQL", 1, [](Geocoded_Point& p, Args& a) {
     Require_Args(a, 1);
     p.Load_from_SQL(a[0].To_String());
     return Variant();
   });
-  t.Method("Save", [](Geocoded_Point& p, Args&) { return Variant(p.Save()); });
-  t.Method("Delete", [](Geocoded_Point& p, Args&) { return Variant(p.Delete()); });
-  t.Get("XML", [](Geocoded_Point& p, Args&) { return Variant(p.XML()); });
+  t.Method("Save", 0, [](Geocoded_Point& p, Args&) { return Variant(p.Save()); });
+  t.Method("Delete", 0, [](Geocoded_Point& p, Args&) { return Variant(p.Delete()); });
+  t.Get("XML", 0, [](Geocoded_Point& p, Args&) { return Variant(p.XML()); });
   return t;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/object_arguments.hpp"
+#include "common/stored_values.hpp"
 #include "common/text_forms.hpp"
 #include "morvek/error.hpp"
 #include "morvek/geocoded_point.hpp"
@@ -22,17 +23,17 @@ void Geocoded_Point::Reset() noexcept {
 }
 
 void Geocoded_Point::Set_Name(std::string name) {
-  name_ = std::move(name);
+  name_ = detail::Xml_Carried_Text(std::move(name));
   changed_ = true;
 }
 
-void Geocoded_Point::Set_Latitude(float degrees) noexcept {
-  latitude_ = degrees;
+void Geocoded_Point::Set_Latitude(float degrees) {
+  latitude_ = detail::Finite_Single(degrees);
   changed_ = true;
 }
 
-void Geocoded_Point::Set_Longitude(float degrees) noexcept {
-  longitude_ = degrees;
+void Geocoded_Point::Set_Longitude(float degrees) {
+  longitude_ = detail::Finite_Single(degrees);
   changed_ = true;
 }
 

@@ -19,8 +19,8 @@ const detail::Class_Registration<Geocoded_PointSet> registration("Morvek.Geocode
 
 detail::Member_Table<Geocoded_PointSet> Build_Table() {
   detail::Member_Table<Geocoded_PointSet> t;
-  t.Get("Name", [](Geocoded_PointSet& s, Args&) { return Variant(s.Name()); });
-  t.Put("Name", [](Geocoded_PointSet& s, Args& a) {
+  t.Get("Name", 0, [](Geocoded_PointSet& s, Args&) { return Variant(s.Name()); });
+  t.Put("Name", 1, [](Geocoded_PointSet& s, Args& a) {
     s.Set_Name(Put_Value(a).To_String());
     return Variant();
   });
@@ -28,20 +28,20 @@ detail::Member_Table<Geocoded_PointSet> Build_Table() {
     Require_Args(a, 1);
     return Variant(Object_Ref(s.Item(a[0])));
   };
-  t.Method("item", item).Method("", item);
-  t.Method("Count", [](Geocoded_PointSet& s, Args&) { return Variant(s.Count()); });
-  t.Method("Delete", [](Geocoded_PointSet& s, Args&) {
+  t.Method("item", 1, item).Method("", 1, item);
+  t.Method("Count", 0, [](Geocoded_PointSet& s, Args&) { return Variant(s.Count()); });
+  t.Method("Delete", 0, [](Geocoded_PointSet& s, Args&) {
     s.Delete();
     return Variant();
   });
-  t.Method("Remove", [](Geocoded_PointSet& s, Args& a) {
+  t.Method("Remove", 1, [](Geocoded_PointSet& s, Args& a) {
     Require_Args(a, 1);
     s.Remove(a[0]);
     return Variant();
   });
   auto new_enum = [](Geocoded_PointSet& s, Args&) { return Variant(s.NewEnum()); };
-  t.Method("NewEnum", new_enum).Method("_NewEnum", new_enum);
-  t.Method("Add", [](Geocoded_PointSet& s, Args& a) {
+  t.Method("NewEnum", 0, new_enum).Method("_NewEnum", 0, new_enum);
+  t.Method("Add", 4, [](Geocoded_PointSet& s, Args& a) {
     Require_Args(a, 1);
     auto point = detail::Typed_Object_Argument<Geocoded_Point>(a[0]);
     const std::string key = Arg_Missing(a, 1) ? std::string() : a[1].To_String();
@@ -50,13 +50,13 @@ detail::Member_Table<Geocoded_PointSet> Build_Table() {
     s.Add(point, key, before, after);
     return Variant();
   });
-  t.Method("Save", [](Geocoded_PointSet& s, Args&) { return Variant(s.Save()); });
-  t.Method("Load_from_Recordset", [](Geocoded_PointSet& s, Args& a) {
+  t.Method("Save", 0, [](Geocoded_PointSet& s, Args&) { return Variant(s.Save()); });
+  t.Method("Load_from_Recordset", 1, [](Geocoded_PointSet& s, Args& a) {
     Require_Args(a, 1);
     s.Load_from_Recordset(detail::Object_Argument(a[0]));
     return Variant();
   });
-  t.Get("XML", [](Geocoded_PointSet& s, Args&) { return Variant(s.XML()); });
+  t.Get("XML", 0, [](Geocoded_PointSet& s, Args&) { return Variant(s.XML()); });
   return t;
 }
 

@@ -19,27 +19,27 @@ const detail::Class_Registration<Geocoded_Polygon> registration("Morvek.Geocoded
 
 detail::Member_Table<Geocoded_Polygon> Build_Table() {
   detail::Member_Table<Geocoded_Polygon> t;
-  t.Get("Id", [](Geocoded_Polygon& p, Args&) { return Variant(p.Id()); });
-  t.Get("Name", [](Geocoded_Polygon& p, Args&) { return Variant(p.Name()); });
-  t.Put("Name", [](Geocoded_Polygon& p, Args& a) {
+  t.Get("Id", 0, [](Geocoded_Polygon& p, Args&) { return Variant(p.Id()); });
+  t.Get("Name", 0, [](Geocoded_Polygon& p, Args&) { return Variant(p.Name()); });
+  t.Put("Name", 1, [](Geocoded_Polygon& p, Args& a) {
     p.Set_Name(Put_Value(a).To_String());
     return Variant();
   });
-  t.Method("Inside", [](Geocoded_Polygon& p, Args& a) {
+  t.Method("Inside", 1, [](Geocoded_Polygon& p, Args& a) {
     Require_Args(a, 1);
     return Variant(p.Inside(Typed_Object_Argument<Geocoded_Point>(a[0])));
   });
-  t.Method("Overlaps", [](Geocoded_Polygon& p, Args& a) {
+  t.Method("Overlaps", 1, [](Geocoded_Polygon& p, Args& a) {
     Require_Args(a, 1);
     return Variant(p.Overlaps(Typed_Object_Argument<Geocoded_Region>(a[0])));
   });
-  t.Get("Area", [](Geocoded_Polygon& p, Args&) { return Variant(p.Area()); });
-  t.Get("Extreme_North", [](Geocoded_Polygon& p, Args&) { return Variant(p.Extreme_North()); });
-  t.Get("Extreme_South", [](Geocoded_Polygon& p, Args&) { return Variant(p.Extreme_South()); });
-  t.Get("Extreme_East", [](Geocoded_Polygon& p, Args&) { return Variant(p.Extreme_East()); });
-  t.Get("Extreme_West", [](Geocoded_Polygon& p, Args&) { return Variant(p.Extreme_West()); });
-  t.Get("Points", [](Geocoded_Polygon& p, Args&) { return Variant(Object_Ref(p.Points())); });
-  t.Get("XML", [](Geocoded_Polygon& p, Args&) { return Variant(p.XML()); });
+  t.Get("Area", 0, [](Geocoded_Polygon& p, Args&) { return Variant(p.Area()); });
+  t.Get("Extreme_North", 0, [](Geocoded_Polygon& p, Args&) { return Variant(p.Extreme_North()); });
+  t.Get("Extreme_South", 0, [](Geocoded_Polygon& p, Args&) { return Variant(p.Extreme_South()); });
+  t.Get("Extreme_East", 0, [](Geocoded_Polygon& p, Args&) { return Variant(p.Extreme_East()); });
+  t.Get("Extreme_West", 0, [](Geocoded_Polygon& p, Args&) { return Variant(p.Extreme_West()); });
+  t.Get("Points", 0, [](Geocoded_Polygon& p, Args&) { return Variant(Object_Ref(p.Points())); });
+  t.Get("XML", 0, [](Geocoded_Polygon& p, Args&) { return Variant(p.XML()); });
   return t;
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/class_registration.hpp"
 #include "common/object_arguments.hpp"
+#include "common/stored_values.hpp"
 #include "morvek/error.hpp"
 #include "readings/invalid_metric.hpp"
 
@@ -40,25 +41,26 @@ void GPS_Reading::Reset() noexcept {
 }
 
 // Setters store the value as given (no range check) and mark the reading changed even
-// when the value is the same, so that the next Save writes it.
-void GPS_Reading::Set_Latitude(float v) noexcept {
-  latitude_ = v;
+// when the value is the same, so that the next Save writes it. Only values that can be
+// stored and read back get in: no NaN, no infinity, no date outside the date range.
+void GPS_Reading::Set_Latitude(float v) {
+  latitude_ = detail::Finite_Single(v);
   changed_ = true;
 }
-void GPS_Reading::Set_Longitude(float v) noexcept {
-  longitude_ = v;
+void GPS_Reading::Set_Longitude(float v) {
+  longitude_ = detail::Finite_Single(v);
   changed_ = true;
 }
-void GPS_Reading::Set_Speed(float v) noexcept {
-  speed_ = v;
+void GPS_Reading::Set_Speed(float v) {
+  speed_ = detail::Finite_Single(v);
   changed_ = true;
 }
-void GPS_Reading::Set_Direction(float v) noexcept {
-  direction_ = v;
+void GPS_Reading::Set_Direction(float v) {
+  direction_ = detail::Finite_Single(v);
   changed_ = true;
 }
-void GPS_Reading::Set_GMT(double v) noexcept {
-  gmt_ = v;
+void GPS_Reading::Set_GMT(double v) {
+  gmt_ = detail::Date_Serial(v);
   changed_ = true;
 }
 void GPS_Reading::Set_Locked(bool v) noexcept {

@@ -1,30 +1,36 @@
-// GPS_Reading::Load_from_NMEA: a reading from one $GPRMC-shaped sentence, with the
-// receiver's own field conversions.
+// GPS_Reading::Load_from_NMEA: a reading from one RMC sentence, all or nothing, with the
+// receiver's own field conversions and rule sets.
 
-#include <optional>
-
+#include "morvek/error.hpp"
 #include "morvek/gps_reading.hpp"
-#include "nmea/nmea_fields.hpp"
+#include "nmea/sentence_rules.hpp"
 
 namespace morvek {
 
-bool GPS_Reading::Load_from_NMEA(const std::string& sentence) {
-  // Field 0 names the sentence and is not examined; the checksum rides on the last field.
-  std::vector<std::string_view> fields = detail::Split_Nmea_Fields(sentence);
-  if (fields.size() < 10) return false;
+bool GPS_Reading::Load_from_NMEA(const std::string& sentence, std::int32_t rule_set) {
+  if (!detail::Is_Sentence_Rules(rule_set)) Raise(error_number::Invalid_Procedure_Call);
+  const detail::Rmc_Rules rules(rule_set);
+  const detail::Rmc_Sentence rmc = detail::Parse_Rmc(sentence, rules.Suffix());
+  // Under the receiver's rules field 0 is not examined and the checksum rides on the last
+  // field; rule set 1 wants an RMC sentence whose checksum, when it has one, matches.
+  if (rules.Any_Receiver() && (!rules.Accepts(rmc.identifier) || rules.Refuses(rmc, sentence)))
+    return false;
+  if (rmc.fields.count < 10) return false;
   // Everything converts first, so that a sentence that fails leaves the reading as it was.
-  std::optional<double> gmt = detail::Nmea_Fix_Time(fields[9], fields[1]);
-  std::optional<float> latitude = detail::Nmea_Coordinate(fields[3]);
-  std::optional<float> longitude = detail::Nmea_Coordinate(fields[5]);
-  std::optional<float> speed = detail::Nmea_Number(fields[7]);
-  std::optional<float> direction = detail::Nmea_Number(fields[8]);
-  if (!gmt || !latitude || !longitude || !speed || !direction) return false;
-  Set_Locked(fields[2] == "A");
+  std::optional<double> gmt = rmc.Fix_Time();
+  std::optional<float> latitude = rmc.Signed_Latitude();
+  std::optional<float> longitude = rmc.Signed_Longitude();
+  const bool keep_speed = !rmc.speed_knots && rules.Keeps_Old_Value(rmc, 7);
+  const bool keep_direction = !rmc.course && rules.Keeps_Old_Value(rmc, 8);
+  if (!gmt || !latitude || !longitude || !(rmc.speed_knots || keep_speed) ||
+      !(rmc.course || keep_direction))
+    return false;
+  Set_Locked(rules.Locked(rmc));
   Set_GMT(*gmt);
-  Set_Latitude(fields[4] == "S" ? -*latitude : *latitude);
-  Set_Longitude(fields[6] == "W" ? -*longitude : *longitude);
-  Set_Speed(*speed);
-  Set_Direction(*direction);
+  Set_Latitude(*latitude);
+  Set_Longitude(*longitude);
+  if (rmc.speed_knots) Set_Speed(*rmc.speed_knots);
+  if (rmc.course) Set_Direction(*rmc.course);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "common/member_table.hpp"
 #include "loop/thread_owned.hpp"
 #include "morvek/error.hpp"
+#include "readings/sentence_rules_argument.hpp"
 #include "receiver/receiver_window.hpp"
 
 namespace morvek {
@@ -119,6 +120,9 @@ void GPS::Set_Mode(std::int32_t mode) {
   window.Set_Mode(static_cast<std::int16_t>(mode));
 }
 
+std::int16_t GPS::Sentence_Rules() const { return window_->Sentence_Rules(); }
+void GPS::Set_Sentence_Rules(std::int32_t rules) { window_->Set_Sentence_Rules(rules); }
+
 Object_Ref GPS::Current_Reading() const {
   detail::Receiver_Window& window = Owned();
   Object_Ref copy = Create_Object("Morvek.GPS_Reading");
@@ -178,32 +182,38 @@ Variant GPS::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
         return Variant();
       };
     };
-    t.Get("Latitude", [](GPS& g, Args&) { return Variant(g.Latitude()); })
-        .Get("Longitude", [](GPS& g, Args&) { return Variant(g.Longitude()); })
-        .Get("GMT", [](GPS& g, Args&) { return Variant::Date(g.GMT()); })
-        .Get("Direction", [](GPS& g, Args&) { return Variant(g.Direction()); })
-        .Get("Speed", [](GPS& g, Args&) { return Variant(g.Speed()); })
-        .Get("Locked", [](GPS& g, Args&) { return Variant(g.Locked()); })
-        .Get("Mode", [](GPS& g, Args&) { return Variant(g.Mode()); })
-        .Put("Mode",
+    t.Get("Latitude", 0, [](GPS& g, Args&) { return Variant(g.Latitude()); })
+        .Get("Longitude", 0, [](GPS& g, Args&) { return Variant(g.Longitude()); })
+        .Get("GMT", 0, [](GPS& g, Args&) { return Variant::Date(g.GMT()); })
+        .Get("Direction", 0, [](GPS& g, Args&) { return Variant(g.Direction()); })
+        .Get("Speed", 0, [](GPS& g, Args&) { return Variant(g.Speed()); })
+        .Get("Locked", 0, [](GPS& g, Args&) { return Variant(g.Locked()); })
+        .Get("Mode", 0, [](GPS& g, Args&) { return Variant(g.Mode()); })
+        .Put("Mode", 1,
              [](GPS& g, Args& a) {
                // Narrowed to 16 bits: Overflow (6) outside the range, nothing changed.
                g.Set_Mode(Put_Value(a).To_Integer());
                return Variant();
              })
-        .Method("Current_Reading", [](GPS& g, Args&) { return Variant(g.Current_Reading()); })
-        .Method("Enable", run(&GPS::Enable))
-        .Method("Disable", run(&GPS::Disable))
-        .Method("Show_GUI", run(&GPS::Show_GUI))
-        .Method("Hide_GUI", run(&GPS::Hide_GUI))
-        .Get("Settings", [](GPS& g, Args&) { return Variant(g.Settings()); })
-        .Put("Settings",
+        .Get("Sentence_Rules", 0, [](GPS& g, Args&) { return Variant(g.Sentence_Rules()); })
+        .Put("Sentence_Rules", 1,
+             [](GPS& g, Args& a) {
+               g.Set_Sentence_Rules(detail::Sentence_Rules_Argument(Put_Value(a)));
+               return Variant();
+             })
+        .Method("Current_Reading", 0, [](GPS& g, Args&) { return Variant(g.Current_Reading()); })
+        .Method("Enable", 0, run(&GPS::Enable))
+        .Method("Disable", 0, run(&GPS::Disable))
+        .Method("Show_GUI", 0, run(&GPS::Show_GUI))
+        .Method("Hide_GUI", 0, run(&GPS::Hide_GUI))
+        .Get("Settings", 0, [](GPS& g, Args&) { return Variant(g.Settings()); })
+        .Put("Settings", 1,
              [](GPS& g, Args& a) {
                g.Set_Settings(Put_Value(a).To_String());
                return Variant();
              })
-        .Get("CommPort", [](GPS& g, Args&) { return Variant(g.CommPort()); })
-        .Put("CommPort", [](GPS& g, Args& a) {
+        .Get("CommPort", 0, [](GPS& g, Args&) { return Variant(g.CommPort()); })
+        .Put("CommPort", 1, [](GPS& g, Args& a) {
           g.Set_CommPort(Put_Value(a).To_Integer());
           return Variant();
         });

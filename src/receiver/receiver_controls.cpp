@@ -1,5 +1,8 @@
 // The window's controls: the layout table and the control objects.
 
+#include <iterator>
+#include <string_view>
+
 #include "common/member_table.hpp"
 #include "common/names.hpp"
 #include "receiver/receiver_window.hpp"
@@ -42,6 +45,41 @@ constexpr Control_Spec Layout[Receiver_Window::Layout_Size] = {
     {K::Push_Button, "Button_HideGUI", "", "&Hide This Window", {9120, 1560, 2055, 375}, 1, false},
 };
 
+// Every Control_Id names the control at its position in the table.
+constexpr bool Ids_Follow_The_Layout() {
+  struct Id_Name {
+    Control_Id id;
+    std::string_view name;
+  };
+  constexpr Id_Name ids[] = {
+      {Control_Id::Position, "Position"},
+      {Control_Id::lblLat, "lblLat"},
+      {Control_Id::txtLatitude, "txtLatitude"},
+      {Control_Id::lblLon, "lblLon"},
+      {Control_Id::txtLongitude, "txtLongitude"},
+      {Control_Id::label_Speed, "label_Speed"},
+      {Control_Id::text_speed, "text_speed"},
+      {Control_Id::lblHeading, "lblHeading"},
+      {Control_Id::txtHeading, "txtHeading"},
+      {Control_Id::lblGMT, "lblGMT"},
+      {Control_Id::txtGMT, "txtGMT"},
+      {Control_Id::label_locked, "label_locked"},
+      {Control_Id::text_Locked, "text_Locked"},
+      {Control_Id::framePort, "framePort"},
+      {Control_Id::label_COM_ID, "label_COM_ID"},
+      {Control_Id::Button_Enable, "Button_Enable"},
+      {Control_Id::Button_Disable, "Button_Disable"},
+      {Control_Id::Label_last_message, "Label_last_message"},
+      {Control_Id::LastSentence, "LastSentence"},
+      {Control_Id::Button_HideGUI, "Button_HideGUI"},
+  };
+  if (std::size(ids) != static_cast<std::size_t>(Control_Id::Count)) return false;
+  for (const Id_Name& entry : ids)
+    if (entry.name != Layout[static_cast<std::size_t>(entry.id)].name) return false;
+  return true;
+}
+static_assert(Ids_Follow_The_Layout());
+
 const Member_Table<Control>& Control_Members() {
   static const Member_Table<Control> table = [] {
     Member_Table<Control> t;
@@ -60,24 +98,24 @@ const Member_Table<Control>& Control_Members() {
         return {};
       };
     };
-    t.Get("Caption", text_of(Control_Kind::Label))
-        .Put("Caption", set_text_of(Control_Kind::Label))
-        .Get("Text", text_of(Control_Kind::Text_Box))
-        .Put("Text", set_text_of(Control_Kind::Text_Box))
-        .Get("Visible", [](Control& c, Args&) { return Variant(c.Visible()); })
-        .Put("Visible",
+    t.Get("Caption", 0, text_of(Control_Kind::Label))
+        .Put("Caption", 1, set_text_of(Control_Kind::Label))
+        .Get("Text", 0, text_of(Control_Kind::Text_Box))
+        .Put("Text", 1, set_text_of(Control_Kind::Text_Box))
+        .Get("Visible", 0, [](Control& c, Args&) { return Variant(c.Visible()); })
+        .Put("Visible", 1,
              [](Control& c, Args& a) {
                c.Set_Visible(Put_Value(a).To_Boolean());
                return Variant();
              })
-        .Get("Name", [](Control& c, Args&) { return Variant(c.Name()); })
-        .Get("Left", [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().left}); })
-        .Get("Top", [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().top}); })
-        .Get("Width", [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().width}); })
-        .Get("Height", [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().height}); })
-        .Get("TabIndex",
+        .Get("Name", 0, [](Control& c, Args&) { return Variant(c.Name()); })
+        .Get("Left", 0, [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().left}); })
+        .Get("Top", 0, [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().top}); })
+        .Get("Width", 0, [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().width}); })
+        .Get("Height", 0, [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().height}); })
+        .Get("TabIndex", 0,
              [](Control& c, Args&) { return Variant(static_cast<std::int16_t>(c.Tab_Index())); })
-        .Method("Click", [](Control& c, Args&) {
+        .Method("Click", 0, [](Control& c, Args&) {
           if (c.Kind() != Control_Kind::Push_Button) Raise(error_number::Member_Not_Found);
           c.Click();
           return Variant();
@@ -100,10 +138,23 @@ Control::Control(std::weak_ptr<Receiver_Window> owner, Control_Kind kind, std::s
       tab_index_(tab_index),
       bold_(bold) {}
 
-void Control::Set_Text(std::string text, bool always_tell_view) {
+void Control::Set_Text(std::string_view text, bool always_tell_view) {
+  // A label still waiting for its reading's text takes the new text instead. No view is
+  // attached while one waits, so there is no one to tell.
+  if (unformatted_) {
+    unformatted_ = false;
+    text_.assign(text);
+    return;
+  }
   if (text == text_ && !always_tell_view) return;
-  text_ = std::move(text);
+  text_.assign(text);
   if (auto window = owner_.lock()) window->Control_Changed(*this);
+}
+
+void Control::Format_Now() const {
+  // The window formats every waiting label at once; a window outlives its waiting labels
+  // (Close formats them).
+  if (auto window = owner_.lock()) window->Format_Reading_Labels();
 }
 
 void Control::Set_Visible(bool visible) {
@@ -152,12 +203,6 @@ std::shared_ptr<Control> Receiver_Window::Control_Named(std::string_view name) {
   std::shared_ptr<Control> control = Find_Control(name);
   if (!control) Raise(error_number::Member_Not_Found);
   return control;
-}
-
-Control& Receiver_Window::Named(std::string_view name) {
-  std::shared_ptr<Control> control = Find_Control(name);
-  if (!control) Raise(error_number::Member_Not_Found);  // a misspelt name in this file
-  return *control;
 }
 
 void Receiver_Window::Control_Changed(const Control& control) {

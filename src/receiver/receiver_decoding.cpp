@@ -1,9 +1,12 @@
-// The receiver's input side: framing the serial text into sentences, decoding $GPRMC
-// into the current reading, and the heartbeat with its simulator and no-data report.
+// The receiver's input side: framing the serial text into sentences, decoding RMC
+// sentences into the current reading under the window's rule set, and the heartbeat with
+// its simulator and no-data report.
 
 #include "loop/loop_clock.hpp"
+#include "morvek/error.hpp"
 #include "morvek/failure_hook.hpp"
-#include "nmea/nmea_fields.hpp"
+#include "nmea/rmc_sentence.hpp"
+#include "nmea/sentence_rules.hpp"
 #include "receiver/receiver_window.hpp"
 
 namespace morvek::detail {
@@ -52,54 +55,72 @@ void Receiver_Window::Take_Line(std::string_view line) {
   while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   std::size_t dollar = line.find('$');
   if (dollar == std::string_view::npos) return;  // not a sentence: no trace, not data
-  std::string sentence(line.substr(dollar));
+  std::string_view sentence = line.substr(dollar);
   // Every framed sentence replaces what the user may have typed into the box.
-  Named("LastSentence").Set_Text(sentence, /*always_tell_view=*/true);
+  At(Control_Id::LastSentence).Set_Text(sentence, /*always_tell_view=*/true);
   Parse_Sentence(sentence);
+}
+
+void Receiver_Window::Set_Sentence_Rules(std::int32_t rules) {
+  if (!Is_Sentence_Rules(rules)) Raise(error_number::Invalid_Procedure_Call);
+  sentence_rules_ = static_cast<std::int16_t>(rules);
 }
 
 void Receiver_Window::Parse_Sentence(std::string_view sentence) {
   std::shared_ptr<Object> keep_alive = weak_from_this().lock();
   // Any failure ends the decoding silently; what was stored stays stored.
   try {
-    std::vector<std::string_view> fields = Split_Nmea_Fields(sentence);
     last_data_time_ = Message_Loop::Current().Now();
-    if (fields[0] != "$GPRMC") {
-      if (Named("text_Locked").Text() == "--") {
+    const Rmc_Rules rules(sentence_rules_);
+    if (!rules.Accepts(Nmea_Identifier(sentence))) {
+      if (rules.Refuses(sentence)) return;
+      // Any other sentence shows that the receiver is alive.
+      if (status_ == Receiver_Status::No_Data) {
         Show_Poor_Signal();
         Raise_Unlocked();
       }
       return;
     }
-    std::shared_ptr<GPS_Reading> reading = Reading();
-    if (fields.size() < 3) return;
-    reading->Set_Locked(fields[2] == "A");
-    if (fields.size() < 10) return;
-    std::optional<double> gmt = Nmea_Fix_Time(fields[9], fields[1]);
-    if (!gmt) return;
-    reading->Set_GMT(*gmt);
-    if (!reading->Locked()) {
-      Show_Poor_Signal();
-      Raise_Unlocked();
-      return;
-    }
-    std::optional<float> latitude = Nmea_Coordinate(fields[3]);
-    if (!latitude) return;
-    reading->Set_Latitude(fields[4] == "S" ? -*latitude : *latitude);
-    std::optional<float> longitude = Nmea_Coordinate(fields[5]);
-    if (!longitude) return;
-    reading->Set_Longitude(fields[6] == "W" ? -*longitude : *longitude);
-    std::optional<float> speed = Nmea_Number(fields[7]);
-    if (!speed) return;
-    reading->Set_Speed(*speed);
-    std::optional<float> direction = Nmea_Number(fields[8]);
-    if (!direction) return;
-    reading->Set_Direction(*direction);
-    Show_Reading();
-    Raise_New_Reading();
+    const Rmc_Sentence rmc = Parse_Rmc(sentence, rules.Suffix());
+    if (rules.Refuses(rmc, sentence)) return;
+    Decode_Rmc(rmc, rules);
   } catch (...) {
     Report_Failure(std::current_exception(), "GPS.Parse_Sentence");
   }
+}
+
+// Stores field by field, in the order that decides what a failing sentence leaves behind.
+void Receiver_Window::Decode_Rmc(const Rmc_Sentence& rmc, const Rmc_Rules& rules) {
+  GPS_Reading& reading = *Reading();
+  if (rmc.fields.count < 3) return;
+  reading.Set_Locked(rules.Locked(rmc));
+  if (rmc.fields.count < 10) return;
+  std::optional<double> gmt = rmc.Fix_Time();
+  if (!gmt) return;
+  reading.Set_GMT(*gmt);
+  if (!reading.Locked()) {
+    Show_Poor_Signal();
+    Raise_Unlocked();
+    return;
+  }
+  std::optional<float> latitude = rmc.Signed_Latitude();
+  if (!latitude) return;
+  reading.Set_Latitude(*latitude);
+  std::optional<float> longitude = rmc.Signed_Longitude();
+  if (!longitude) return;
+  reading.Set_Longitude(*longitude);
+  if (rmc.speed_knots) {
+    reading.Set_Speed(*rmc.speed_knots);
+  } else if (!rules.Keeps_Old_Value(rmc, 7)) {
+    return;
+  }
+  if (rmc.course) {
+    reading.Set_Direction(*rmc.course);
+  } else if (!rules.Keeps_Old_Value(rmc, 8)) {
+    return;
+  }
+  Show_Reading();
+  Raise_New_Reading();
 }
 
 void Receiver_Window::Heartbeat_Tick() {

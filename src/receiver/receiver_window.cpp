@@ -66,6 +66,11 @@ void Receiver_Window::Ensure_Loaded() {
 void Receiver_Window::Close() noexcept {
   if (closed_) return;
   closed_ = true;
+  try {
+    Format_Reading_Labels(/*only_if_held=*/true);  // a host may keep a label beyond its window
+  } catch (...) {
+    Report_Failure(std::current_exception(), "GPS.Close");
+  }
   port_.Close();
   if (heartbeat_ != 0) {
     Message_Loop::Timer_Id heartbeat = heartbeat_;
@@ -96,6 +101,7 @@ void Receiver_Window::Show_GUI() {
   bool new_view = false;
   if (!view_) {
     if (Window_View_Factory factory = Current_Window_View_Factory()) {
+      Format_Reading_Labels();  // a view reads every label as it is made, and then follows them
       view_ = factory(*this);
       new_view = view_ != nullptr;
     }
@@ -182,17 +188,17 @@ Variant Receiver_Window::Invoke(std::string_view member, Invoke_Kind kind, Args&
         return Variant();
       };
     };
-    t.Get("Caption",
+    t.Get("Caption", 0,
           [](Receiver_Window& w, Args&) {
             w.Ensure_Loaded();
             return Variant(w.Caption());
           })
-        .Get("Visible",
+        .Get("Visible", 0,
              [](Receiver_Window& w, Args&) {
                w.Ensure_Loaded();
                return Variant(w.Visible());
              })
-        .Put("Visible",
+        .Put("Visible", 1,
              [](Receiver_Window& w, Args& a) {
                if (Put_Value(a).To_Boolean()) {
                  w.Show_GUI();
@@ -201,19 +207,19 @@ Variant Receiver_Window::Invoke(std::string_view member, Invoke_Kind kind, Args&
                }
                return Variant();
              })
-        .Method("Show_GUI", run(&Receiver_Window::Show_GUI))
-        .Method("Hide_GUI", run(&Receiver_Window::Hide_GUI))
-        .Method("Request_Close", run(&Receiver_Window::Request_Close))
-        .Method("Enable", run(&Receiver_Window::Enable))
-        .Method("Disable", run(&Receiver_Window::Disable))
-        .Get("CommPort", [](Receiver_Window& w, Args&) { return Variant(w.CommPort()); })
-        .Put("CommPort",
+        .Method("Show_GUI", 0, run(&Receiver_Window::Show_GUI))
+        .Method("Hide_GUI", 0, run(&Receiver_Window::Hide_GUI))
+        .Method("Request_Close", 0, run(&Receiver_Window::Request_Close))
+        .Method("Enable", 0, run(&Receiver_Window::Enable))
+        .Method("Disable", 0, run(&Receiver_Window::Disable))
+        .Get("CommPort", 0, [](Receiver_Window& w, Args&) { return Variant(w.CommPort()); })
+        .Put("CommPort", 1,
              [](Receiver_Window& w, Args& a) {
                w.Set_CommPort(Put_Value(a).To_Integer());
                return Variant();
              })
-        .Get("Settings", [](Receiver_Window& w, Args&) { return Variant(w.Settings()); })
-        .Put("Settings", [](Receiver_Window& w, Args& a) {
+        .Get("Settings", 0, [](Receiver_Window& w, Args&) { return Variant(w.Settings()); })
+        .Put("Settings", 1, [](Receiver_Window& w, Args& a) {
           w.Set_Settings(Put_Value(a).To_String());
           return Variant();
         });

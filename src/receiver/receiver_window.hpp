@@ -20,8 +20,10 @@
 #include "morvek/gps_reading.hpp"
 #include "morvek/message_loop.hpp"
 #include "morvek/object.hpp"
+#include "morvek/regional_settings.hpp"
 #include "morvek/variant.hpp"
 #include "morvek/window_view.hpp"
+#include "nmea/sentence_rules.hpp"
 #include "receiver/serial_port.hpp"
 
 namespace morvek::detail {
@@ -45,13 +47,18 @@ class Control : public Object, public Window_Control {
   int Tab_Index() const noexcept override { return tab_index_; }
   // "bold" is MS Sans Serif 9.75 pt, weight 700; others use the window's default font.
   bool Bold() const noexcept override { return bold_; }
-  const std::string& Text() const noexcept override { return text_; }
+  // A value label whose reading has not been formatted yet (see Show_Reading) is
+  // formatted here, on its first read.
+  const std::string& Text() const override {
+    if (unformatted_) Format_Now();
+    return text_;
+  }
   bool Visible() const noexcept override { return visible_; }
 
   // Model changes; each tells the view when the value really changed.
   // `always_tell_view`: tell the view even when the text is unchanged, so a view that
   // lets the user type (LastSentence) shows the model's text again.
-  void Set_Text(std::string text, bool always_tell_view = false);
+  void Set_Text(std::string_view text, bool always_tell_view = false);
   void Set_Visible(bool visible);
   // A push button's press: runs the window's Enable, Disable or Hide_GUI. Nothing for
   // other kinds. A view calls this when the user presses the button.
@@ -60,6 +67,9 @@ class Control : public Object, public Window_Control {
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
  private:
+  friend class Receiver_Window;
+  void Format_Now() const;
+
   std::weak_ptr<Receiver_Window> owner_;  // a host may keep a control beyond its window
   Control_Kind kind_;
   std::string name_, parent_, text_;
@@ -67,13 +77,43 @@ class Control : public Object, public Window_Control {
   int tab_index_;
   bool bold_;
   bool visible_ = true;
+  // The text is the window's shown reading, still to be formatted into text_.
+  mutable bool unformatted_ = false;
 };
 
+// The controls in layout-table order, for the window's own access (hosts and views find
+// them by name).
+enum class Control_Id : std::size_t {
+  Position,
+  lblLat,
+  txtLatitude,
+  lblLon,
+  txtLongitude,
+  label_Speed,
+  text_speed,
+  lblHeading,
+  txtHeading,
+  lblGMT,
+  txtGMT,
+  label_locked,
+  text_Locked,
+  framePort,
+  label_COM_ID,
+  Button_Enable,
+  Button_Disable,
+  Label_last_message,
+  LastSentence,
+  Button_HideGUI,
+  Count
+};
+
+// The receiver's status as the display shows it (the lock label reads "Yes", "No", "--").
+enum class Receiver_Status { Unknown, Reading, Poor_Signal, No_Data };
+
 // The fixed sentence the heartbeat decodes in simulator mode. Its checksum is wrong on
-// purpose (as the receivers' test sentence has always carried it); checksums are not
-// verified.
-inline constexpr std::string_view Simulator_Sentence =
-    "$GPRMC,123456,A,3544.032,N,07844.867,W,012.3,180.0,010101,009.0,W*7B";
+// purpose (as the receivers' test sentence has always carried it); every rule set
+// decodes it.
+inline constexpr std::string_view Simulator_Sentence = Simulator_Rmc_Sentence;
 
 // Receive buffer bound: when more characters arrive without a line end, the oldest are
 // dropped.
@@ -82,6 +122,7 @@ inline constexpr std::size_t Input_Buffer_Limit = 4096;
 class Receiver_Window : public Object, public Window_Model {
  public:
   static constexpr int Layout_Size = 20;  // controls in the layout table
+  static_assert(static_cast<std::size_t>(Control_Id::Count) == Layout_Size);
   static constexpr std::int32_t Heartbeat_Interval_Ms = 15000;
 
   struct Events {
@@ -141,6 +182,12 @@ class Receiver_Window : public Object, public Window_Model {
   std::int16_t Mode() const noexcept { return mode_; }
   void Set_Mode(std::int16_t mode) noexcept { mode_ = mode; }
   std::int16_t No_Data_Timeout() const noexcept { return no_data_timeout_; }
+  // The sentence rule set (0 or 1, see nmea/sentence_rules.hpp). It belongs to the
+  // window's owner: the load, Mode and the port leave it as it is. Other values raise 5.
+  std::int16_t Sentence_Rules() const noexcept { return sentence_rules_; }
+  void Set_Sentence_Rules(std::int32_t rules);
+  // What the display shows: set by Show_Reading, Show_Poor_Signal and Show_No_Data.
+  Receiver_Status Status() const noexcept { return status_; }
   double Last_Data_Time() const noexcept { return last_data_time_; }
   const std::string& Input_Buffer() const noexcept { return input_buffer_; }
   // The current reading, created on first use.
@@ -169,8 +216,12 @@ class Receiver_Window : public Object, public Window_Model {
   void Take_Line(std::string_view line);
   // `where` names the member for the failure hook.
   void Reconfigure(const std::function<void()>& change, std::string_view where);
-  Control& Named(std::string_view name);
+  Control& At(Control_Id id) const noexcept { return *controls_[static_cast<std::size_t>(id)]; }
+  void Decode_Rmc(const Rmc_Sentence& rmc, const Rmc_Rules& rules);
   void Show_Reading();
+  // Writes the value labels that wait for their text; with `only_if_held`, only when
+  // someone besides the window holds one of them.
+  void Format_Reading_Labels(bool only_if_held = false);
   void Show_Poor_Signal();
   void Show_No_Data();
   void Show_Port_State();
@@ -197,6 +248,17 @@ class Receiver_Window : public Object, public Window_Model {
   std::int16_t no_data_timeout_ = 0;
   std::string input_buffer_;
   double last_data_time_ = 0;
+  std::int16_t sentence_rules_ = 0;
+  Receiver_Status status_ = Receiver_Status::Unknown;
+
+  // The values Show_Reading showed while no view was attached, and the regional
+  // settings of that moment: the value labels are formatted from them when first read.
+  struct Shown_Reading {
+    float latitude, longitude, direction, speed;
+    double gmt;
+  };
+  Shown_Reading shown_{};
+  Regional_Settings shown_settings_;
 };
 
 }  // namespace morvek::detail

@@ -45,8 +45,8 @@ void Database::Set_ConnectionString(const Variant& value) {
 Variant Database::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
   static const auto table = [] {
     detail::Member_Table<Database> t;
-    t.Get("ConnectionString", [](Database& d, Args&) { return Variant(d.ConnectionString()); });
-    t.Put("ConnectionString", [](Database& d, Args& a) {
+    t.Get("ConnectionString", 0, [](Database& d, Args&) { return Variant(d.ConnectionString()); });
+    t.Put("ConnectionString", 1, [](Database& d, Args& a) {
       d.Set_ConnectionString(detail::Put_Value(a));
       return Variant();
     });

@@ -53,20 +53,20 @@ std::optional<std::string> Xml_Document::Select_Single_Text(std::string_view xpa
 Variant Xml_Document::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
   static const detail::Member_Table<Xml_Document> table = [] {
     detail::Member_Table<Xml_Document> t;
-    t.Method("loadXML", [](Xml_Document& self, Args& a) {
+    t.Method("loadXML", 1, [](Xml_Document& self, Args& a) {
       detail::Require_Args(a, 1);
       return Variant(self.Load_XML(a[0].To_String()));
     });
-    t.Method("setProperty", [](Xml_Document& self, Args& a) {
+    t.Method("setProperty", 2, [](Xml_Document& self, Args& a) {
       detail::Require_Args(a, 2);
       self.Set_Property(a[0].To_String(), a[1]);
       return Variant();
     });
-    t.Get("documentElement", [](Xml_Document& self, Args&) {
+    t.Get("documentElement", 0, [](Xml_Document& self, Args&) {
       if (self.tree_ == nullptr) return Variant(Object_Ref());
       return Variant(detail::Xml_Node::Wrap(self.tree_, xmlDocGetRootElement(self.tree_->doc)));
     });
-    t.Method("selectSingleNode", [](Xml_Document& self, Args& a) {
+    t.Method("selectSingleNode", 1, [](Xml_Document& self, Args& a) {
       detail::Require_Args(a, 1);
       if (self.tree_ == nullptr) return Variant(Object_Ref());
       const std::string path = a[0].To_String();

@@ -1,7 +1,17 @@
-// Parsing and XPath selection over libxml2. Every error report goes to a per-context
-// handler that drops it, so nothing reaches stderr and no global handler is touched.
-// Parsing never loads an external DTD or entity (no DTDLOAD, no NOENT, NONET, and a SAX
-// table whose external-subset and entity-resolution hooks do nothing).
+// Parsing over libxml2. Every error report goes to a per-context handler that drops it,
+// so nothing reaches stderr and no global handler is touched. Parsing never loads an
+// external DTD or entity (no DTDLOAD, no NOENT, NONET, and a SAX table whose
+// external-subset and entity-resolution hooks do nothing).
+//
+// Every limit is the library's own and depends on what the document holds, never on how
+// it is laid out: the size, the attributes of one element and the nesting depth (checked
+// before parsing), what entities and declarations produce (checked while parsing, see
+// Parse_Guard) and the text that entity references add (after parsing). The parser's own size
+// limits (10,000,000 bytes for one text node, one lookahead and so on) would accept or refuse the
+// same text depending on what follows it; they are lifted for documents without a document type
+// declaration, which then stay within kMax_Xml_Text, and cannot be reached by one with a
+// declaration, which stays within kMax_Xml_Text_With_Doctype. (Lifting them there would also lift
+// the parser's guard against entities that expand exponentially in attribute values.)
 
 #include "storage/xml_tree.hpp"
 
@@ -9,11 +19,11 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xpath.h>
 
-#include <climits>
 #include <mutex>
 #include <unordered_map>
 
-#include "morvek/error.hpp"
+#include "storage/xml_markup_scan.hpp"
+#include "storage/xml_parse_guard.hpp"
 
 namespace morvek::detail {
 
@@ -35,14 +45,17 @@ void Initialize_Library_Once() {
 // after the limit is passed.
 class Entity_Text_Counter {
  public:
-  // Characters added by the references among `first` and its siblings and their subtrees.
+  // Characters added by the references among `first` and its siblings and their subtrees,
+  // attribute values included (a reference there stays a reference until it is read).
   std::size_t Added(xmlNodePtr first) {
     std::size_t total = 0;
     for (xmlNodePtr n = first; n != nullptr && total <= kMax_Entity_Text; n = n->next) {
-      if (n->type == XML_ENTITY_REF_NODE)
+      if (n->type == XML_ENTITY_REF_NODE) {
         total += Entity_Size(n);
-      else if (n->type == XML_ELEMENT_NODE)
+      } else if (n->type == XML_ELEMENT_NODE) {
+        for (xmlAttrPtr a = n->properties; a != nullptr; a = a->next) total += Added(a->children);
         total += Added(n->children);
+      }
     }
     return total;
   }
@@ -101,50 +114,31 @@ void Append_Text(xmlNodePtr node, std::string& out) {
 Xml_Tree::~Xml_Tree() { xmlFreeDoc(doc); }
 
 std::shared_ptr<Xml_Tree> Parse_Xml(std::string_view text) {
-  if (text.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
+  if (text.size() > kMax_Xml_Text) return nullptr;
+  const Markup_Scan scan = Scan_Document(text);
+  if (!scan.within_limits) return nullptr;
+  if (scan.has_doctype && text.size() > kMax_Xml_Text_With_Doctype) return nullptr;
   Initialize_Library_Once();
   xmlParserCtxtPtr context = xmlNewParserCtxt();
   if (context == nullptr) return nullptr;
+  Parse_Guard guard(context);
   context->sax->serror = Ignore_Error;
   context->sax->externalSubset = Ignore_External_Subset;
   context->sax->resolveEntity = Resolve_Nothing;
-  constexpr int kOptions =
-      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+  int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+  if (!scan.has_doctype) options |= XML_PARSE_HUGE;
   xmlDocPtr doc = xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()), nullptr,
-                                    "UTF-8", kOptions);
-  const bool well_formed = context->wellFormed != 0;
+                                    "UTF-8", options);
+  const bool well_formed = context->wellFormed != 0 && !guard.Refused();
   xmlFreeParserCtxt(context);
   if (doc == nullptr) return nullptr;
   auto tree = std::make_shared<Xml_Tree>(doc);
   if (!well_formed || xmlDocGetRootElement(doc) == nullptr) return nullptr;
   if (Entity_Text_Counter().Added(doc->children) > kMax_Entity_Text) return nullptr;
+  // Numbers the elements in document order, so that ordering two nodes costs nothing
+  // (without it, each comparison walks the siblings between them).
+  xmlXPathOrderDocElems(doc);
   return tree;
-}
-
-xmlNodePtr Select_First(const Xml_Tree& tree, xmlNodePtr context_node, std::string_view xpath) {
-  const std::string expression(xpath);
-  xmlXPathContextPtr context = xmlXPathNewContext(tree.doc);
-  if (context == nullptr) Raise(error_number::Invalid_Procedure_Call);
-  context->error = Ignore_Error;
-  context->node = context_node;
-  xmlXPathObjectPtr result =
-      xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(expression.c_str()), context);
-  xmlXPathFreeContext(context);
-  if (result == nullptr || result->type != XPATH_NODESET) {
-    xmlXPathFreeObject(result);
-    Raise(error_number::Invalid_Procedure_Call);
-  }
-  xmlNodePtr first = nullptr;
-  if (xmlNodeSetPtr nodes = result->nodesetval; nodes != nullptr) {
-    for (int i = 0; i < nodes->nodeNr; ++i) {
-      xmlNodePtr node = nodes->nodeTab[i];
-      // Namespace nodes in a node-set are copies that die with the result: skip them.
-      if (node->type == XML_NAMESPACE_DECL) continue;
-      if (first == nullptr || xmlXPathCmpNodes(node, first) > 0) first = node;
-    }
-  }
-  xmlXPathFreeObject(result);
-  return first;
 }
 
 std::string Node_Text(xmlNodePtr node) {

@@ -82,8 +82,12 @@ TEST(Date_Serial, InvalidPartsAndRanges) {
         << p[0] << "-" << p[1] << "-" << p[2] << " " << p[3] << ":" << p[4] << ":" << p[5];
   for (double serial : {2958466.0, -657435.0, 1e300, std::nan(""), HUGE_VAL})
     EXPECT_EQ(Error_Number_Of([&] { Parts_From_Serial(serial); }), 6) << serial;
-  // The last second of 9999 rounds past the range.
-  EXPECT_EQ(Error_Number_Of([] { Parts_From_Serial(2958465.9999999); }), 6);
+  // The top of the range does not round past it: it is the range's last second.
+  for (double serial : {2958465.9999999, 2958465.99999999, std::nextafter(2958466.0, 0.0)}) {
+    const detail::Date_Parts top = Parts_From_Serial(serial);
+    EXPECT_EQ(Serial_From_Parts(top.year, top.month, top.day, top.hour, top.minute, top.second),
+              Serial_From_Parts(9999, 12, 31, 23, 59, 59));
+  }
 }
 
 struct Text_Case {

@@ -44,7 +44,6 @@ TEST(Geocoded_Circle, BoundaryIsOutsideAndRadiusZeroHoldsNothing) {
   EXPECT_TRUE(c->Inside(Make_Point(std::nextafter(edge, 0.0f), 0)));
   c->Set_Radius(0);
   EXPECT_FALSE(c->Inside(Make_Point(0, 0)));
-  EXPECT_FALSE(c->Inside(Make_Point(NAN, 0)));
 }
 
 TEST(Geocoded_Circle, ExtremesAddAndSubtractTheRadiusInDegrees) {

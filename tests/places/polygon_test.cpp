@@ -91,7 +91,7 @@ TEST(Geocoded_Polygon, SquareContainsItsInsideButNotItsEdgesOrOutside) {
       {5, 5, true},   {15, 5, false},         {5, 15, false},
       {-1, 5, false}, {0.001f, 9.999f, true}, {0, 5, false},  // on an edge
       {5, 10, false}, {10, 10, false},                        // on an edge, on a vertex
-      {0, 0, false},  {NAN, 5, false},
+      {0, 0, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Inside(square, c.latitude, c.longitude), c.inside)

@@ -313,8 +313,11 @@ TEST(ReadingEte, MetricErrorsComeAfterTheDistance) {
 TEST(ReadingEte, SecondsBeyondALongOverflow) {
   Variant a = Hold(At(80, 80));
   EXPECT_EQ(Error_Number_Of([&] { At(0, 0, 1e-30f)->ETE(a); }), 6);
-  auto nan_speed = At(0, 0, std::numeric_limits<float>::quiet_NaN());
-  EXPECT_EQ(Error_Number_Of([&] { nan_speed->ETE(a); }), 6);
+  // A reading refuses a NaN speed; a host's own object may still answer one.
+  Variant nan_speed = Hold(Property_Bag::Make({{"Latitude", Variant(80.0f)},
+                                               {"Longitude", Variant(80.0f)},
+                                               {"Speed", Variant(std::nanf(""))}}));
+  EXPECT_EQ(Error_Number_Of([&] { At(0, 0)->ETE(nan_speed); }), 6);
 }
 
 TEST(ReadingNavigation, ChangesNeitherReading) {

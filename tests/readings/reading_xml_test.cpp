@@ -84,6 +84,19 @@ TEST(ReadingXml, RoundTripMakesEqualsTrueAndKeepsTheId) {
   EXPECT_TRUE(target->Changed());
 }
 
+TEST(ReadingXml, EveryLoadedDateWritesBackAndReloads) {
+  // The ends of the date range, as numbers and as dates, with times that round up.
+  for (const char* gmt :
+       {"2958465.99999999", "12/31/9999 11:59:59 PM", "-657434", "-657433.99999999", "1/1/100"}) {
+    auto r = GPS_Reading::Create();
+    ASSERT_EQ(r->Load_From_XML(Element(std::string("<GMT>") + gmt + "</GMT>")).To_Long(), -1)
+        << gmt;
+    auto copy = GPS_Reading::Create();
+    EXPECT_EQ(copy->Load_From_XML(r->XML()).To_Long(), -1) << gmt;
+    EXPECT_EQ(copy->XML(), r->XML());  // the same second
+  }
+}
+
 TEST(ReadingXml, OnlyTheChildrenPresentAreLoaded) {
   auto r = Sample_Reading();
   auto before = Sample_Reading();

@@ -56,6 +56,7 @@ struct Fix {
   double latitude, longitude, speed_knots;
   std::string second;           // "yyyy-mm-ddThh:mm:ss"
   bool course_readable = true;  // without it the receiver stores the fix but raises nothing
+  bool speed_given = true;      // rule set 1: an empty speed keeps the reading's speed
 };
 
 // The reference reading of a $GPRMC line with status A, written independently of the
@@ -84,6 +85,42 @@ std::optional<Fix> Reference_Decode(const std::string& sentence) {
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", yy < 30 ? 2000 + yy : 1900 + yy,
                 month, day, hour, minute, second);
   fix.second = text;
+  return fix;
+}
+
+// The reference reading of an RMC line under rule set 1 (any receiver), as independent of
+// the library as the one above: any talker, the "*hh" suffix taken off and checked, an
+// empty speed or course allowed, mode "N" not a fix.
+std::optional<Fix> Reference_Decode_Any_Receiver(const std::string& sentence) {
+  std::string body = sentence;
+  std::size_t n = body.size();
+  if (n >= 3 && body[n - 3] == '*' && isxdigit(static_cast<unsigned char>(body[n - 2])) &&
+      isxdigit(static_cast<unsigned char>(body[n - 1]))) {
+    unsigned sum = 0;
+    for (std::size_t i = 1; i < n - 3; ++i) sum ^= static_cast<unsigned char>(body[i]);
+    if (sum != std::stoul(body.substr(n - 2), nullptr, 16)) return std::nullopt;
+    body.resize(n - 3);
+  }
+  std::vector<std::string> f = Split(body, ',');
+  const std::string& id = f[0];
+  if (id.size() != 6 || id[0] != '$' || !isupper(static_cast<unsigned char>(id[1])) ||
+      !isupper(static_cast<unsigned char>(id[2])) || id.substr(3) != "RMC")
+    return std::nullopt;
+  if (f.size() < 10 || f[2] != "A" || (f.size() > 12 && f[12] == "N")) return std::nullopt;
+  // The rest reads as a $GPRMC of the receiver's own rules, with the speed and course
+  // each a number or empty.
+  f[0] = "$GPRMC";
+  bool speed_given = !f[7].empty();
+  if (!speed_given) f[7] = "0";
+  double course;
+  if (!f[8].empty() && !Number(f[8], course)) return std::nullopt;
+  std::string rebuilt;
+  for (const std::string& field : f) rebuilt += (rebuilt.empty() ? "" : ",") + field;
+  std::optional<Fix> fix = Reference_Decode(rebuilt);
+  if (fix) {
+    fix->speed_given = speed_given;
+    fix->course_readable = true;
+  }
   return fix;
 }
 
@@ -177,7 +214,9 @@ class Corpus : public Receiver_Fixture {
     EXPECT_EQ(g.second, e.second);
     EXPECT_NEAR(g.latitude, e.latitude, Degree_Tolerance) << e.second;
     EXPECT_NEAR(g.longitude, e.longitude, Degree_Tolerance) << e.second;
-    EXPECT_EQ(static_cast<float>(g.speed_knots), static_cast<float>(e.speed_knots)) << e.second;
+    if (e.speed_given) {
+      EXPECT_EQ(static_cast<float>(g.speed_knots), static_cast<float>(e.speed_knots)) << e.second;
+    }
   }
 
   static void Compare_With_Gpsd(const Fix& g, const std::multimap<std::string, Tpv>& tpvs,
@@ -192,7 +231,7 @@ class Corpus : public Receiver_Fixture {
       const Tpv& t = it->second;
       position = position || (std::fabs(t.lat - g.latitude) <= Degree_Tolerance &&
                               std::fabs(t.lon - g.longitude) <= Degree_Tolerance);
-      if (!std::isnan(t.speed)) {
+      if (!std::isnan(t.speed) && g.speed_given) {
         has_speed = true;
         speed = speed || std::fabs(t.speed - g.speed_knots * Knots_To_Ms) <= 0.0015;
       }
@@ -225,6 +264,74 @@ TEST_F(Corpus, EveryGprmcOfTheLogsDecodesAsItsOwnFieldsAndAsGpsdReportsIt) {
   // gpsd merges each epoch, so some TPVs carry the GGA/GLL position (ch-4701: every epoch);
   // the decoder's own values were checked above. The rest must agree.
   EXPECT_GE(tally.fixes, 950);
+  EXPECT_GE(tally.tpv_position_agrees, compared * 97 / 100);
+  EXPECT_GE(tally.tpv_speed_agrees, speeds * 97 / 100);
+  EXPECT_LE(tally.without_tpv, tally.fixes / 20);
+}
+
+// Rule set 1 on the same logs: every locked RMC fix of any talker whose time, date and
+// position are present gives one NewReading with its own values, and agrees with gpsd.
+TEST_F(Corpus, UnderRuleSetOneEveryLockedRmcOfEveryTalkerGivesOneNewReading) {
+  fs::path folder = fs::path(MORVEK_CORPUS_DIR) / "nmea";
+  if (!fs::is_directory(folder)) GTEST_SKIP() << "NMEA corpus not found at " << folder;
+  int readings[2] = {0, 0};
+  Tally tally;
+  std::size_t logs = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const fs::path& log = entry.path();
+    if (log.extension() != ".log" || !fs::exists(log.string() + ".chk")) continue;
+    ++logs;
+    SCOPED_TRACE(log.filename().string());
+    std::string bytes = Read_File(log);
+    std::multimap<std::string, Tpv> tpvs = Timed_Tpvs(Read_File(log.string() + ".chk"));
+    std::vector<Fix> expected;
+    for (std::string line : Split(bytes, '\n')) {
+      while (!line.empty() && line.back() == '\r') line.pop_back();
+      std::size_t dollar = line.find('$');
+      if (dollar == std::string::npos) continue;
+      if (auto fix = Reference_Decode_Any_Receiver(line.substr(dollar))) expected.push_back(*fix);
+    }
+    for (int rules : {0, 1}) {
+      auto window = detail::Receiver_Window::Create();
+      window->Ensure_Loaded();
+      window->Set_Sentence_Rules(rules);
+      std::vector<Fix> got;
+      window->Set_Events(
+          {[&](const std::shared_ptr<GPS_Reading>& r) {
+             got.push_back(Fix{r->Latitude(), r->Longitude(), r->Speed(), Second_Of(r->GMT())});
+           },
+           {},
+           {}});
+      for (std::size_t at = 0; at < bytes.size(); at += 97)
+        window->Receive_Text(bytes.substr(at, 97));
+      window->Receive_Text("\n");
+      readings[rules] += static_cast<int>(got.size());
+      if (rules == 0) continue;
+      ASSERT_EQ(got.size(), expected.size()) << "a locked RMC fix was lost or invented";
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        got[i].speed_given = expected[i].speed_given;
+        Expect_Same(got[i], expected[i]);
+        ++tally.fixes;
+        int differed = tally.tpv_position_differs + tally.tpv_speed_differs;
+        Compare_With_Gpsd(got[i], tpvs, tally);
+        if (tally.tpv_position_differs + tally.tpv_speed_differs != differed)
+          tally.differing_logs.insert(log.filename().string());
+      }
+    }
+  }
+  ASSERT_GT(logs, 0u);
+  int compared = tally.tpv_position_agrees + tally.tpv_position_differs;
+  int speeds = tally.tpv_speed_agrees + tally.tpv_speed_differs;
+  std::printf(
+      "corpus: %zu logs, NewReading under rule set 0: %d, under rule set 1: %d; rule set 1 vs "
+      "gpsd: position agrees %d / %d, speed %d / %d; %d without TPV\n",
+      logs, readings[0], readings[1], tally.tpv_position_agrees, compared, tally.tpv_speed_agrees,
+      speeds, tally.without_tpv);
+  for (const std::string& name : tally.differing_logs)
+    std::printf("  gpsd differs in %s\n", name.c_str());
+  RecordProperty("readings_rule_set_0", readings[0]);
+  RecordProperty("readings_rule_set_1", readings[1]);
+  EXPECT_GT(readings[1], readings[0]);
   EXPECT_GE(tally.tpv_position_agrees, compared * 97 / 100);
   EXPECT_GE(tally.tpv_speed_agrees, speeds * 97 / 100);
   EXPECT_LE(tally.without_tpv, tally.fixes / 20);

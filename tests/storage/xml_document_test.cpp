@@ -19,6 +19,7 @@
 #include "morvek/variant.hpp"
 #include "morvek/xml_document.hpp"
 #include "storage/xml_text.hpp"
+#include "storage/xml_tree.hpp"
 #include "support/expect_error.hpp"
 
 namespace morvek {
@@ -113,6 +114,31 @@ TEST(Xml_Document, MalformedTextsAreRefused) {
   }
 }
 
+// The readers' paths are answered by a walk in document order; it selects the very node
+// the XPath engine selects, also where the two could differ: namespaces, entity contents
+// (not descended into), the root itself, elements beside the root.
+TEST(Xml_Document, TheWalkSelectsWhatXPathSelects) {
+  const char* documents[] = {
+      "<R><A><B>1</B></A><A><B>2</B></A></R>",
+      "<B><A><B>1</B></A></B>",
+      "<x xmlns='u'><A><B>in a namespace</B></A></x>",
+      "<x xmlns:p='u'><p:A><B>prefixed parent</B></p:A><A><B>plain</B></A></x>",
+      "<!DOCTYPE R [<!ENTITY e '<A><B>entity</B></A>'>]><R>&e;<A><B>tree</B></A></R>",
+      "<!--c--><?p x?><A><!--c--><B/><B>2</B></A>",
+      "<R><A/><A><C><B>grandchild</B></C></A></R>",
+  };
+  const char* paths[] = {"//A", "//B", "//A/B", "//R/A/B", "//C/B", "//A/C/B"};
+  for (const char* xml : documents) {
+    const auto tree = detail::Parse_Xml(xml);
+    ASSERT_TRUE(tree) << xml;
+    xmlNodePtr root = xmlDocGetRootElement(tree->doc);
+    for (const char* path : paths)
+      EXPECT_EQ(detail::Select_First(*tree, root, path),
+                detail::Select_First_By_XPath(*tree, root, path))
+          << xml << " " << path;
+  }
+}
+
 TEST(Xml_Document, FailedLoadEmptiesTheDocument) {
   auto document = Loaded("<A><B>1</B></A>");
   EXPECT_FALSE(document->Load_XML("<A>"));
@@ -185,6 +211,10 @@ TEST(Xml_Document, RefusesEntityExpansionBombs) {
   std::string quadratic = "<!DOCTYPE a [<!ENTITY x \"" + std::string(50000, 'A') + "\">]><a>";
   for (int i = 0; i < 50000; ++i) quadratic += "&x;";
   EXPECT_FALSE(Xml_Document::Create()->Load_XML(quadratic + "</a>"));
+  // The same in an attribute value, where the references stay until the value is read.
+  std::string in_attribute = "<!DOCTYPE a [<!ENTITY x \"" + std::string(50000, 'A') + "\">]><a b='";
+  for (int i = 0; i < 500; ++i) in_attribute += "&x;";
+  EXPECT_FALSE(Xml_Document::Create()->Load_XML(in_attribute + "'/>"));
   // Modest use of entities still loads.
   auto small = Loaded(Nested_Entities(2, 5, "<lolz><B>&lol2;</B></lolz>"));
   EXPECT_EQ(small->Select_Single_Text("//B")->size(), 75u);
