@@ -94,12 +94,27 @@ std::unique_ptr<Engine_Connection> Open_Postgres(const Connection_Settings& sett
   for (const auto& [key, value] : settings.pairs) {
     const std::string keyword = Keyword_Of(key, source);
     if (keyword.empty()) continue;
-    // libpq quotes values in its texts ("could not translate host name ..."): a value
-    // that may hold a following pair is shown shortened, the password not at all (a
-    // very short one is left alone, as it could stand for any letters of a text).
-    if (keyword == "password") {
+    // libpq reads values as C strings: text after a NUL would be dropped unseen.
+    if (value.find('\0') != std::string::npos)
+      Raise_Storage_Error(
+          error_number::Database, source,
+          "The connection string's " + Printable_Setting(key) + " holds a NUL character");
+    if (keyword == "password" || keyword == "sslpassword") {
+      // Never shown (a very short one is left alone: it could stand for any letters).
       if (value.size() >= 4) redaction.replacements.emplace_back(value, "(password)");
+    } else if (const std::string folded = Fold_Case(value);
+               folded.find("pwd") != std::string::npos ||
+               folded.find("password") != std::string::npos) {
+      // A value that names a password has most likely swallowed the password pair after
+      // it ("Host=db Password=x"). libpq and the server show values, or parts of them
+      // (one host of a list, one word of options), in their texts: it is refused here.
+      Raise_Storage_Error(error_number::Database, source,
+                          "The connection string's " + Printable_Setting(key) + " (\"" +
+                              Printable_Setting(value) +
+                              "\") names a password: is a \";\" missing before it?");
     } else if (Printable_Setting(value) != value) {
+      // libpq quotes values in its texts ("could not translate host name ..."): a value
+      // that may hold a following pair is shown shortened.
       redaction.replacements.emplace_back(value, Printable_Setting(value));
     }
     set(keyword, value);

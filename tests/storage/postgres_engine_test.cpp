@@ -80,14 +80,17 @@ TEST_P(Postgres_Engine, ConnectionErrorsCarryTheReasonAndStateButNeverThePasswor
       {"Provider=PostgreSQL;Host=127.0.0.1;Port=" + port + ";Database=nowhere;User ID=morvek;" +
            "Password=" + password,
        "\"nowhere\" does not exist"},
-      // A missing ";" makes the password part of the database name.
+      // A missing ";" makes the password part of another value: refused before libpq or
+      // the server could show it, whole or in parts (one host of a list, one word).
       {"Provider=PostgreSQL;Host=127.0.0.1;Port=" + port +
            ";User ID=morvek;Database=postgres Password=" + password,
-       "no password supplied"},
+       "database (\"postgres...\") names a password"},
+      {"Provider=PostgreSQL;Host=nowhere.invalid,\"x\" PWD=" + password, "host"},
+      {"Provider=PostgreSQL;Options=-c work_mem=1MB password=" + password, "options"},
       {"Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=postgres;Password=" + password,
        "Connection refused"},
-      {"Provider=PostgreSQL;Host=127.0.0.1;Port=" + port + " Password=" + password,
-       "invalid integer value \"" + port + "...\""},
+      {"Provider=PostgreSQL;Host=127.0.0.1;Port=" + port + "x;Password=" + password,
+       "invalid integer value \"" + port + "x\""},
       {"Provider=PostgreSQL;Host=127.0.0.1;Port=" + port +
            ";sslmode=sometimes;Password=" + password,
        "sslmode"},
@@ -99,7 +102,9 @@ TEST_P(Postgres_Engine, ConnectionErrorsCarryTheReasonAndStateButNeverThePasswor
     EXPECT_EQ(e.Source(), "Morvek.Connection");
     EXPECT_NE(e.Description().find(c.shown), std::string::npos) << e.Description();
     EXPECT_EQ(e.Description().find(password), std::string::npos) << e.Description();
-    EXPECT_EQ(e.Engine_State(), "08001") << e.Description();
+    if (e.Description().find("names a password") == std::string::npos) {
+      EXPECT_EQ(e.Engine_State(), "08001") << e.Description();
+    }
   }
   // A key libpq does not know is refused by name, before anything is sent.
   const Database_Error unknown = Open_Error(Cluster().Connection_String("Colour=blue"));
