@@ -14,7 +14,7 @@ namespace {
 
 void Append_Json(std::string& out, const Fix& fix) {
   out += "{\"time\":\"";
-  out += Iso_Time(fix.gmt);
+  Append_Iso_Time(out, fix.gmt);
   out += "\",\"lat\":";
   Append_Float(out, fix.latitude);
   out += ",\"lon\":";
@@ -31,7 +31,7 @@ void Append_Json(std::string& out, const Fix& fix) {
 }
 
 void Append_Csv(std::string& out, const Fix& fix) {
-  out += Iso_Time(fix.gmt);
+  Append_Iso_Time(out, fix.gmt);
   out += ',';
   Append_Float(out, fix.latitude);
   out += ',';

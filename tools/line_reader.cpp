@@ -13,7 +13,7 @@
 namespace morvek::tool {
 namespace {
 
-constexpr std::size_t Block = 256 * 1024;
+constexpr std::size_t Block = 16 * 1024;
 
 }  // namespace
 

@@ -57,7 +57,7 @@ int Finish_Output(int status) {
 
 int main(int argc, char** argv) {
   // Results go out in large writes unless a person watches them.
-  if (!::isatty(STDOUT_FILENO)) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+  if (!::isatty(STDOUT_FILENO)) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 14);
   Arguments args(argv + 1, argv + argc);
   if (args.empty()) {
     Print_Overview(stderr);

@@ -7,9 +7,9 @@
 
 #include "commands.hpp"
 #include "interrupts.hpp"
+#include "monitor_library.hpp"
 #include "morvek/gps.hpp"
 #include "morvek/message_loop.hpp"
-#include "morvek/monitor.hpp"
 #include "serial_device.hpp"
 #include "value_text.hpp"
 
@@ -44,8 +44,10 @@ int Run(const Arguments& args) {
                 .unlocked = [] { std::fputs("monitor: no valid fix\n", stderr); },
                 .no_data = [] { std::fputs("monitor: no data for a minute\n", stderr); }});
   if (simulator) gps->Set_Mode(GPS_MODE_SIMULATOR);
-  Install_Monitor();  // the on-screen window, where a display answers
-  gps->Show_GUI();
+  const char* why = nullptr;
+  if (!Load_Monitor_Library(why))
+    std::fprintf(stderr, "monitor: no window: cannot load the monitor library (%s)\n", why);
+  gps->Show_GUI();  // the on-screen window, where a display answers
 
   const char* display = std::getenv("DISPLAY");
   std::fprintf(stderr, "monitor: opened %s (port %d, %s)\n", device.c_str(), gps->CommPort(),

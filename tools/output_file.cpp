@@ -13,7 +13,7 @@
 namespace morvek::tool {
 namespace {
 
-constexpr std::size_t Piece = 1 << 16;
+constexpr std::size_t Piece = 1 << 14;
 
 // The mode a new file gets from the process's umask (0666 without it).
 mode_t New_File_Mode() {

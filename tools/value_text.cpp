@@ -67,12 +67,46 @@ double Serial_From_Civil(const Civil_Time& t) {
   return day >= 0 ? day + time : day - time;
 }
 
-std::string Iso_Time(double serial) {
-  if (!std::isfinite(serial) || std::fabs(serial) > 3e6) return "";
+namespace {
+
+// `value` as exactly `width` decimal digits (the caller keeps it in range).
+void Append_Digits(std::string& out, long long value, int width) {
+  char digits[20];
+  for (int i = width - 1; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  out.append(digits, static_cast<std::size_t>(width));
+}
+
+}  // namespace
+
+void Append_Iso_Time(std::string& out, double serial) {
+  if (!std::isfinite(serial) || std::fabs(serial) > 3e6) return;
   Civil_Time t = Civil_From_Serial(serial);
-  char text[48];
-  std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day,
-                t.hour, t.minute, t.second);
+  // Serials within 3e6 days of 1899 lie in the years 100 to 9999 or near them; a year
+  // outside 0..9999 keeps its own digits.
+  if (t.year < 0 || t.year > 9999) {
+    out += std::to_string(t.year);
+  } else {
+    Append_Digits(out, t.year, 4);
+  }
+  out += '-';
+  Append_Digits(out, t.month, 2);
+  out += '-';
+  Append_Digits(out, t.day, 2);
+  out += 'T';
+  Append_Digits(out, t.hour, 2);
+  out += ':';
+  Append_Digits(out, t.minute, 2);
+  out += ':';
+  Append_Digits(out, t.second, 2);
+  out += 'Z';
+}
+
+std::string Iso_Time(double serial) {
+  std::string text;
+  Append_Iso_Time(text, serial);
   return text;
 }
 

@@ -11,6 +11,8 @@ namespace morvek::tool {
 
 // A date serial (days since 1899-12-30, UTC) as "2009-08-01T19:49:11Z", to the second.
 std::string Iso_Time(double serial);
+// The same appended to `out`, without a string of its own.
+void Append_Iso_Time(std::string& out, double serial);
 
 // The calendar parts of a date serial, to the second.
 struct Civil_Time {

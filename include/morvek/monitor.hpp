@@ -7,6 +7,7 @@
 // Example:
 //   morvek::Install_Monitor();  // CMake: target_link_libraries(app PRIVATE morvek::monitor)
 //   gps->Show_GUI();
+// A host may instead load the library when it first needs the window (see the end).
 
 #include "morvek/export.hpp"
 
@@ -18,3 +19,8 @@ namespace morvek {
 MORVEK_EXPORT void Install_Monitor();
 
 }  // namespace morvek
+
+// The same for a host that loads the library at run time, so that headless runs never
+// load the toolkit: dlopen("libmorvek-monitor.so.0", RTLD_NOW) installs the monitor as
+// it loads; dlsym(handle, "morvek_install_monitor") finds this entry point.
+extern "C" MORVEK_EXPORT void morvek_install_monitor(void);

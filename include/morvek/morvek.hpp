@@ -6,6 +6,7 @@
 #include "morvek/collection.hpp"
 #include "morvek/error.hpp"
 #include "morvek/failure_hook.hpp"
+#include "morvek/member_table.hpp"
 #include "morvek/message_loop.hpp"
 #include "morvek/object.hpp"
 #include "morvek/regional_settings.hpp"

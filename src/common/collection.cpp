@@ -145,20 +145,20 @@ Variant Collection::Invoke(std::string_view member, Invoke_Kind kind, Args& args
       detail::Require_Args(a, 1);
       return c.Item(a[0]);
     };
-    t.Method("Item", item).Method("", item);
-    t.Method("Count", [](Collection& c, Args&) { return Variant(c.Count()); });
-    t.Method("Add", [](Collection& c, Args& a) {
+    t.Method("Item", 1, item).Method("", 1, item);
+    t.Method("Count", 0, [](Collection& c, Args&) { return Variant(c.Count()); });
+    t.Method("Add", 4, [](Collection& c, Args& a) {
       detail::Require_Args(a, 1);
       c.Add(a[0], Arg(a, 1), Arg(a, 2), Arg(a, 3));
       return Variant();
     });
-    t.Method("Remove", [](Collection& c, Args& a) {
+    t.Method("Remove", 1, [](Collection& c, Args& a) {
       detail::Require_Args(a, 1);
       c.Remove(a[0]);
       return Variant();
     });
     auto new_enum = [](Collection& c, Args&) { return Variant(c.NewEnum()); };
-    t.Method("NewEnum", new_enum).Method("_NewEnum", new_enum);
+    t.Method("NewEnum", 0, new_enum).Method("_NewEnum", 0, new_enum);
     return t;
   }();
   return table.Invoke(*this, member, kind, args);
@@ -173,13 +173,13 @@ bool Enumerator::Next(Variant& out) {
 Variant Enumerator::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
   static const auto table = [] {
     detail::Member_Table<Enumerator> t;
-    t.Method("Next", [](Enumerator& e, Args& a) {
+    t.Method("Next", 1, [](Enumerator& e, Args& a) {
       Variant value;
       bool more = e.Next(value);
       if (!a.empty()) a[0] = value;
       return Variant(more);
     });
-    t.Method("Reset", [](Enumerator& e, Args&) {
+    t.Method("Reset", 0, [](Enumerator& e, Args&) {
       e.Reset();
       return Variant();
     });

@@ -269,3 +269,5 @@ namespace morvek {
 void Install_Monitor() { Set_Window_View_Factory(detail::Make_Monitor_View); }
 
 }  // namespace morvek
+
+extern "C" void morvek_install_monitor(void) { morvek::Install_Monitor(); }
