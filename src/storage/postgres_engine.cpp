@@ -82,15 +82,16 @@ std::string Keyword_Of(const std::string& key, const char* source) {
 
 }  // namespace
 
-std::unique_ptr<Engine_Connection> Open_Postgres(const Connection_Settings& settings,
-                                                 const char* source) {
-  std::vector<std::pair<std::string, std::string>> parameters;
+Postgres_Parameters Prepare_Postgres_Parameters(const Connection_Settings& settings,
+                                                const char* source) {
+  Postgres_Parameters prepared;
+  auto& parameters = prepared.parameters;
+  Pg_Redaction& redaction = prepared.redaction;
   auto set = [&parameters](const std::string& keyword, std::string value) {
     auto same = [&keyword](const auto& p) { return p.first == keyword; };
     parameters.erase(std::remove_if(parameters.begin(), parameters.end(), same), parameters.end());
     parameters.emplace_back(keyword, std::move(value));
   };
-  Pg_Redaction redaction;
   for (const auto& [key, value] : settings.pairs) {
     const std::string keyword = Keyword_Of(key, source);
     if (keyword.empty()) continue;
@@ -125,9 +126,15 @@ std::unique_ptr<Engine_Connection> Open_Postgres(const Connection_Settings& sett
   // Texts are UTF-8 throughout the library.
   set("client_encoding", "UTF8");
   set("fallback_application_name", "morvek");
+  return prepared;
+}
 
+std::unique_ptr<Engine_Connection> Open_Postgres(const Connection_Settings& settings,
+                                                 const char* source) {
+  Postgres_Parameters prepared = Prepare_Postgres_Parameters(settings, source);
+  Pg_Redaction& redaction = prepared.redaction;
   std::vector<const char*> keywords, values;
-  for (const auto& [keyword, value] : parameters) {
+  for (const auto& [keyword, value] : prepared.parameters) {
     keywords.push_back(keyword.c_str());
     values.push_back(value.c_str());
   }

@@ -3,11 +3,25 @@
 // whose Provider names PostgreSQL.
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "storage/connection_string.hpp"
 #include "storage/engine.hpp"
+#include "storage/postgres_session.hpp"
 
 namespace morvek::detail {
+
+// The libpq keywords and values a connection string gives, and how libpq's texts about
+// them are shown without a password, before anything goes to the network.
+struct Postgres_Parameters {
+  std::vector<std::pair<std::string, std::string>> parameters;  // keyword, value
+  Pg_Redaction redaction;
+};
+// The checks and refusals of Open_Postgres below, without connecting.
+Postgres_Parameters Prepare_Postgres_Parameters(const Connection_Settings& settings,
+                                                const char* source);
 
 // Connects as `settings` say. The keys, in any letter case:
 //   Host, Server or Data Source -> host      Port -> port
