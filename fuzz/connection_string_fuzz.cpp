@@ -1,6 +1,11 @@
 // Connection strings: any text opens or fails with a morvek::Error, and no error text
 // (description or source) ever shows the password the string carries. The password goes
 // after the input (with and without a separator) and before it.
+//
+// A PostgreSQL string never goes to the network here (a fuzzed host list could wait for
+// many connection timeouts): its parameters are prepared as for a connection, and each
+// value is put into the texts libpq writes about values, which must come out without the
+// password after the library's redaction.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +16,7 @@
 #include "morvek/error.hpp"
 #include "morvek/recordset.hpp"
 #include "storage/connection_string.hpp"
+#include "storage/postgres_engine.hpp"
 
 namespace {
 
@@ -29,14 +35,51 @@ bool Safe_To_Open(const std::string& connection_string) {
   }
 }
 
+void Check_Text(const std::string& text) {
+  morvek::fuzz::Check(text.find(kPassword) == std::string::npos,
+                      "no password in an error text: " + text);
+}
+
+bool Names_Postgres(const std::string& connection_string) {
+  try {
+    const auto settings = morvek::detail::Parse_Connection_String(connection_string);
+    return morvek::detail::Engine_Of_Provider(settings.provider) ==
+           morvek::detail::Engine_Kind::PostgreSQL;
+  } catch (const morvek::Error&) {
+    return false;  // refused while parsing: Open below shows that error
+  }
+}
+
+void Check_Postgres(const std::string& connection_string) {
+  try {
+    const auto settings = morvek::detail::Parse_Connection_String(connection_string);
+    const auto prepared =
+        morvek::detail::Prepare_Postgres_Parameters(settings, "Morvek.Connection");
+    for (const auto& [keyword, value] : prepared.parameters) {
+      if (keyword == "password" || keyword == "sslpassword") continue;
+      // The shapes of libpq's texts that quote a value.
+      Check_Text(prepared.redaction.Apply("could not translate host name \"" + value +
+                                          "\" to address: Name or service not known"));
+      Check_Text(prepared.redaction.Apply("invalid " + keyword + " value: \"" + value + "\""));
+      Check_Text(prepared.redaction.Apply("FATAL:  database \"" + value + "\" does not exist"));
+    }
+  } catch (const morvek::Error& e) {
+    Check_Text(e.Description());
+    Check_Text(e.Source());
+  }
+}
+
 void Check_Open(const std::string& connection_string) {
+  if (Names_Postgres(connection_string)) {
+    Check_Postgres(connection_string);
+    return;
+  }
   if (!Safe_To_Open(connection_string)) return;
   try {
     morvek::Connection::Create()->Open(connection_string);
   } catch (const morvek::Error& e) {
-    morvek::fuzz::Check(e.Description().find(kPassword) == std::string::npos &&
-                            e.Source().find(kPassword) == std::string::npos,
-                        "no password in an error text: " + e.Description());
+    Check_Text(e.Description());
+    Check_Text(e.Source());
   }
 }
 

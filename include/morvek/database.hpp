@@ -18,6 +18,11 @@
 // names an existing SQLite database file; Provider may be absent,
 // "Microsoft.Jet.OLEDB.4.0" or any provider naming SQLite. Example:
 //   db->Set_ConnectionString(Variant("Data Source=/var/lib/app/morvek.db"));
+// A Provider naming PostgreSQL ("PostgreSQL", "Npgsql") reaches a server instead, with
+// Host (or Server), Port, Database, User ID and Password and any libpq keyword:
+//   "Provider=PostgreSQL;Host=db.example;Database=field;User ID=unit7;Password=...;"
+//   "sslmode=verify-full"
+// (see morvek/recordset.hpp for the engine's behaviour).
 //
 // Threads: a Database object belongs to the thread that created it; what it reads and
 // writes is always the calling thread's string.
@@ -61,6 +66,15 @@ class MORVEK_EXPORT Database : public Object {
 // cannot be created; a failed creation leaves no file behind.
 MORVEK_EXPORT void Create_Database(const std::string& path);
 
+// The same for the database `connection_string` names: for SQLite ("Data Source=FILE")
+// a new file as above; for PostgreSQL ("Provider=PostgreSQL;Host=...;Database=...") the
+// four tables, their indexes, the DAY_SERIAL domain and the citext extension (when
+// missing) in the existing database, in the first schema of its search path, in one
+// transaction. Raises error_number::Database when the file or a table exists already
+// (nothing is changed then) or the database cannot be reached; texts never hold the
+// password.
+MORVEK_EXPORT void Create_Database_For_Connection(const std::string& connection_string);
+
 // Closes the calling thread's kept-open connections (they also close when the thread
 // ends); the next call opens its database anew. A connection an open Batch_Scope uses
 // closes when the scope ends.
@@ -79,9 +93,10 @@ MORVEK_EXPORT void Close_Thread_Connections() noexcept;
 // - From construction until Commit, every load, save and delete of the calling thread
 //   runs on the scope's connection (opened with the thread's shared connection string
 //   when the scope began) in its one write transaction, and sees the writes made in it.
-//   Other connections (threads, processes) see none of them until Commit, and their
-//   writes wait for the scope's write lock (up to 10 seconds each, then fail "database
-//   is locked"). A Save inside the scope is not yet on disk when it returns.
+//   Other connections (threads, processes) see none of them until Commit. On SQLite
+//   their writes wait for the scope's write lock on the file (up to 10 seconds each,
+//   then fail "database is locked"); on PostgreSQL only writes of the rows the scope
+//   wrote wait. A Save inside the scope is not yet on disk when it returns.
 // - Commit makes everything written in the scope durable at once and ends the batch:
 //   later calls of the thread run on their own again. A second Commit does nothing.
 // - Ending the scope without Commit (also by an exception) writes nothing of it: every
@@ -105,8 +120,9 @@ MORVEK_EXPORT void Close_Thread_Connections() noexcept;
 // - Objects made by Create (or by class name) may be released before the scope ends; an
 //   object not held by a shared_ptr must outlive the scope. The scope belongs to the
 //   thread that made it and ends there; a process must not fork() while one is open.
-// Construction raises the errors of opening the database, and error_number::Database
-// ("database is locked") when another connection keeps the write lock past 10 seconds.
+// Construction raises the errors of opening the database, and on SQLite
+// error_number::Database ("database is locked") when another connection keeps the
+// write lock past 10 seconds.
 class MORVEK_EXPORT Batch_Scope {
  public:
   Batch_Scope();

@@ -1,5 +1,5 @@
 #pragma once
-// The record-access layer on SQLite: morvek::Connection ("Morvek.Connection") and
+// The record-access layer on SQLite or PostgreSQL: morvek::Connection ("Morvek.Connection") and
 // morvek::Recordset ("Morvek.Recordset"), with the members the persistent classes use,
 // public so that a host can hand an open recordset to Load_from_Recordset.
 //
@@ -14,17 +14,33 @@
 // date column is converted with To_Date, to a Boolean column with To_Boolean, and text
 // written to a numeric column must be a number (Type mismatch otherwise).
 //
+// On PostgreSQL the same, by the column's declared type: smallint, integer, bigint ->
+// Long (Double beyond 32 bits); real, double precision, numeric -> Double; text, varchar,
+// citext and other types -> String (their text form); bytea -> String (the bytes);
+// boolean -> Boolean; date, time, timestamp, timestamptz and the schema's DAY_SERIAL
+// (day serials as double precision) -> Date, a timestamptz in UTC. Dates written to a
+// date or time column are UTC timestamps; Booleans are true/false in a boolean column and
+// -1/0 elsewhere. Unquoted names fold to lower case there, so "SELECT *" names its fields
+// in lower case; they are found in any case all the same. Statements run as prepared
+// statements on the server: ?1, ?2 ... are its parameters, and a LIKE pattern given as a
+// parameter has no escape character, as in SQLite.
+//
 // AddNew, Value assignments and Update make one INSERT (or an UPDATE of the current row,
 // found by the table's primary key) of the assigned columns with bound parameters, in one
-// BEGIN IMMEDIATE transaction unless the caller already opened one. After Update the
-// current row is read again, so it carries the identifier the database assigned.
+// BEGIN IMMEDIATE transaction unless the caller already opened one (on PostgreSQL a
+// transaction whose writes wait only for the rows they change; an INSERT there returns
+// the key the database assigned). After Update the current row is read again, so it
+// carries the identifier the database assigned.
 //
 // Errors (all morvek::Database_Error, a morvek::Error; the password of a connection string
 // never appears in a text):
 //   error_number::Database (0x80004005)   any SQLite failure; Description is SQLite's own
 //                                         message, Engine_Code() its extended result code.
-//                                         Also a connection string naming no usable file or
-//                                         an unsupported provider (Engine_Code() 0 then).
+//                                         Any PostgreSQL failure: the server's message (or
+//                                         libpq's) and "(SQLSTATE xxxxx)", Engine_State()
+//                                         the SQLSTATE. Also a connection string naming no
+//                                         usable file, an unknown key of a PostgreSQL
+//                                         string or an unsupported provider.
 //   database_error::No_Current_Record     reading or writing a field with no current row
 //     (3021)                              (at the end, or the row no longer exists), and
 //                                         MoveNext at the end.
@@ -74,16 +90,24 @@ inline constexpr std::int32_t Object_Open = 3705;
 }  // namespace database_error
 
 // An error of the record-access layer. Engine_Code() is the database engine's own code,
-// SQLite's extended result code (0 when the failure did not come from the engine).
+// SQLite's extended result code (0 when the failure did not come from SQLite).
+// Engine_State() is the five-character SQLSTATE of a PostgreSQL failure ("23505", "42P01";
+// "08001" when no connection could be made, "08006" when it was lost, "08007" when it was
+// lost during a commit, whose outcome is then unknown); empty for SQLite and for
+// failures of the layer itself.
 class MORVEK_EXPORT Database_Error : public Error {
  public:
   Database_Error(std::int32_t number, std::string source, std::string description,
-                 int engine_code = 0)
-      : Error(number, std::move(source), std::move(description)), engine_code_(engine_code) {}
+                 int engine_code = 0, std::string engine_state = {})
+      : Error(number, std::move(source), std::move(description)),
+        engine_code_(engine_code),
+        engine_state_(std::move(engine_state)) {}
   int Engine_Code() const noexcept { return engine_code_; }
+  const std::string& Engine_State() const noexcept { return engine_state_; }
 
  private:
   int engine_code_;
+  std::string engine_state_;
 };
 
 // Cursor and lock constants of the record-access layer.
@@ -107,6 +131,12 @@ class MORVEK_EXPORT Connection : public Object {
   // creates a file. Sets synchronous=FULL (a committed write is on disk) and waits up to
   // 10 seconds for a lock another connection holds (concurrent writers wait instead of
   // failing). Errors name the provider or the file, never the password.
+  // With a Provider naming PostgreSQL ("Provider=PostgreSQL;Host=db;Port=5432;
+  // Database=field;User ID=app;Password=..."; libpq keywords such as sslmode or
+  // connect_timeout pass through) it connects to that server: a commit that returns is
+  // on the server's disk, and a row another connection holds is waited for up to 10
+  // seconds. A connection the server closed while it was not in use (a restart) is
+  // opened again before the next statement; one lost during a transaction fails it.
   void Open(const std::string& connection_string);
   void Close() noexcept;
   bool Is_Open() const noexcept { return engine_ != nullptr; }

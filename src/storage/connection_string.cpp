@@ -69,10 +69,12 @@ Connection_Settings Parse_Connection_String(std::string_view text) {
     pos = key_end + 1;
     std::string value = Read_Value(text, pos);
     ++pos;  // past the ";"
-    if (key == "provider")
+    if (key == "provider") {
       settings.provider = std::move(value);
-    else if (key == "data source")
-      settings.data_source = std::move(value);
+      continue;
+    }
+    if (key == "data source") settings.data_source = value;
+    settings.pairs.emplace_back(key, std::move(value));
   }
   return settings;
 }
@@ -81,6 +83,14 @@ bool Is_Supported_Provider(std::string_view provider) {
   const std::string name = Fold_Case(Trim(provider));
   return name.empty() || name == "microsoft.jet.oledb.4.0" ||
          name.find("sqlite") != std::string::npos;
+}
+
+Engine_Kind Engine_Of_Provider(std::string_view provider) {
+  if (Is_Supported_Provider(provider)) return Engine_Kind::SQLite;
+  const std::string name = Fold_Case(Trim(provider));
+  if (name.find("postgres") != std::string::npos || name.find("pgsql") != std::string::npos)
+    return Engine_Kind::PostgreSQL;
+  return Engine_Kind::Unsupported;
 }
 
 std::string Quote_Connection_Value(std::string_view value) {

@@ -2,18 +2,27 @@
 // The connection string grammar: "key=value" pairs separated by ";". Keys are matched
 // without regard to letter case, blanks around keys and values are dropped, and a value
 // may be quoted with ' or " to hold ";" or "=" (a doubled quote inside is one literal
-// quote). A key given twice keeps its last value. Keys other than those below are
-// accepted and ignored ("Persist Security Info", "User ID", ...).
+// quote). A key given twice keeps its last value. An SQLite database reads only the
+// keys below and ignores the others ("Persist Security Info", "User ID", ...); a server
+// engine reads the others from `pairs`.
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace morvek::detail {
 
 struct Connection_Settings {
   std::string provider;     // "Provider"; empty when absent
   std::string data_source;  // "Data Source": the database file
+  // Every pair but Provider, in the order given: the key folded to lower case and
+  // trimmed, the value as parsed (later pairs of the same key come later).
+  std::vector<std::pair<std::string, std::string>> pairs;
 };
+
+// The engines a provider can name.
+enum class Engine_Kind { SQLite, PostgreSQL, Unsupported };
 
 // Parses `text`; malformed text (an unclosed quote, text after a closing quote, a pair
 // without "=") raises error_number::Database. Error texts never repeat the string, so a
@@ -23,6 +32,10 @@ Connection_Settings Parse_Connection_String(std::string_view text);
 // True for the providers this layer serves with SQLite: none given, the Jet 4.0 provider
 // of the default connection string, or any provider whose name contains "sqlite".
 bool Is_Supported_Provider(std::string_view provider);
+
+// The engine `provider` names: SQLite as above; PostgreSQL for a name containing
+// "postgres" or "pgsql" ("PostgreSQL", "Npgsql"); Unsupported otherwise.
+Engine_Kind Engine_Of_Provider(std::string_view provider);
 
 // `value` as it must appear after "key=" so that it reads back unchanged: as it is when
 // it needs no quotes, else in double quotes with inner double quotes doubled.

@@ -1,4 +1,5 @@
-// Create_Database: a new database file holding the library's schema.
+// Create_Database: a new database file holding the library's schema; the same for the
+// database a connection string names, an SQLite file or a PostgreSQL database.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +10,10 @@
 #include "morvek/database.hpp"
 #include "morvek/recordset.hpp"
 #include "schema_sql.hpp"
+#include "storage/connection_string.hpp"
+#include "storage/engine.hpp"
 #include "storage/engine_error.hpp"
+#include "storage/postgres_engine.hpp"
 #include "storage/sqlite_engine.hpp"
 
 namespace morvek {
@@ -44,6 +48,33 @@ void Create_Database(const std::string& path) {
   if (!failure.empty()) {
     ::unlink(path.c_str());
     Cannot_Create(path, failure);
+  }
+}
+
+void Create_Database_For_Connection(const std::string& connection_string) {
+  const detail::Connection_Settings settings = detail::Parse_Connection_String(connection_string);
+  switch (detail::Engine_Of_Provider(settings.provider)) {
+    case detail::Engine_Kind::PostgreSQL:
+      break;
+    case detail::Engine_Kind::SQLite:
+      if (!settings.data_source.empty()) return Create_Database(settings.data_source);
+      [[fallthrough]];
+    case detail::Engine_Kind::Unsupported:
+      // An unsupported provider or a string naming no file: the error opening it gives.
+      detail::Open_Engine(connection_string, kSource);
+      return;
+  }
+  auto db = detail::Open_Postgres(settings, kSource);
+  // One transaction: tables that exist already (or any failure) leave nothing behind.
+  try {
+    db->Begin_Write(kSource);
+    db->Execute_Fixed(detail::kPostgresSchemaSql, kSource);
+    db->Commit(kSource);
+  } catch (const Database_Error& e) {
+    db->Rollback();
+    throw Database_Error(error_number::Database, kSource,
+                         "Cannot create the database tables: " + e.Description(), e.Engine_Code(),
+                         e.Engine_State());
   }
 }
 

@@ -3,6 +3,7 @@
 #include "storage/connection_string.hpp"
 #include "storage/engine.hpp"
 #include "storage/engine_error.hpp"
+#include "storage/postgres_engine.hpp"
 #include "storage/sqlite_engine.hpp"
 
 namespace morvek::detail {
@@ -12,10 +13,17 @@ std::unique_ptr<Engine_Connection> Open_Engine(const std::string& connection_str
   const Connection_Settings settings = Parse_Connection_String(connection_string);
   // Only the parsed settings appear in texts, and only as Printable_Setting shows them:
   // the string itself may hold a password.
-  if (!Is_Supported_Provider(settings.provider))
-    Raise_Storage_Error(error_number::Database, source,
-                        "Provider not supported: \"" + Printable_Setting(settings.provider) +
-                            "\"; use an SQLite database file (Data Source=FILE)");
+  switch (Engine_Of_Provider(settings.provider)) {
+    case Engine_Kind::PostgreSQL:
+      return Open_Postgres(settings, source);
+    case Engine_Kind::SQLite:
+      break;
+    case Engine_Kind::Unsupported:
+      Raise_Storage_Error(error_number::Database, source,
+                          "Provider not supported: \"" + Printable_Setting(settings.provider) +
+                              "\"; use an SQLite database file (Data Source=FILE) or "
+                              "Provider=PostgreSQL");
+  }
   if (settings.data_source.empty())
     Raise_Storage_Error(error_number::Database, source,
                         "The connection string names no database file (Data Source)");

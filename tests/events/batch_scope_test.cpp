@@ -3,7 +3,6 @@
 // when the batch does not stay.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -31,26 +30,12 @@ namespace {
 
 class Batch : public Database_Test {
  protected:
-  // Every row of the library's tables, as text, read on the test's own connection.
+  // Every row of the library's tables, as text, read outside the library.
   std::string Dump() {
     std::string out;
-    for (const char* table : {"GPS_READINGS", "GEOCODED_POINTS", "GEOCODED_EVENTS"}) {
-      sqlite3_stmt* stmt = nullptr;
-      EXPECT_EQ(
-          sqlite3_prepare_v2(db_, ("SELECT * FROM " + std::string(table) + " ORDER BY 1").c_str(),
-                             -1, &stmt, nullptr),
-          SQLITE_OK);
-      out += std::string(table) + ":";
-      while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-          out += std::string(i == 0 ? " [" : "|") + (text != nullptr ? text : "NULL");
-        }
-        out += "]";
-      }
-      sqlite3_finalize(stmt);
-      out += "\n";
-    }
+    for (const char* table : {"GPS_READINGS", "GEOCODED_POINTS", "GEOCODED_EVENTS"})
+      out += std::string(table) + ":\n" +
+             Db().Rows("SELECT * FROM " + std::string(table) + " ORDER BY 1") + "\n";
     return out;
   }
 
@@ -73,7 +58,8 @@ void Expect_Spent(Call&& call) {
   }
 }
 
-TEST_F(Batch, CommitStoresEverythingAtOnceAndOthersSeeNothingBefore) {
+TEST_P(Batch, CommitStoresEverythingAtOnceAndOthersSeeNothingBefore) {
+  if (No_Database()) return;
   auto stored = Save_Event("Ann", 1, "before");
   auto point = Geocoded_Point::Create();
   point->Set_Name("gone");
@@ -109,7 +95,8 @@ TEST_F(Batch, CommitStoresEverythingAtOnceAndOthersSeeNothingBefore) {
   EXPECT_FALSE(event->Changed());
 }
 
-TEST_F(Batch, EndWithoutCommitLeavesTheRowsAndGivesTheObjectsBackTheirState) {
+TEST_P(Batch, EndWithoutCommitLeavesTheRowsAndGivesTheObjectsBackTheirState) {
+  if (No_Database()) return;
   auto stored = Save_Event("Ann", 1, "stored");
   const std::int32_t stored_id = stored->Id(), stored_reading = stored->GPS()->Id();
   auto point = Geocoded_Point::Create();
@@ -166,7 +153,8 @@ TEST_F(Batch, EndWithoutCommitLeavesTheRowsAndGivesTheObjectsBackTheirState) {
 // A load, save or delete that fails in the batch rolls all of it back at once; the
 // batch is then spent until it ends. A check made before the database is reached does
 // not spend it.
-TEST_F(Batch, AFailureInsideRollsEverythingBackAtOnce) {
+TEST_P(Batch, AFailureInsideRollsEverythingBackAtOnce) {
+  if (No_Database()) return;
   Exec("INSERT INTO GEOCODED_EVENTS (NAME, OBSERVER_MONIKER) VALUES (NULL, 'bad')");
   struct Case {
     const char* what;
@@ -219,7 +207,9 @@ TEST_F(Batch, AFailureInsideRollsEverythingBackAtOnce) {
   }
 }
 
-TEST_F(Batch, AFailedCommitRollsBackAndGivesTheObjectsBackTheirState) {
+// A full disk is a file-size limit on SQLite's file: that engine only.
+TEST_P(Batch, AFailedCommitRollsBackAndGivesTheObjectsBackTheirState) {
+  if (No_Database() || !Is_Sqlite()) return;
   const std::string before = Dump();
   const int outcome = Run_In_Child([&] {
     std::vector<std::shared_ptr<Geocoded_Event>> events;
@@ -232,7 +222,7 @@ TEST_F(Batch, AFailedCommitRollsBackAndGivesTheObjectsBackTheirState) {
         events.back()->GPS()->Set_Speed(static_cast<float>(i));
         events.back()->Save();
       }
-      Limit_File_Size(std::filesystem::file_size(path_));  // the commit cannot grow the file
+      Limit_File_Size(std::filesystem::file_size(Db().Path()));  // the commit cannot grow it
       try {
         batch.Commit();
       } catch (const Error& e) {
@@ -258,7 +248,8 @@ TEST_F(Batch, AFailedCommitRollsBackAndGivesTheObjectsBackTheirState) {
   EXPECT_NE(Dump(), before);
 }
 
-TEST_F(Batch, AnInnerBatchJoinsTheOuterOne) {
+TEST_P(Batch, AnInnerBatchJoinsTheOuterOne) {
+  if (No_Database()) return;
   auto a = New_Reading(1.0f), b = New_Reading(2.0f), c = New_Reading(3.0f);
   {
     Batch_Scope outer;
@@ -289,9 +280,10 @@ TEST_F(Batch, AnInnerBatchJoinsTheOuterOne) {
   EXPECT_EQ(e->Id(), -1);
 }
 
-// Another thread neither joins the batch nor sees it; its writes wait for the batch's
-// lock.
-TEST_F(Batch, OtherThreadsStayOutside) {
+// Another thread neither joins the batch nor sees it. On SQLite its writes wait for the
+// batch's lock on the file; on PostgreSQL a write of other rows goes on.
+TEST_P(Batch, OtherThreadsStayOutside) {
+  if (No_Database()) return;
   const auto previous = detail::Set_Lock_Wait_Limit(std::chrono::milliseconds(150));
   const std::string connection = detail::Get_Connection_String();
   {
@@ -304,13 +296,15 @@ TEST_F(Batch, OtherThreadsStayOutside) {
       theirs->Load_by_Id(mine->Id());
       EXPECT_EQ(theirs->Id(), -1);
       theirs->Set_Speed(2.0f);
-      EXPECT_EQ(Error_Number_Of([&] { theirs->Save(); }), error_number::Database);
+      EXPECT_EQ(Error_Number_Of([&] { theirs->Save(); }), Is_Sqlite() ? error_number::Database : 0);
     }).join();
     batch.Commit();
   }
   detail::Set_Lock_Wait_Limit(previous);
-  EXPECT_EQ(Count_Rows("GPS_READINGS"), 1);
+  EXPECT_EQ(Count_Rows("GPS_READINGS"), Is_Sqlite() ? 1 : 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Batch, All_Engines(), Engine_Name);
 
 }  // namespace
 }  // namespace morvek::test

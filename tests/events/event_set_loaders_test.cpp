@@ -23,6 +23,7 @@ class Event_Set_Loaders : public Database_Test {
  protected:
   void SetUp() override {
     Database_Test::SetUp();
+    if (No_Database()) return;
     Save_Event("Ann", 3, "ann1", 37000.0);
     Save_Event("O'Brien", 5, "obrien", 37001.0);
     Save_Event("100%", 3, "percent", 37002.0);
@@ -34,7 +35,7 @@ class Event_Set_Loaders : public Database_Test {
   }
 };
 
-TEST_F(Event_Set_Loaders, ByIdLoadsOneOrNoneAndClearsTheName) {
+TEST_P(Event_Set_Loaders, ByIdLoadsOneOrNoneAndClearsTheName) {
   auto set = Geocoded_EventSet::Create();
   set->Set_Name("before");
   EXPECT_TRUE(set->Load_by_Id(2));
@@ -49,7 +50,7 @@ TEST_F(Event_Set_Loaders, ByIdLoadsOneOrNoneAndClearsTheName) {
 
 // The observer text is a LIKE pattern and nothing more: quotes and SQL are plain text,
 // '%' and '_' are the pattern's wildcards, and ASCII letter case is ignored.
-TEST_F(Event_Set_Loaders, ObserverTextSelectsExactlyWhatLikeSays) {
+TEST_P(Event_Set_Loaders, ObserverTextSelectsExactlyWhatLikeSays) {
   struct Case {
     const char* observer;
     std::vector<std::string> names;
@@ -76,7 +77,34 @@ TEST_F(Event_Set_Loaders, ObserverTextSelectsExactlyWhatLikeSays) {
   EXPECT_EQ(Count_Rows("GEOCODED_EVENTS"), 8);
 }
 
-TEST_F(Event_Set_Loaders, ByEventTypeAndByQuery) {
+// A backslash in the observer is an ordinary character of the pattern on every engine
+// (SQLite's LIKE has no escape character), so a domain account selects itself.
+TEST_P(Event_Set_Loaders, BackslashesInTheObserverAreOrdinaryCharacters) {
+  Save_Event("CORP\\ann", 1, "corp ann");
+  Save_Event("CORPann", 1, "no backslash");
+  Save_Event("CORP\\%", 1, "percent after backslash");
+  struct Case {
+    const char* observer;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"CORP\\ann", {"corp ann"}},
+      {"corp\\ANN", {"corp ann"}},
+      {"CORP\\%", {"corp ann", "percent after backslash"}},
+      {"CORP\\", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.observer);
+    auto set = Geocoded_EventSet::Create();
+    EXPECT_TRUE(set->Load_All_for_Observer(c.observer));
+    EXPECT_EQ(Names(*set), c.names);
+  }
+  auto window = Geocoded_EventSet::Create();
+  window->Load_by_Filter(0.0, 99999.0, "CORP\\ann");
+  EXPECT_EQ(Names(*window), (std::vector<std::string>{"corp ann"}));
+}
+
+TEST_P(Event_Set_Loaders, ByEventTypeAndByQuery) {
   auto set = Geocoded_EventSet::Create();
   EXPECT_TRUE(set->Load_All_for_Event_Type(7));
   EXPECT_EQ(Names(*set), (std::vector<std::string>{"injection", "ann2"}));
@@ -88,7 +116,7 @@ TEST_F(Event_Set_Loaders, ByEventTypeAndByQuery) {
 }
 
 // Both ends of the window are included; the observer is a pattern as above.
-TEST_F(Event_Set_Loaders, FilterSelectsTheTimeWindowOfAnObserver) {
+TEST_P(Event_Set_Loaders, FilterSelectsTheTimeWindowOfAnObserver) {
   struct Case {
     double start, end;
     const char* observer;
@@ -112,7 +140,7 @@ TEST_F(Event_Set_Loaders, FilterSelectsTheTimeWindowOfAnObserver) {
 
 // An event whose reading was never stored has no time; two events sharing a reading
 // share its time.
-TEST_F(Event_Set_Loaders, FilterSkipsUnstoredReadingsAndKeepsSharedOnes) {
+TEST_P(Event_Set_Loaders, FilterSkipsUnstoredReadingsAndKeepsSharedOnes) {
   auto no_time = Geocoded_Event::Create();
   no_time->Set_Observer("Zed");
   no_time->Set_Name("no time");
@@ -131,12 +159,12 @@ TEST_F(Event_Set_Loaders, FilterSkipsUnstoredReadingsAndKeepsSharedOnes) {
   EXPECT_EQ(by_name.Call("Count").To_Long(), 2);
 }
 
-TEST_F(Event_Set_Loaders, RecordsetLoadStartsAtItsCurrentRowAndStopsAtABadOne) {
+TEST_P(Event_Set_Loaders, RecordsetLoadStartsAtItsCurrentRowAndStopsAtABadOne) {
   Exec(
       "INSERT INTO GEOCODED_EVENTS (NAME, OBSERVER_MONIKER, EVENT_TYPE_ID, Notes, "
       "GPS_READING_ID) VALUES ('bad', NULL, 1, '', -1)");
   auto connection = Connection::Create();
-  connection->Open("Data Source=" + path_.string());
+  connection->Open(Db().Connection_String());
   auto rs = Recordset::Create();
   rs->Open(
       "SELECT * FROM GEOCODED_EVENTS WHERE GEOCODED_EVENT_ID >= 6 ORDER BY "
@@ -153,6 +181,8 @@ TEST_F(Event_Set_Loaders, RecordsetLoadStartsAtItsCurrentRowAndStopsAtABadOne) {
   rs->Close();
   connection->Close();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Event_Set_Loaders, All_Engines(), Engine_Name);
 
 }  // namespace
 }  // namespace morvek::test

@@ -134,7 +134,7 @@ TEST(Event_Set_Members, DeleteOfMoreThan32767MembersOverflowsBeforeDeleting) {
 
 using Event_Set_Storage = Database_Test;
 
-TEST_F(Event_Set_Storage, SaveWritesAnEventHeldTwiceOnce) {
+TEST_P(Event_Set_Storage, SaveWritesAnEventHeldTwiceOnce) {
   auto set = Geocoded_EventSet::Create();
   auto event = Named("shared");
   set->Add(event);
@@ -146,7 +146,7 @@ TEST_F(Event_Set_Storage, SaveWritesAnEventHeldTwiceOnce) {
   EXPECT_EQ(Count_Rows("GEOCODED_EVENTS"), 2);
 }
 
-TEST_F(Event_Set_Storage, DeleteRemovesStoredRowsAndEmptiesTheSet) {
+TEST_P(Event_Set_Storage, DeleteRemovesStoredRowsAndEmptiesTheSet) {
   auto stored = Save_Event("Ann", 3, "stored");
   auto fresh = Named("new");
   auto set = Geocoded_EventSet::Create();
@@ -165,7 +165,7 @@ TEST_F(Event_Set_Storage, DeleteRemovesStoredRowsAndEmptiesTheSet) {
 
 // A failing member stops the delete: the members after it are gone, it and those before
 // it stay.
-TEST_F(Event_Set_Storage, DeleteStopsAtAFailingMember) {
+TEST_P(Event_Set_Storage, DeleteStopsAtAFailingMember) {
   auto first = Save_Event("Ann", 3, "first");
   auto last = Save_Event("Ann", 3, "last");
   auto set = Geocoded_EventSet::Create();
@@ -178,6 +178,8 @@ TEST_F(Event_Set_Storage, DeleteStopsAtAFailingMember) {
   EXPECT_NE(first->Id(), -1);
   EXPECT_EQ(Count_Rows("GEOCODED_EVENTS"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Event_Set_Storage, All_Engines(), Engine_Name);
 
 }  // namespace
 }  // namespace morvek::test

@@ -114,7 +114,7 @@ using Event_Type_Statistics = Database_Test;
 
 // Type 5 is missing from EVENT_TYPES: its column has an empty label. Two types sharing a
 // name give two columns.
-TEST_F(Event_Type_Statistics, TypeColumnsCarryTheTypeNames) {
+TEST_P(Event_Type_Statistics, TypeColumnsCarryTheTypeNames) {
   Insert_Event_Type(3, "Pothole", 1, "p.ico");
   Insert_Event_Type(8, "Pothole", 2, "q.ico");
   auto set = Set_Of({Event("a", 3), Event("b", 5), Event("c", 3), Event("d", 8)});
@@ -126,6 +126,8 @@ TEST_F(Event_Type_Statistics, TypeColumnsCarryTheTypeNames) {
   EXPECT_EQ(table.As_Array().At(1, 0).Type(), Variant_Type::Integer);
   EXPECT_EQ(by_name.Get("Unique_Observers").To_Object().Get("Count").To_Long(), 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Event_Type_Statistics, All_Engines(), Engine_Name);
 
 TEST(Event_Statistics_Failures, TypeNamesNeedTheDatabase) {
   Create_Object("Morvek.Database")

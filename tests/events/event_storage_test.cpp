@@ -14,17 +14,7 @@ namespace {
 
 using Event_Storage_Test = Database_Test;
 
-std::string Column_Text(sqlite3* db, const std::string& sql) {
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
-  std::string text;
-  if (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW)
-    text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-  sqlite3_finalize(stmt);
-  return text;
-}
-
-TEST_F(Event_Storage_Test, SaveInsertsOnceThenUpdatesTheSameRow) {
+TEST_P(Event_Storage_Test, SaveInsertsOnceThenUpdatesTheSameRow) {
   auto event = Geocoded_Event::Create();
   event->Set_Name("only a name");
   EXPECT_TRUE(event->Save());
@@ -42,22 +32,21 @@ TEST_F(Event_Storage_Test, SaveInsertsOnceThenUpdatesTheSameRow) {
   EXPECT_TRUE(event->Save());
   EXPECT_EQ(event->Id(), id);
   EXPECT_EQ(Count_Rows("GEOCODED_EVENTS"), 1);
-  EXPECT_EQ(Column_Text(db_, "SELECT OBSERVER_MONIKER FROM GEOCODED_EVENTS"), "O'Brien & \"Sons\"");
-  EXPECT_EQ(Column_Text(db_, "SELECT Notes FROM GEOCODED_EVENTS"),
-            "it's; DROP TABLE GPS_READINGS; --");
+  EXPECT_EQ(Query_Text("SELECT OBSERVER_MONIKER FROM GEOCODED_EVENTS"), "O'Brien & \"Sons\"");
+  EXPECT_EQ(Query_Text("SELECT Notes FROM GEOCODED_EVENTS"), "it's; DROP TABLE GPS_READINGS; --");
 }
 
-TEST_F(Event_Storage_Test, ReadingChangedOnlyThroughTheGetterIsNotWritten) {
+TEST_P(Event_Storage_Test, ReadingChangedOnlyThroughTheGetterIsNotWritten) {
   auto event = Save_Event("Ann", 3, "first");
   const auto readings = Count_Rows("GPS_READINGS");
   event->GPS()->Set_Latitude(50.0f);
   EXPECT_FALSE(event->Save());
   EXPECT_TRUE(event->GPS()->Changed());
   EXPECT_EQ(Count_Rows("GPS_READINGS"), readings);
-  EXPECT_EQ(Query_Int("SELECT CAST(LATITUDE AS INTEGER) FROM GPS_READINGS"), 35);
+  EXPECT_EQ(Count_Rows("GPS_READINGS WHERE LATITUDE = 35.5"), 1);
 }
 
-TEST_F(Event_Storage_Test, SavedEventLoadsBackWithItsReading) {
+TEST_P(Event_Storage_Test, SavedEventLoadsBackWithItsReading) {
   auto saved = Save_Event("Ann", 3, "pothole", 37000.25);
   auto loaded = Geocoded_Event::Create();
   EXPECT_TRUE(loaded->Load_by_Id(saved->Id()));
@@ -73,7 +62,7 @@ TEST_F(Event_Storage_Test, SavedEventLoadsBackWithItsReading) {
   EXPECT_TRUE(loaded->Equals(other));
 }
 
-TEST_F(Event_Storage_Test, EventsSharingOneReadingStoreItOnce) {
+TEST_P(Event_Storage_Test, EventsSharingOneReadingStoreItOnce) {
   auto first = Geocoded_Event::Create();
   first->Set_Name("first");
   first->GPS()->Set_Latitude(10.0f);
@@ -89,7 +78,7 @@ TEST_F(Event_Storage_Test, EventsSharingOneReadingStoreItOnce) {
   EXPECT_EQ(Query_Int("SELECT MIN(GPS_READING_ID) FROM GEOCODED_EVENTS"), first->GPS()->Id());
 }
 
-TEST_F(Event_Storage_Test, DeleteRemovesTheRowKeepsTheReadingAndBlanks) {
+TEST_P(Event_Storage_Test, DeleteRemovesTheRowKeepsTheReadingAndBlanks) {
   auto fresh = Geocoded_Event::Create();
   fresh->Set_Name("never stored");
   EXPECT_FALSE(fresh->Delete());
@@ -109,7 +98,7 @@ TEST_F(Event_Storage_Test, DeleteRemovesTheRowKeepsTheReadingAndBlanks) {
   EXPECT_EQ(Count_Rows("GEOCODED_EVENTS"), 0);
 }
 
-TEST_F(Event_Storage_Test, LoadOfAMissingIdBlanksAndLeavesTheOldReadingAlone) {
+TEST_P(Event_Storage_Test, LoadOfAMissingIdBlanksAndLeavesTheOldReadingAlone) {
   auto event = Save_Event("Ann", 3, "held");
   auto held = event->GPS();
   EXPECT_TRUE(event->Load_by_Id(event->Id() + 100));
@@ -123,7 +112,7 @@ TEST_F(Event_Storage_Test, LoadOfAMissingIdBlanksAndLeavesTheOldReadingAlone) {
 // The row is gone, so the write finds no current row: an error, and since the reading
 // and the event are saved in one transaction, the reading's update is undone with it and
 // both objects are still marked changed.
-TEST_F(Event_Storage_Test, SaveOfAnEventWhoseRowVanishedFails) {
+TEST_P(Event_Storage_Test, SaveOfAnEventWhoseRowVanishedFails) {
   auto event = Save_Event("Ann", 3, "orphan");
   const std::int32_t reading_id = event->GPS()->Id();
   Exec("DELETE FROM GEOCODED_EVENTS");
@@ -140,17 +129,18 @@ TEST_F(Event_Storage_Test, SaveOfAnEventWhoseRowVanishedFails) {
 // The reading and the event are one write: whichever of their statements the database
 // refuses, neither row changes and both objects keep their Id and changed flag; once the
 // refusal is gone the same objects save both.
-TEST_F(Event_Storage_Test, ReadingAndEventAreWrittenTogetherOrNotAtAll) {
+TEST_P(Event_Storage_Test, ReadingAndEventAreWrittenTogetherOrNotAtAll) {
   struct Case {
     const char* what;
     bool stored_before;  // the pair was saved once already (the failing write is an update)
-    const char* trigger;
+    const char* timing;
+    const char* table;
   };
   const Case cases[] = {
-      {"new reading refused", false, "BEFORE INSERT ON GPS_READINGS"},
-      {"new event refused after its reading", false, "BEFORE INSERT ON GEOCODED_EVENTS"},
-      {"reading update refused", true, "BEFORE UPDATE ON GPS_READINGS"},
-      {"event update refused after its reading's", true, "BEFORE UPDATE ON GEOCODED_EVENTS"},
+      {"new reading refused", false, "BEFORE INSERT", "GPS_READINGS"},
+      {"new event refused after its reading", false, "BEFORE INSERT", "GEOCODED_EVENTS"},
+      {"reading update refused", true, "BEFORE UPDATE", "GPS_READINGS"},
+      {"event update refused after its reading's", true, "BEFORE UPDATE", "GEOCODED_EVENTS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,8 +150,7 @@ TEST_F(Event_Storage_Test, ReadingAndEventAreWrittenTogetherOrNotAtAll) {
     const std::int32_t reading_id = event->GPS()->Id();
     event->Set_Name("changed");
     event->GPS()->Set_Speed(9.0f);
-    Exec(std::string("CREATE TRIGGER REFUSE ") + c.trigger +
-         " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Db().Refuse("REFUSE", c.timing, c.table);
     EXPECT_EQ(Error_Number_Of([&] { event->Save(); }), error_number::Database);
     EXPECT_EQ(event->Id(), event_id);
     EXPECT_EQ(event->GPS()->Id(), reading_id);
@@ -171,7 +160,7 @@ TEST_F(Event_Storage_Test, ReadingAndEventAreWrittenTogetherOrNotAtAll) {
     EXPECT_EQ(Count_Rows("GPS_READINGS"), c.stored_before ? 1 : 0);
     EXPECT_EQ(Count_Rows("GPS_READINGS WHERE SPEED = 9"), 0);
 
-    Exec("DROP TRIGGER REFUSE");
+    Db().Allow("REFUSE");
     EXPECT_TRUE(event->Save());
     EXPECT_FALSE(event->Changed());
     EXPECT_FALSE(event->GPS()->Changed());
@@ -184,7 +173,7 @@ TEST_F(Event_Storage_Test, ReadingAndEventAreWrittenTogetherOrNotAtAll) {
   }
 }
 
-TEST_F(Event_Storage_Test, SaveWithAnEmptyReadingRaisesAndWritesNothing) {
+TEST_P(Event_Storage_Test, SaveWithAnEmptyReadingRaisesAndWritesNothing) {
   auto event = Geocoded_Event::Create();
   event->Set_GPS(nullptr);
   EXPECT_EQ(Error_Number_Of([&] { event->Save(); }), error_number::Object_Not_Set);
@@ -194,7 +183,7 @@ TEST_F(Event_Storage_Test, SaveWithAnEmptyReadingRaisesAndWritesNothing) {
 
 // Columns are read in the order GEOCODED_EVENT_ID, NAME, OBSERVER_MONIKER, EVENT_TYPE_ID,
 // Notes, GPS_READING_ID; the first bad one stops the load before the reading is loaded.
-TEST_F(Event_Storage_Test, BadColumnsFailTheLoadPartway) {
+TEST_P(Event_Storage_Test, BadColumnsFailTheLoadPartway) {
   auto reading = GPS_Reading::Create();
   reading->Set_Latitude(1.0f);
   reading->Save();
@@ -231,7 +220,7 @@ TEST_F(Event_Storage_Test, BadColumnsFailTheLoadPartway) {
   }
 }
 
-TEST_F(Event_Storage_Test, ByNameStorageMembers) {
+TEST_P(Event_Storage_Test, ByNameStorageMembers) {
   Object_Ref event = Create_Object("Morvek.Geocoded_Event");
   event.Put("Name", Variant("by name"));
   event.Put("Event_Type", Variant(std::int16_t{-7}));
@@ -245,6 +234,8 @@ TEST_F(Event_Storage_Test, ByNameStorageMembers) {
   EXPECT_FALSE(loaded.Call("Delete").To_Boolean());
   EXPECT_EQ(Count_Rows("GEOCODED_EVENTS"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Event_Storage_Test, All_Engines(), Engine_Name);
 
 }  // namespace
 }  // namespace morvek::test

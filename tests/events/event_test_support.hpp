@@ -1,6 +1,7 @@
 #pragma once
-// Fixtures for the event tests: a fresh database file per test in the scratch directory,
-// made the thread's database, plus direct SQLite access to fill and inspect tables.
+// Fixtures for the event tests: a fresh database per test on each engine (or an SQLite
+// file, for the tests of file faults), made the thread's database, plus direct access
+// to fill and inspect tables.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -17,6 +18,7 @@
 #include "morvek/gps_reading.hpp"
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
+#include "support/engine_database.hpp"
 
 namespace morvek::test {
 
@@ -85,50 +87,21 @@ class Database_File_Test : public ::testing::Test {
   std::filesystem::path path_;
 };
 
-// A test with its own database file holding the library's empty tables.
-class Database_Test : public ::testing::Test {
+// A test with its own database holding the library's empty tables, on the suite's engine
+// (instantiate suites with All_Engines()), made the thread's database.
+class Database_Test : public Engine_Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    path_ = Scratch_Dir() / (name + "_" + std::to_string(::getpid()) + ".db");
-    std::filesystem::remove(path_);
-    Create_Database(path_.string());
-    Create_Object("Morvek.Database")
-        .Put("ConnectionString", Variant("Data Source=" + path_.string()));
-    ASSERT_EQ(sqlite3_open(path_.string().c_str(), &db_), SQLITE_OK);
-  }
-
-  void TearDown() override {
-    sqlite3_close(db_);
-    std::filesystem::remove(path_);
-  }
-
-  void Exec(const std::string& sql) {
-    char* message = nullptr;
-    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
-    std::string text = message != nullptr ? message : "";
-    sqlite3_free(message);
-    ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << text;
-  }
+  void Exec(const std::string& sql) { Db().Exec(sql); }
 
   // The first column of the first row of `sql` as an integer (nullopt for no row or NULL).
-  std::optional<std::int64_t> Query_Int(const std::string& sql) {
-    sqlite3_stmt* stmt = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sql;
-    std::optional<std::int64_t> value;
-    if (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW &&
-        sqlite3_column_type(stmt, 0) != SQLITE_NULL)
-      value = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    return value;
+  std::optional<std::int64_t> Query_Int(const std::string& sql) { return Db().Int(sql); }
+  // The same as text ("" for no row).
+  std::string Query_Text(const std::string& sql) {
+    const std::string text = Db().Text(sql);
+    return text == "(no row)" ? "" : text;
   }
 
-  std::int64_t Count_Rows(const std::string& table) {
-    return Query_Int("SELECT COUNT(*) FROM " + table).value_or(-1);
-  }
+  std::int64_t Count_Rows(const std::string& table) { return Db().Count(table); }
 
   void Insert_Event_Type(std::int32_t id, const std::string& name, std::int32_t category,
                          const std::string& icon) {
@@ -149,9 +122,6 @@ class Database_Test : public ::testing::Test {
     event->Save();
     return event;
   }
-
-  std::filesystem::path path_;
-  sqlite3* db_ = nullptr;
 };
 
 }  // namespace morvek::test

@@ -23,6 +23,7 @@ class Event_Type_Test : public Database_Test {
  protected:
   void SetUp() override {
     Database_Test::SetUp();
+    if (No_Database()) return;
     Insert_Event_Type(3, "Pothole", 10, "pothole.ico");
     Insert_Event_Type(7, "Deer", 20, "deer.ico");
     Insert_Event_Type(9, "Fallen tree", 20, "tree.ico");
@@ -37,7 +38,7 @@ TEST(Event_Type_Fresh, ReadsAsNothingLoaded) {
 }
 
 // Each load replaces all three fields; a miss clears what an earlier load put there.
-TEST_F(Event_Type_Test, SuccessiveLoadsReplaceAndClear) {
+TEST_P(Event_Type_Test, SuccessiveLoadsReplaceAndClear) {
   auto type = Event_Type::Create();
   ASSERT_TRUE(type->Load_by_Id(3));
   EXPECT_EQ(type->Name(), "Pothole");
@@ -55,7 +56,7 @@ TEST_F(Event_Type_Test, SuccessiveLoadsReplaceAndClear) {
 
 // The identifier is written with its sign: -5 finds nothing among positive numbers and
 // finds a row that really has -5.
-TEST_F(Event_Type_Test, NegativeIdentifierKeepsItsSign) {
+TEST_P(Event_Type_Test, NegativeIdentifierKeepsItsSign) {
   auto type = Event_Type::Create();
   EXPECT_TRUE(type->Load_by_Id(-5));
   Expect_Blank(*type);
@@ -65,7 +66,7 @@ TEST_F(Event_Type_Test, NegativeIdentifierKeepsItsSign) {
   EXPECT_EQ(type->Name(), "Minus five");
 }
 
-TEST_F(Event_Type_Test, QueryLoadsItsFirstRowOrResets) {
+TEST_P(Event_Type_Test, QueryLoadsItsFirstRowOrResets) {
   auto type = Event_Type::Create();
   type->Load_from_SQL("SELECT * FROM EVENT_TYPES WHERE EVENT_CATEGORY_ID = 20 ORDER BY NAME DESC");
   EXPECT_EQ(type->Name(), "Fallen tree");
@@ -73,9 +74,9 @@ TEST_F(Event_Type_Test, QueryLoadsItsFirstRowOrResets) {
   Expect_Blank(*type);
 }
 
-TEST_F(Event_Type_Test, RecordsetRowIsReadWithoutMovingIt) {
+TEST_P(Event_Type_Test, RecordsetRowIsReadWithoutMovingIt) {
   auto connection = Connection::Create();
-  connection->Open("Data Source=" + path_.string());
+  connection->Open(Db().Connection_String());
   auto rs = Recordset::Create();
   rs->Open("SELECT * FROM EVENT_TYPES ORDER BY EVENT_TYPE_ID", Object_Ref(connection),
            Cursor_Static, Lock_Optimistic, Option_Text);
@@ -94,7 +95,7 @@ TEST_F(Event_Type_Test, RecordsetRowIsReadWithoutMovingIt) {
 
 // A failing column stops the load: earlier columns keep their values, later ones stay
 // initial. NAME, EVENT_CATEGORY_ID and ICON are read in that order.
-TEST_F(Event_Type_Test, BadColumnsFailTheLoadPartway) {
+TEST_P(Event_Type_Test, BadColumnsFailTheLoadPartway) {
   struct Case {
     const char* values;  // NAME, EVENT_CATEGORY_ID, ICON
     std::int32_t error;
@@ -105,12 +106,14 @@ TEST_F(Event_Type_Test, BadColumnsFailTheLoadPartway) {
       {"NULL, 1, 'i'", error_number::Invalid_Use_Of_Null, "", -1},
       {"'n', NULL, 'i'", error_number::Invalid_Use_Of_Null, "n", -1},
       {"'n', 1, NULL", error_number::Invalid_Use_Of_Null, "n", 1},
+      // Values only SQLite stores in an integer column:
       {"'n', 'abc', 'i'", error_number::Type_Mismatch, "n", -1},
       {"'n', 3000000000, 'i'", error_number::Overflow, "n", -1},
   };
   std::int32_t id = 100;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.values);
+    if (!Is_Sqlite() && c.error != error_number::Invalid_Use_Of_Null) continue;
     Exec("INSERT INTO EVENT_TYPES (EVENT_TYPE_ID, NAME, EVENT_CATEGORY_ID, ICON) VALUES (" +
          std::to_string(++id) + ", " + c.values + ")");
     auto type = Event_Type::Create();
@@ -122,7 +125,7 @@ TEST_F(Event_Type_Test, BadColumnsFailTheLoadPartway) {
   }
 }
 
-TEST_F(Event_Type_Test, ByNameMembersAndRejectedQuery) {
+TEST_P(Event_Type_Test, ByNameMembersAndRejectedQuery) {
   Object_Ref type = Create_Object("Morvek.Event_Type");
   EXPECT_TRUE(type.Call("Load_by_Id", {Variant(std::int32_t{7})}).To_Boolean());
   EXPECT_EQ(type.Get("Name").To_String(), "Deer");
@@ -132,6 +135,8 @@ TEST_F(Event_Type_Test, ByNameMembersAndRejectedQuery) {
   EXPECT_EQ(Error_Number_Of([&] { type.Put("Name", Variant("x")); }),
             error_number::Member_Not_Found);  // read-only
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Event_Type_Test, All_Engines(), Engine_Name);
 
 }  // namespace
 }  // namespace morvek::test

@@ -22,7 +22,7 @@ Object_Ref Current_Reading_Copy(const Object_Ref& live) {
   return copy;
 }
 
-TEST_F(Typical_Road, SaveLoadSummariseExportAndReload) {
+TEST_P(Typical_Road, SaveLoadSummariseExportAndReload) {
   Insert_Event_Type(3, "Pothole", 1, "pothole.ico");
   Insert_Event_Type(5, "Deer", 2, "deer.ico");
   Object_Ref live = Create_Object("Morvek.GPS_Reading");
@@ -95,6 +95,8 @@ TEST_F(Typical_Road, SaveLoadSummariseExportAndReload) {
   EXPECT_TRUE(members[0].To_Object().Call("Equals", {Variant(saved[0])}).To_Boolean());
   EXPECT_TRUE(members[2].To_Object().Call("Equals", {Variant(saved[3])}).To_Boolean());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Typical_Road, All_Engines(), Engine_Name);
 
 }  // namespace
 }  // namespace morvek::test

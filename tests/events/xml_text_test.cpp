@@ -86,9 +86,11 @@ TEST(Xml_Text, TextXmlCannotCarryIsRefusedAndTheOldValueKept) {
   }
 }
 
+// On SQLite, which stores bytes that are no UTF-8 as they are (a PostgreSQL database
+// refuses them).
 class Xml_Text_Rows : public Database_Test {};
 
-TEST_F(Xml_Text_Rows, ARowWithTextXmlCannotCarryStillWritesALoadableDocument) {
+TEST_P(Xml_Text_Rows, ARowWithTextXmlCannotCarryStillWritesALoadableDocument) {
   Exec(
       "INSERT INTO GEOCODED_EVENTS (NAME, OBSERVER_MONIKER, EVENT_TYPE_ID, NOTES, "
       "GPS_READING_ID) VALUES ('a' || char(1) || 'b', CAST(X'41FF42' AS TEXT), 1, "
@@ -106,6 +108,8 @@ TEST_F(Xml_Text_Rows, ARowWithTextXmlCannotCarryStillWritesALoadableDocument) {
             "B");
   EXPECT_EQ(loaded->Notes(), "x\ry");
 }
+
+INSTANTIATE_TEST_SUITE_P(SQLite, Xml_Text_Rows, ::testing::Values(Engine::SQLite), Engine_Name);
 
 }  // namespace
 }  // namespace morvek::test

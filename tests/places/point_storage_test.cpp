@@ -1,4 +1,4 @@
-// Geocoded_Point storage in GEOCODED_POINTS on a real database file.
+// Geocoded_Point storage in GEOCODED_POINTS on every engine.
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,14 @@ namespace {
 
 class Point_Storage : public Database_Test {};
 
-TEST_F(Point_Storage, SaveOfAnUnchangedNewPointWritesNothing) {
+TEST_P(Point_Storage, SaveOfAnUnchangedNewPointWritesNothing) {
   auto p = Geocoded_Point::Create();
   EXPECT_FALSE(p->Save());
   EXPECT_EQ(Point_Rows(), 0);
   EXPECT_EQ(p->Id(), -1);
 }
 
-TEST_F(Point_Storage, SaveInsertsThenUpdatesThenSkips) {
+TEST_P(Point_Storage, SaveInsertsThenUpdatesThenSkips) {
   Log_Point_Writes();
   auto p = Geocoded_Point::Create();
   p->Set_Name("Depot");
@@ -41,7 +41,7 @@ TEST_F(Point_Storage, SaveInsertsThenUpdatesThenSkips) {
   EXPECT_EQ(Point_Writes(), 2);
 }
 
-TEST_F(Point_Storage, LoadByIdRoundTripsEveryField) {
+TEST_P(Point_Storage, LoadByIdRoundTripsEveryField) {
   auto saved = Make_Point(35.7339f, -78.7478f, "O'Brien's \"yard\"");
   saved->Save();
   auto loaded = Geocoded_Point::Create();
@@ -53,7 +53,7 @@ TEST_F(Point_Storage, LoadByIdRoundTripsEveryField) {
   EXPECT_FALSE(loaded->Changed());
 }
 
-TEST_F(Point_Storage, LoadByIdOfAnUnknownKeyReturnsTrueAndResets) {
+TEST_P(Point_Storage, LoadByIdOfAnUnknownKeyReturnsTrueAndResets) {
   auto saved = Make_Point(1, 2, "held");
   saved->Save();
   auto p = Geocoded_Point::Create();
@@ -66,7 +66,7 @@ TEST_F(Point_Storage, LoadByIdOfAnUnknownKeyReturnsTrueAndResets) {
   EXPECT_TRUE(Object_Ref(p).Call("Load_by_Id", {Variant(std::int32_t{-5})}).To_Boolean());
 }
 
-TEST_F(Point_Storage, LoadFromSqlTakesTheFirstRow) {
+TEST_P(Point_Storage, LoadFromSqlTakesTheFirstRow) {
   for (const char* name : {"first", "second", "third"}) Make_Point(0, 0, name)->Save();
   auto p = Geocoded_Point::Create();
   p->Load_from_SQL("SELECT * FROM GEOCODED_POINTS ORDER BY GEOCODED_POINT_ID");
@@ -75,7 +75,7 @@ TEST_F(Point_Storage, LoadFromSqlTakesTheFirstRow) {
             error_number::Database);
 }
 
-TEST_F(Point_Storage, LoadFromRecordsetDoesNotMoveIt) {
+TEST_P(Point_Storage, LoadFromRecordsetDoesNotMoveIt) {
   Make_Point(1, 1, "a")->Save();
   Make_Point(2, 2, "b")->Save();
   Object_Ref rs = Open_Recordset("SELECT * FROM GEOCODED_POINTS ORDER BY GEOCODED_POINT_ID");
@@ -90,7 +90,7 @@ TEST_F(Point_Storage, LoadFromRecordsetDoesNotMoveIt) {
   EXPECT_EQ(p->Name(), "");
 }
 
-TEST_F(Point_Storage, NullColumnFailsTheLoadKeepingEarlierFields) {
+TEST_P(Point_Storage, NullColumnFailsTheLoadKeepingEarlierFields) {
   Exec("INSERT INTO GEOCODED_POINTS (NAME, LATITUDE, LONGITUDE) VALUES ('n', NULL, 4)");
   auto p = Make_Point(9, 9, "before");
   Object_Ref rs = Open_Recordset("SELECT * FROM GEOCODED_POINTS");
@@ -103,7 +103,7 @@ TEST_F(Point_Storage, NullColumnFailsTheLoadKeepingEarlierFields) {
   EXPECT_FALSE(p->Changed());
 }
 
-TEST_F(Point_Storage, DeleteOfANewPointTouchesNothingButResets) {
+TEST_P(Point_Storage, DeleteOfANewPointTouchesNothingButResets) {
   Make_Point(1, 1, "other")->Save();
   auto p = Make_Point(3, 4, "never stored");
   EXPECT_FALSE(p->Delete());
@@ -113,7 +113,7 @@ TEST_F(Point_Storage, DeleteOfANewPointTouchesNothingButResets) {
   EXPECT_FALSE(p->Changed());
 }
 
-TEST_F(Point_Storage, DeleteRemovesTheRowAndTheObjectCanBeSavedAgainAsNew) {
+TEST_P(Point_Storage, DeleteRemovesTheRowAndTheObjectCanBeSavedAgainAsNew) {
   auto saved = Make_Point(1, 1, "gone");
   saved->Save();
   auto p = Geocoded_Point::Create();
@@ -132,7 +132,7 @@ TEST_F(Point_Storage, DeleteRemovesTheRowAndTheObjectCanBeSavedAgainAsNew) {
   EXPECT_TRUE(saved->Delete());
 }
 
-TEST_F(Point_Storage, SaveOfAPointWhoseRowWasRemovedFailsAndStaysChanged) {
+TEST_P(Point_Storage, SaveOfAPointWhoseRowWasRemovedFailsAndStaysChanged) {
   auto p = Make_Point(1, 1, "orphan");
   p->Save();
   Exec("DELETE FROM GEOCODED_POINTS");
@@ -142,7 +142,7 @@ TEST_F(Point_Storage, SaveOfAPointWhoseRowWasRemovedFailsAndStaysChanged) {
   EXPECT_EQ(Point_Rows(), 0);
 }
 
-TEST_F(Point_Storage, CopyIntoANewPointAndSaveAddsARow) {
+TEST_P(Point_Storage, CopyIntoANewPointAndSaveAddsARow) {
   auto original = Make_Point(5, 6, "original");
   original->Save();
   auto copy = Geocoded_Point::Create();
@@ -161,6 +161,8 @@ TEST(Point_Storage_Without_Database, FailuresLeaveThePointAsItWas) {
   EXPECT_EQ(p->Id(), -1);
   EXPECT_EQ(p->Name(), "kept");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Point_Storage, test::All_Engines(), test::Engine_Name);
 
 }  // namespace
 }  // namespace morvek::places_test

@@ -1,4 +1,4 @@
-// Geocoded_PointSet with a real database: saving, deleting and loading all members.
+// Geocoded_PointSet on every engine: saving, deleting and loading all members.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ class Point_Set_Storage : public Database_Test {
       "SELECT * FROM GEOCODED_POINTS ORDER BY GEOCODED_POINT_ID";
 };
 
-TEST_F(Point_Set_Storage, LoadGivesOnePointPerRowInOrderAndClearsTheName) {
+TEST_P(Point_Set_Storage, LoadGivesOnePointPerRowInOrderAndClearsTheName) {
   Store_Three();
   auto set = Geocoded_PointSet::Create();
   set->Set_Name("old name");
@@ -39,14 +39,14 @@ TEST_F(Point_Set_Storage, LoadGivesOnePointPerRowInOrderAndClearsTheName) {
             error_number::Invalid_Procedure_Call);
 }
 
-TEST_F(Point_Set_Storage, LoadOfAnEmptyRecordsetEmptiesTheSet) {
+TEST_P(Point_Set_Storage, LoadOfAnEmptyRecordsetEmptiesTheSet) {
   auto set = Geocoded_PointSet::Create();
   set->Add(Make_Point(0, 0));
   set->Load_from_Recordset(Open_Recordset(kAllInOrder));
   EXPECT_EQ(set->Count(), 0);
 }
 
-TEST_F(Point_Set_Storage, AFailingRowStopsTheLoadOnThatRow) {
+TEST_P(Point_Set_Storage, AFailingRowStopsTheLoadOnThatRow) {
   Store_Three();
   Exec("UPDATE GEOCODED_POINTS SET NAME = NULL WHERE NAME = 'second'");
   auto set = Geocoded_PointSet::Create();
@@ -64,7 +64,7 @@ TEST_F(Point_Set_Storage, AFailingRowStopsTheLoadOnThatRow) {
 
 // Guards against losing a set's contents to a bad first row: the load used to empty the
 // set before it knew whether any row could be read.
-TEST_F(Point_Set_Storage, AFailingFirstRowKeepsTheFormerMembers) {
+TEST_P(Point_Set_Storage, AFailingFirstRowKeepsTheFormerMembers) {
   Exec("INSERT INTO GEOCODED_POINTS (NAME, LATITUDE, LONGITUDE) VALUES (NULL, 1, 1)");
   auto set = Geocoded_PointSet::Create();
   set->Set_Name("kept");
@@ -77,7 +77,7 @@ TEST_F(Point_Set_Storage, AFailingFirstRowKeepsTheFormerMembers) {
   EXPECT_EQ(set->Name(), "kept");
 }
 
-TEST_F(Point_Set_Storage, SaveWritesOnlyChangedMembersOnce) {
+TEST_P(Point_Set_Storage, SaveWritesOnlyChangedMembersOnce) {
   Store_Three();
   auto set = Geocoded_PointSet::Create();
   set->Load_from_Recordset(Open_Recordset(kAllInOrder));
@@ -94,11 +94,11 @@ TEST_F(Point_Set_Storage, SaveWritesOnlyChangedMembersOnce) {
   second->Set_Latitude(45);
   set->Save();
   EXPECT_EQ(Point_Writes(), 2);
-  EXPECT_EQ(Scalar("SELECT N FROM POINT_WRITES ORDER BY rowid DESC"), std::to_string(second->Id()));
+  EXPECT_EQ(Last_Point_Written(), std::to_string(second->Id()));
   EXPECT_EQ(std::stod(Scalar("SELECT LATITUDE FROM GEOCODED_POINTS WHERE NAME = 'second'")), 45.0);
 }
 
-TEST_F(Point_Set_Storage, AFailingSaveStopsAfterTheMembersBeforeIt) {
+TEST_P(Point_Set_Storage, AFailingSaveStopsAfterTheMembersBeforeIt) {
   Store_Three();
   auto set = Geocoded_PointSet::Create();
   set->Load_from_Recordset(Open_Recordset(kAllInOrder));
@@ -111,7 +111,7 @@ TEST_F(Point_Set_Storage, AFailingSaveStopsAfterTheMembersBeforeIt) {
   EXPECT_EQ(std::stod(Scalar("SELECT LONGITUDE FROM GEOCODED_POINTS WHERE NAME = 'third'")), 2.0);
 }
 
-TEST_F(Point_Set_Storage, RemoveLeavesTheRowAndDeleteRemovesStoredRows) {
+TEST_P(Point_Set_Storage, RemoveLeavesTheRowAndDeleteRemovesStoredRows) {
   auto a = Make_Point(1, 1, "a"), b = Make_Point(2, 2, "b"), c = Make_Point(3, 3, "c");
   a->Save();
   b->Save();
@@ -134,13 +134,11 @@ TEST_F(Point_Set_Storage, RemoveLeavesTheRowAndDeleteRemovesStoredRows) {
   EXPECT_EQ(unsaved->Name(), "");
 }
 
-TEST_F(Point_Set_Storage, AFailingDeleteKeepsThatMemberAndThoseBeforeIt) {
+TEST_P(Point_Set_Storage, AFailingDeleteKeepsThatMemberAndThoseBeforeIt) {
   Store_Three();
   auto set = Geocoded_PointSet::Create();
   set->Load_from_Recordset(Open_Recordset(kAllInOrder));
-  Exec(
-      "CREATE TRIGGER KEEP_SECOND BEFORE DELETE ON GEOCODED_POINTS WHEN OLD.NAME = 'second' "
-      "BEGIN SELECT RAISE(ABORT, 'second is protected'); END;");
+  Db().Refuse("KEEP_SECOND", "BEFORE DELETE", "GEOCODED_POINTS", "OLD.NAME = 'second'");
   EXPECT_NE(Error_Number_Of([&] { set->Delete(); }), 0);
   ASSERT_EQ(set->Count(), 2);
   EXPECT_EQ(set->Item(Variant(std::int32_t{2}))->Name(), "second");
@@ -155,6 +153,8 @@ TEST(Point_Set_Limits, DeleteOfMoreThan32767MembersFailsBeforeTouchingAny) {
   EXPECT_EQ(set->Count(), 32768);
   EXPECT_EQ(p->Name(), "shared");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Point_Set_Storage, test::All_Engines(), test::Engine_Name);
 
 }  // namespace
 }  // namespace morvek::places_test

@@ -1,0 +1,167 @@
+#include "storage/postgres_statement.hpp"
+
+#include <cstdlib>
+
+#include "morvek/error.hpp"
+#include "morvek/recordset.hpp"
+#include "storage/engine_error.hpp"
+#include "storage/postgres_sql.hpp"
+
+namespace morvek::detail {
+
+Postgres_Statement::Postgres_Statement(Postgres_Session& session, std::string_view sql,
+                                       const char* source)
+    : session_(session), source_(source) {
+  Postgres_Text text = Postgres_Statement_Text(sql, source);
+  if (!text.has_statement)
+    Raise_Storage_Error(error_number::Database, source, "The command text holds no statement");
+  sql_ = std::move(text.sql);
+  Prepare_On_Server();
+}
+
+Postgres_Statement::~Postgres_Statement() {
+  result_.reset();
+  session_.Release_Statement(std::move(name_), generation_);
+}
+
+void Postgres_Statement::Prepare_On_Server() {
+  // The server refuses text holding more than one statement in a prepared statement, so
+  // text meant as one query cannot run more.
+  session_.Ready(source_);
+  PGconn* connection = session_.Handle();
+  std::string name = session_.Next_Statement_Name();
+  const PGTransactionStatusType before = PQtransactionStatus(connection);
+  session_.Check(PQprepare(connection, name.c_str(), sql_.c_str(), 0, nullptr), before, source_);
+  name_ = std::move(name);
+  generation_ = session_.Generation();
+  Pg_Result description =
+      session_.Check(PQdescribePrepared(connection, name_.c_str()), before, source_);
+  Describe(description.get());
+}
+
+void Postgres_Statement::Describe(const PGresult* description) {
+  const int parameters = PQnparams(description);
+  const int fields = PQnfields(description);
+  std::vector<unsigned> types;
+  std::vector<std::pair<unsigned, int>> origins;
+  for (int i = 0; i < parameters; ++i) types.push_back(PQparamtype(description, i));
+  for (int i = 0; i < fields; ++i) {
+    types.push_back(PQftype(description, i));
+    if (PQftable(description, i) != InvalidOid && PQftablecol(description, i) > 0)
+      origins.emplace_back(PQftable(description, i), PQftablecol(description, i));
+  }
+  // One catalog query for what the session does not know yet, whatever the count.
+  session_.Look_Up_Types(types, source_);
+  session_.Look_Up_Origins(origins, source_);
+
+  parameter_classes_.clear();
+  for (int i = 0; i < parameters; ++i)
+    parameter_classes_.push_back(
+        Value_Class_Of(session_.Type(PQparamtype(description, i), source_)));
+  // Prepared again after a reconnection: the values bound before stay bound.
+  parameters_.resize(static_cast<std::size_t>(parameters), Variant::Null());
+
+  columns_.clear();
+  column_classes_.clear();
+  for (int i = 0; i < fields; ++i) {
+    const Pg_Type& result_type = session_.Type(PQftype(description, i), source_);
+    Column_Info c;
+    c.name = PQfname(description, i);
+    // A column read straight from a table is seen as that column is declared (a domain
+    // such as DAY_SERIAL included); an expression as the type of its values.
+    const Pg_Type* declared = &result_type;
+    if (const Pg_Column_Origin* origin =
+            session_.Origin(PQftable(description, i), PQftablecol(description, i))) {
+      c.origin_schema = origin->schema;
+      c.origin_table = origin->table;
+      c.origin_column = origin->column;
+      declared = &origin->type;
+    }
+    c.kind = Kind_Of_Pg_Type(*declared);
+    c.affinity = Affinity_Of_Pg_Type(*declared);
+    columns_.push_back(std::move(c));
+    column_classes_.push_back(Value_Class_Of(result_type));
+  }
+}
+
+void Postgres_Statement::Bind(int index, const Variant& value) {
+  if (index < 1 || static_cast<std::size_t>(index) > parameters_.size())
+    Raise(error_number::Invalid_Procedure_Call);
+  const auto i = static_cast<std::size_t>(index - 1);
+  switch (value.Type()) {
+    case Variant_Type::Object:
+    case Variant_Type::Array:
+    case Variant_Type::Error:
+      Raise(error_number::Type_Mismatch);
+    case Variant_Type::String:
+      // Text goes to the server as a C string: a NUL would silently cut it short.
+      if (parameter_classes_[i] != Pg_Value_Class::Bytes &&
+          value.To_String().find('\0') != std::string::npos)
+        throw Database_Error(error_number::Database, source_,
+                             "A text value holds a NUL character, which PostgreSQL text "
+                             "cannot store (SQLSTATE 22021)",
+                             0, "22021");
+      break;
+    default:
+      break;
+  }
+  parameters_[i] = value;
+}
+
+void Postgres_Statement::Execute() {
+  session_.Ready(source_);
+  // The session was opened again since Prepare: its prepared statements are gone.
+  if (generation_ != session_.Generation()) Prepare_On_Server();
+  std::vector<std::optional<std::string>> texts;
+  texts.reserve(parameters_.size());
+  for (std::size_t i = 0; i < parameters_.size(); ++i)
+    texts.push_back(Pg_Parameter_Text(parameters_[i], parameter_classes_[i]));
+  std::vector<const char*> values;
+  std::vector<int> lengths, formats;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    values.push_back(texts[i] ? texts[i]->data() : nullptr);
+    lengths.push_back(texts[i] ? static_cast<int>(texts[i]->size()) : 0);
+    formats.push_back(parameter_classes_[i] == Pg_Value_Class::Bytes ? 1 : 0);
+  }
+  PGconn* connection = session_.Handle();
+  const PGTransactionStatusType before = PQtransactionStatus(connection);
+  result_ =
+      session_.Check(PQexecPrepared(connection, name_.c_str(), static_cast<int>(values.size()),
+                                    values.data(), lengths.data(), formats.data(), 0),
+                     before, source_);
+  const char* changed = PQcmdTuples(result_.get());
+  rows_changed_ = changed != nullptr && *changed != '\0' ? std::strtoll(changed, nullptr, 10) : 0;
+}
+
+bool Postgres_Statement::Step() {
+  if (!executed_) {
+    Execute();
+    executed_ = true;
+    row_ = -1;
+  }
+  const int rows = result_ ? PQntuples(result_.get()) : 0;
+  if (row_ < rows) ++row_;
+  return row_ < rows;
+}
+
+void Postgres_Statement::Reset() noexcept {
+  result_.reset();
+  executed_ = false;
+  row_ = -1;
+  for (Variant& p : parameters_) p = Variant::Null();
+}
+
+const Column_Info& Postgres_Statement::Column(int index) const {
+  return columns_.at(static_cast<std::size_t>(index));
+}
+
+Variant Postgres_Statement::Value(int index, Column_Kind kind) const {
+  if (!result_ || row_ < 0 || row_ >= PQntuples(result_.get()) || index < 0 ||
+      index >= static_cast<int>(columns_.size()) || PQgetisnull(result_.get(), row_, index))
+    return Variant::Null();
+  const std::string_view text(PQgetvalue(result_.get(), row_, index),
+                              static_cast<std::size_t>(PQgetlength(result_.get(), row_, index)));
+  return Pg_Result_Value(text, column_classes_[static_cast<std::size_t>(index)], kind);
+}
+
+}  // namespace morvek::detail
