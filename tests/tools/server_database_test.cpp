@@ -79,8 +79,7 @@ TEST_F(Morvek_On_PostgreSQL, InitImportStatsAndExportWorkOnAServer) {
 TEST_F(Morvek_On_PostgreSQL, AServerWithoutTheTablesIsNamedWithoutItsPassword) {
   Tool_Result r = Run_Tool({"stats", "--db", server_});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("the server database is not a Morvek database"), std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("the server database is not a Morvek database"), std::string::npos) << r.err;
   Expect_No_Password(r);
 }
 
