@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -17,6 +18,12 @@ namespace morvek::tool {
 namespace {
 
 const char* const Tables[] = {"GPS_READINGS", "GEOCODED_POINTS", "EVENT_TYPES", "GEOCODED_EVENTS"};
+
+bool Names_Server(const std::string& connection_string) {
+  std::string head = connection_string.substr(0, 32);
+  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return head.find("postgres") != std::string::npos || head.find("pgsql") != std::string::npos;
+}
 
 Object_Ref Open_Connection() {
   Object_Ref connection = Create_Object("Morvek.Connection");
@@ -39,7 +46,35 @@ std::string Connection_String_For(const std::string& path) {
   return "Data Source=" + quoted + "\"";
 }
 
+bool Is_Connection_String(const std::string& database) {
+  std::string head = database.substr(0, 9);
+  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return head == "provider=";
+}
+
+std::string Database_Name(const std::string& database) {
+  // A connection string may hold a password: messages never repeat it.
+  return Is_Connection_String(database) ? "the server database" : database;
+}
+
 void Use_Database(const std::string& path) {
+  if (Is_Connection_String(path)) {
+    Database::Create()->Set_ConnectionString(Variant(path));
+    try {
+      Object_Ref connection = Open_Connection();
+      for (const char* table : Tables) {
+        try {
+          Run(connection, std::string("SELECT * FROM ") + table + " WHERE 1 = 0");
+        } catch (const Error& e) {
+          throw Failure("the server database is not a Morvek database (" + e.Description() + ")");
+        }
+      }
+      connection.Call("Close");
+    } catch (const Error& e) {
+      throw Failure("cannot open the server database: " + e.Description());
+    }
+    return;
+  }
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0)
     throw Failure("cannot open database " + path + ": " + std::strerror(errno));
@@ -78,13 +113,18 @@ const std::vector<Starter_Type>& Starter_Types() {
 }
 
 void Create_Starter_Database(const std::string& path) {
+  const bool server = Is_Connection_String(path);
   try {
-    Create_Database(path);
+    if (server) {
+      Create_Database_For_Connection(path);
+    } else {
+      Create_Database(path);
+    }
   } catch (const Error& e) {
     throw Failure(e.Description());
   }
   try {
-    Database::Create()->Set_ConnectionString(Variant(Connection_String_For(path)));
+    Database::Create()->Set_ConnectionString(Variant(server ? path : Connection_String_For(path)));
     std::vector<std::string> rows;
     for (const Starter_Type& t : Starter_Types())
       rows.push_back(
@@ -93,14 +133,17 @@ void Create_Starter_Database(const std::string& path) {
           t.icon + "')");
     Run_In_One_Transaction(rows);
   } catch (const Error& e) {
-    ::unlink(path.c_str());
-    throw Failure("cannot create the database " + path + ": " + e.Description());
+    if (!server) ::unlink(path.c_str());
+    throw Failure("cannot create " + std::string(server ? "" : "the database ") +
+                  Database_Name(path) + ": " + e.Description());
   }
 }
 
 void Run_In_One_Transaction(const std::vector<std::string>& statements) {
   Object_Ref connection = Open_Connection();
-  Run(connection, "BEGIN IMMEDIATE");
+  // SQLite takes the write lock at once, so the transaction cannot fail half-way on it.
+  Run(connection,
+      Names_Server(Database::Create()->ConnectionString()) ? "BEGIN" : "BEGIN IMMEDIATE");
   try {
     for (const std::string& sql : statements) Run(connection, sql);
     Run(connection, "COMMIT");

@@ -1,5 +1,6 @@
 #pragma once
-// The database a command works on: an SQLite file holding the library's four tables,
+// The database a command works on: an SQLite file holding the library's four tables, or a
+// server database named by a connection string ("Provider=PostgreSQL;Host=...;..."),
 // made the calling thread's shared database through the connection string.
 
 #include <string>
@@ -10,12 +11,18 @@ namespace morvek::tool {
 // "Data Source=..." for a file, quoted so that any path (";", quotes, blanks) names it.
 std::string Connection_String_For(const std::string& path);
 
-// Makes `path` the calling thread's database. Failure naming the file when it does not
-// exist, cannot be opened, or is not a database of this library's schema.
+// True for a connection string (it starts with "Provider=") rather than a file path.
+bool Is_Connection_String(const std::string& database);
+// How messages name a database: the path, or "the server database" (a connection string
+// may hold a password, so it is never repeated).
+std::string Database_Name(const std::string& database);
+
+// Makes `path` (a file, or a connection string) the calling thread's database. Failure naming the
+// file when it does not exist, cannot be opened, or is not a database of this library's schema.
 void Use_Database(const std::string& path);
 
-// A new database with the schema and the starter event types. Failure when the file
-// exists or cannot be made; a failed creation leaves no file.
+// A new database with the schema and the starter event types. Failure when the file (or
+// on a server, a table) exists or cannot be made; a failed creation leaves no file.
 void Create_Starter_Database(const std::string& path);
 
 // The event types a new database starts with.

@@ -74,7 +74,7 @@ int Run(const Arguments& args) {
   std::fprintf(stderr, "import: %s: %s\nimport: %zu events of observer %s, type %d (%s), in %s\n",
                input.Name().c_str(), Summary_Of(tally).c_str(), fixes.size(),
                options.event.observer.c_str(), options.event.event_type,
-               Event_Type_Name(options.event.event_type).c_str(), database.c_str());
+               Event_Type_Name(options.event.event_type).c_str(), Database_Name(database).c_str());
   return 0;
 }
 
