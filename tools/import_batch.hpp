@@ -1,13 +1,12 @@
 #pragma once
 // The events of one import saved as one unit: all of them, or none.
 //
-// Each event's Save writes its reading and its event row and commits them on its own
-// connection. The batch keeps the identifiers of every row it wrote; when a save fails or
-// a stop is requested part way, it deletes exactly those rows again in one transaction
-// before it reports the failure, so the database is left as it was. Deleting by
-// identifier, rather than importing into a copy of the file and renaming it into place,
-// keeps what other programs (a `record` running at the same time) write to the same
-// database meanwhile, and keeps the file itself (its owner, its links).
+// The whole import runs in one Batch_Scope of the library: one connection, one write
+// transaction, committed once at the end, so an import of 100,000 fixes takes about a
+// second rather than one disk flush per event. A save that fails, a stop requested part
+// way, or a commit that fails ends the scope without its commit, and the database is as it
+// was. While an import runs it holds the database's write lock (on SQLite the whole file):
+// other writers, such as a `record` on the same file, wait for it.
 
 #include <string>
 #include <vector>

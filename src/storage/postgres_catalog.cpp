@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "storage/postgres_libpq.hpp"
 #include "storage/postgres_session.hpp"
 
 namespace morvek::detail {
@@ -17,10 +18,10 @@ std::string Array_Text(const std::vector<std::string>& items) {
 
 Pg_Type Type_Of_Row(const PGresult* rows, int row, int first_column) {
   Pg_Type type;
-  type.name = PQgetvalue(rows, row, first_column);
-  type.domain = std::strcmp(PQgetvalue(rows, row, first_column + 1), "t") == 0;
-  type.category = PQgetvalue(rows, row, first_column + 2)[0];
-  type.base = static_cast<unsigned>(std::stoul(PQgetvalue(rows, row, first_column + 3)));
+  type.name = Libpq().PQgetvalue(rows, row, first_column);
+  type.domain = std::strcmp(Libpq().PQgetvalue(rows, row, first_column + 1), "t") == 0;
+  type.category = Libpq().PQgetvalue(rows, row, first_column + 2)[0];
+  type.base = static_cast<unsigned>(std::stoul(Libpq().PQgetvalue(rows, row, first_column + 3)));
   return type;
 }
 
@@ -44,9 +45,9 @@ void Postgres_Session::Look_Up_Types(const std::vector<unsigned>& oids, const ch
       "SELECT oid::int8, typname, typtype = 'd', typcategory, typbasetype::int8 "
       "FROM pg_catalog.pg_type WHERE oid = ANY ($1::oid[])",
       {Array_Text(wanted)}, source);
-  for (int row = 0; row < PQntuples(rows.get()); ++row) {
+  for (int row = 0; row < Libpq().PQntuples(rows.get()); ++row) {
     Pg_Type type = Type_Of_Row(rows.get(), row, 1);
-    const auto oid = static_cast<unsigned>(std::stoul(PQgetvalue(rows.get(), row, 0)));
+    const auto oid = static_cast<unsigned>(std::stoul(Libpq().PQgetvalue(rows.get(), row, 0)));
     if (!type.domain) type.base = oid;
     types_[oid] = type;
   }
@@ -85,13 +86,13 @@ void Postgres_Session::Look_Up_Origins(const std::vector<std::pair<unsigned, int
       "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
       "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid",
       {Array_Text(tables), Array_Text(numbers)}, source);
-  for (int row = 0; row < PQntuples(rows.get()); ++row) {
+  for (int row = 0; row < Libpq().PQntuples(rows.get()); ++row) {
     const PGresult* r = rows.get();
     Pg_Column_Origin origin;
-    origin.schema = PQgetvalue(r, row, 2);
-    origin.table = PQgetvalue(r, row, 3);
-    origin.column = PQgetvalue(r, row, 4);
-    const auto type_oid = static_cast<unsigned>(std::stoul(PQgetvalue(r, row, 5)));
+    origin.schema = Libpq().PQgetvalue(r, row, 2);
+    origin.table = Libpq().PQgetvalue(r, row, 3);
+    origin.column = Libpq().PQgetvalue(r, row, 4);
+    const auto type_oid = static_cast<unsigned>(std::stoul(Libpq().PQgetvalue(r, row, 5)));
     if (std::optional<Pg_Type> builtin = Builtin_Pg_Type(type_oid)) {
       origin.type = *builtin;
     } else {
@@ -99,8 +100,8 @@ void Postgres_Session::Look_Up_Origins(const std::vector<std::pair<unsigned, int
       if (!origin.type.domain) origin.type.base = type_oid;
       if (origin.type.domain) origin.type.base = Type(origin.type.base, source).base;
     }
-    const auto table = static_cast<unsigned>(std::stoul(PQgetvalue(r, row, 0)));
-    const int column = std::stoi(PQgetvalue(r, row, 1));
+    const auto table = static_cast<unsigned>(std::stoul(Libpq().PQgetvalue(r, row, 0)));
+    const int column = std::stoi(Libpq().PQgetvalue(r, row, 1));
     origins_[{table, column}] = std::move(origin);
   }
 }
@@ -118,8 +119,8 @@ std::vector<std::string> Postgres_Session::Primary_Key(const std::string& schema
       "WHERE i.indisprimary AND n.nspname = $1 AND c.relname = $2 ORDER BY k.position",
       {schema, table}, source);
   std::vector<std::string> names;
-  for (int row = 0; row < PQntuples(rows.get()); ++row)
-    names.emplace_back(PQgetvalue(rows.get(), row, 0));
+  for (int row = 0; row < Libpq().PQntuples(rows.get()); ++row)
+    names.emplace_back(Libpq().PQgetvalue(rows.get(), row, 0));
   keys_[{schema, table}] = names;
   return names;
 }

@@ -2,6 +2,7 @@
 // transactions, keys and statements on it.
 
 #include "storage/postgres_engine.hpp"
+#include "storage/postgres_libpq.hpp"
 
 #include <libpq-fe.h>
 
@@ -62,10 +63,10 @@ class Postgres_Connection final : public Engine_Connection {
 const std::set<std::string>& Libpq_Keywords() {
   static const std::set<std::string> keywords = [] {
     std::set<std::string> names;
-    if (PQconninfoOption* options = PQconndefaults()) {
+    if (PQconninfoOption* options = Libpq().PQconndefaults()) {
       for (const PQconninfoOption* o = options; o->keyword != nullptr; ++o)
         names.insert(o->keyword);
-      PQconninfoFree(options);
+      Libpq().PQconninfoFree(options);
     }
     return names;
   }();
@@ -154,12 +155,12 @@ std::unique_ptr<Engine_Connection> Open_Postgres(const Connection_Settings& sett
   keywords.push_back(nullptr);
   values.push_back(nullptr);
   // expand_dbname 0: a database name is a name, never a connection string of its own.
-  PGconn* connection = PQconnectdbParams(keywords.data(), values.data(), 0);
+  PGconn* connection = Libpq().PQconnectdbParams(keywords.data(), values.data(), 0);
   if (connection == nullptr)
     throw Database_Error(error_number::Database, source, "out of memory", 0, "08001");
-  if (PQstatus(connection) != CONNECTION_OK) {
-    std::string text = One_Line_Text(PQerrorMessage(connection));
-    PQfinish(connection);
+  if (Libpq().PQstatus(connection) != CONNECTION_OK) {
+    std::string text = One_Line_Text(Libpq().PQerrorMessage(connection));
+    Libpq().PQfinish(connection);
     throw Database_Error(error_number::Database, source,
                          redaction.Apply(std::move(text)) + " (SQLSTATE 08001)", 0, "08001");
   }

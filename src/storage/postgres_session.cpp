@@ -1,4 +1,5 @@
 #include "storage/postgres_session.hpp"
+#include "storage/postgres_libpq.hpp"
 
 #include <poll.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 bool Succeeded(const PGresult* result) {
   if (result == nullptr) return false;
-  const ExecStatusType status = PQresultStatus(result);
+  const ExecStatusType status = Libpq().PQresultStatus(result);
   return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
 }
 
@@ -58,16 +59,16 @@ Postgres_Session::Postgres_Session(PGconn* connection, Pg_Redaction redaction, c
     : connection_(connection), redaction_(std::move(redaction)) {
   // libpq prints the server's notices on standard error unless told otherwise; a library
   // has no business writing there.
-  PQsetNoticeProcessor(connection_, Ignore_Notice, nullptr);
+  Libpq().PQsetNoticeProcessor(connection_, Ignore_Notice, nullptr);
   try {
     Configure(source);
   } catch (...) {
-    PQfinish(connection_);
+    Libpq().PQfinish(connection_);
     throw;
   }
 }
 
-Postgres_Session::~Postgres_Session() { PQfinish(connection_); }
+Postgres_Session::~Postgres_Session() { Libpq().PQfinish(connection_); }
 
 void Postgres_Session::Configure(const char* source) {
   // Results are read back as text: ISO dates, and floats with every digit they need
@@ -81,7 +82,7 @@ void Postgres_Session::Configure(const char* source) {
       std::to_string(limit) +
       "; SELECT set_config('synchronous_commit', 'on', false) "
       "WHERE current_setting('synchronous_commit') = 'off'";
-  Check(PQexec(connection_, settings.c_str()), PQTRANS_IDLE, source);
+  Check(Libpq().PQexec(connection_, settings.c_str()), PQTRANS_IDLE, source);
   lock_wait_ms_ = limit;
 }
 
@@ -92,19 +93,19 @@ void Postgres_Session::Forget_Catalog() noexcept {
 }
 
 void Postgres_Session::Reopen(const char* source) {
-  PQreset(connection_);
+  Libpq().PQreset(connection_);
   ++generation_;
   released_.clear();
   types_.clear();
   origins_.clear();
   keys_.clear();
   lock_wait_ms_ = -1;
-  if (PQstatus(connection_) != CONNECTION_OK)
+  if (Libpq().PQstatus(connection_) != CONNECTION_OK)
     throw Database_Error(
         error_number::Database, source,
-        redaction_.Apply(One_Line_Text(PQerrorMessage(connection_))) + " (SQLSTATE 08001)", 0,
-        "08001");
-  PQsetNoticeProcessor(connection_, Ignore_Notice, nullptr);
+        redaction_.Apply(One_Line_Text(Libpq().PQerrorMessage(connection_))) + " (SQLSTATE 08001)",
+        0, "08001");
+  Libpq().PQsetNoticeProcessor(connection_, Ignore_Notice, nullptr);
   Configure(source);
 }
 
@@ -115,28 +116,29 @@ void Postgres_Session::Ready(const char* source) {
                          "The connection to the server was lost during a transaction, which "
                          "the server rolls back (SQLSTATE 08006)",
                          0, "08006");
-  if (PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_IDLE) {
+  if (Libpq().PQstatus(connection_) == CONNECTION_OK &&
+      Libpq().PQtransactionStatus(connection_) == PQTRANS_IDLE) {
     // A server that shut down or restarted has sent its farewell and closed the socket:
     // reading what is waiting turns the connection bad before anything is sent on it.
-    for (int reads = 0; reads < 8 && PQstatus(connection_) == CONNECTION_OK; ++reads) {
-      pollfd waiting{PQsocket(connection_), POLLIN, 0};
-      if (::poll(&waiting, 1, 0) <= 0 || PQconsumeInput(connection_) == 0) break;
-      while (PGnotify* notice = PQnotifies(connection_)) PQfreemem(notice);
+    for (int reads = 0; reads < 8 && Libpq().PQstatus(connection_) == CONNECTION_OK; ++reads) {
+      pollfd waiting{Libpq().PQsocket(connection_), POLLIN, 0};
+      if (::poll(&waiting, 1, 0) <= 0 || Libpq().PQconsumeInput(connection_) == 0) break;
+      while (PGnotify* notice = Libpq().PQnotifies(connection_)) Libpq().PQfreemem(notice);
     }
   }
-  if (PQstatus(connection_) != CONNECTION_OK) Reopen(source);
+  if (Libpq().PQstatus(connection_) != CONNECTION_OK) Reopen(source);
   const long long limit = Lock_Wait_Limit().count();
-  if (limit != lock_wait_ms_ && PQtransactionStatus(connection_) == PQTRANS_IDLE) {
+  if (limit != lock_wait_ms_ && Libpq().PQtransactionStatus(connection_) == PQTRANS_IDLE) {
     const std::string set = "SET lock_timeout = " + std::to_string(limit);
-    Check(PQexec(connection_, set.c_str()), PQTRANS_IDLE, source);
+    Check(Libpq().PQexec(connection_, set.c_str()), PQTRANS_IDLE, source);
     lock_wait_ms_ = limit;
   }
 }
 
 void Postgres_Session::Execute(const char* sql, const char* source) {
   Ready(source);
-  const PGTransactionStatusType before = PQtransactionStatus(connection_);
-  Check(PQexec(connection_, sql), before, source);
+  const PGTransactionStatusType before = Libpq().PQtransactionStatus(connection_);
+  Check(Libpq().PQexec(connection_, sql), before, source);
 }
 
 Pg_Result Postgres_Session::Query(const char* sql, const std::vector<std::string>& parameters,
@@ -144,9 +146,9 @@ Pg_Result Postgres_Session::Query(const char* sql, const std::vector<std::string
   Ready(source);
   std::vector<const char*> values;
   for (const std::string& p : parameters) values.push_back(p.c_str());
-  const PGTransactionStatusType before = PQtransactionStatus(connection_);
-  return Check(PQexecParams(connection_, sql, static_cast<int>(values.size()), nullptr,
-                            values.data(), nullptr, nullptr, 0),
+  const PGTransactionStatusType before = Libpq().PQtransactionStatus(connection_);
+  return Check(Libpq().PQexecParams(connection_, sql, static_cast<int>(values.size()), nullptr,
+                                    values.data(), nullptr, nullptr, 0),
                before, source);
 }
 
@@ -159,19 +161,19 @@ Pg_Result Postgres_Session::Check(PGresult* result, PGTransactionStatusType stat
 
 void Postgres_Session::Fail(const PGresult* result, PGTransactionStatusType status_before,
                             const char* source, const char* lost_state) {
-  const bool lost = PQstatus(connection_) != CONNECTION_OK;
+  const bool lost = Libpq().PQstatus(connection_) != CONNECTION_OK;
   if (lost && Inside_Transaction(status_before)) lost_in_transaction_ = true;
   std::string message, state;
   if (result != nullptr) {
-    if (const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) {
+    if (const char* primary = Libpq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) {
       message = primary;
-      if (const char* detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL))
+      if (const char* detail = Libpq().PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL))
         message += std::string(" (") + detail + ")";
     }
-    if (const char* code = PQresultErrorField(result, PG_DIAG_SQLSTATE)) state = code;
-    if (message.empty()) message = One_Line_Text(PQresultErrorMessage(result));
+    if (const char* code = Libpq().PQresultErrorField(result, PG_DIAG_SQLSTATE)) state = code;
+    if (message.empty()) message = One_Line_Text(Libpq().PQresultErrorMessage(result));
   }
-  if (message.empty()) message = One_Line_Text(PQerrorMessage(connection_));
+  if (message.empty()) message = One_Line_Text(Libpq().PQerrorMessage(connection_));
   if (message.empty()) message = "The server did not answer";
   if (lost && state.empty()) state = lost_state;
   if (!state.empty()) message += " (SQLSTATE " + state + ")";
@@ -183,26 +185,27 @@ void Postgres_Session::Begin(const char* source) { Execute("BEGIN", source); }
 
 void Postgres_Session::Commit(const char* source) {
   // Never on a connection opened again: the transaction to commit was on the old one.
-  if (PQstatus(connection_) != CONNECTION_OK) lost_in_transaction_ = true;
+  if (Libpq().PQstatus(connection_) != CONNECTION_OK) lost_in_transaction_ = true;
   Ready(source);
-  const PGTransactionStatusType before = PQtransactionStatus(connection_);
+  const PGTransactionStatusType before = Libpq().PQtransactionStatus(connection_);
   if (before == PQTRANS_IDLE)
     throw Database_Error(error_number::Database, source,
                          "There is no transaction to commit (SQLSTATE 25000)", 0, "25000");
-  Pg_Result result(PQexec(connection_, "COMMIT"));
+  Pg_Result result(Libpq().PQexec(connection_, "COMMIT"));
   if (!Succeeded(result.get())) {
-    if (PQstatus(connection_) != CONNECTION_OK)
+    if (Libpq().PQstatus(connection_) != CONNECTION_OK)
       throw Database_Error(
           error_number::Database, source,
           redaction_.Apply("The connection to the server was lost while a transaction was "
                            "committed, so it may or may not be stored: " +
-                           One_Line_Text(PQerrorMessage(connection_)) + " (SQLSTATE 08007)"),
+                           One_Line_Text(Libpq().PQerrorMessage(connection_)) +
+                           " (SQLSTATE 08007)"),
           0, "08007");
     Fail(result.get(), before, source);
   }
   // COMMIT of a transaction in which a statement failed ends it with a rollback and
   // reports "ROLLBACK": that is no success.
-  if (std::strcmp(PQcmdStatus(result.get()), "COMMIT") != 0)
+  if (std::strcmp(Libpq().PQcmdStatus(result.get()), "COMMIT") != 0)
     throw Database_Error(error_number::Database, source,
                          "The transaction was rolled back: one of its statements had failed "
                          "(SQLSTATE 25P02)",
@@ -211,14 +214,14 @@ void Postgres_Session::Commit(const char* source) {
 
 void Postgres_Session::Rollback() noexcept {
   lost_in_transaction_ = false;
-  if (PQstatus(connection_) == CONNECTION_OK &&
-      Inside_Transaction(PQtransactionStatus(connection_)))
-    PQclear(PQexec(connection_, "ROLLBACK"));
+  if (Libpq().PQstatus(connection_) == CONNECTION_OK &&
+      Inside_Transaction(Libpq().PQtransactionStatus(connection_)))
+    Libpq().PQclear(Libpq().PQexec(connection_, "ROLLBACK"));
 }
 
 bool Postgres_Session::In_Transaction() const noexcept {
-  return lost_in_transaction_ || (PQstatus(connection_) == CONNECTION_OK &&
-                                  Inside_Transaction(PQtransactionStatus(connection_)));
+  return lost_in_transaction_ || (Libpq().PQstatus(connection_) == CONNECTION_OK &&
+                                  Inside_Transaction(Libpq().PQtransactionStatus(connection_)));
 }
 
 std::string Postgres_Session::Next_Statement_Name() {
@@ -237,12 +240,13 @@ void Postgres_Session::Release_Statement(std::string name, std::uint64_t generat
 
 void Postgres_Session::Flush_Released() noexcept {
   // Only between transactions: a failing DEALLOCATE must not spoil a caller's one.
-  if (PQstatus(connection_) != CONNECTION_OK || PQtransactionStatus(connection_) != PQTRANS_IDLE)
+  if (Libpq().PQstatus(connection_) != CONNECTION_OK ||
+      Libpq().PQtransactionStatus(connection_) != PQTRANS_IDLE)
     return;
   try {
     std::string sql;
     for (const std::string& name : released_) sql += "DEALLOCATE " + name + ";";
-    PQclear(PQexec(connection_, sql.c_str()));
+    Libpq().PQclear(Libpq().PQexec(connection_, sql.c_str()));
     released_.clear();
   } catch (...) {
   }

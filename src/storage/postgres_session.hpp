@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "storage/engine.hpp"
+#include "storage/postgres_libpq.hpp"
 #include "storage/postgres_values.hpp"
 
 namespace morvek::detail {
 
 struct Pg_Result_Deleter {
-  void operator()(PGresult* result) const noexcept { PQclear(result); }
+  void operator()(PGresult* result) const noexcept { Libpq().PQclear(result); }
 };
 using Pg_Result = std::unique_ptr<PGresult, Pg_Result_Deleter>;
 

@@ -1,4 +1,5 @@
 #include "storage/postgres_statement.hpp"
+#include "storage/postgres_libpq.hpp"
 
 #include <cstdlib>
 
@@ -30,25 +31,26 @@ void Postgres_Statement::Prepare_On_Server() {
   session_.Ready(source_);
   PGconn* connection = session_.Handle();
   std::string name = session_.Next_Statement_Name();
-  const PGTransactionStatusType before = PQtransactionStatus(connection);
-  session_.Check(PQprepare(connection, name.c_str(), sql_.c_str(), 0, nullptr), before, source_);
+  const PGTransactionStatusType before = Libpq().PQtransactionStatus(connection);
+  session_.Check(Libpq().PQprepare(connection, name.c_str(), sql_.c_str(), 0, nullptr), before,
+                 source_);
   name_ = std::move(name);
   generation_ = session_.Generation();
   Pg_Result description =
-      session_.Check(PQdescribePrepared(connection, name_.c_str()), before, source_);
+      session_.Check(Libpq().PQdescribePrepared(connection, name_.c_str()), before, source_);
   Describe(description.get());
 }
 
 void Postgres_Statement::Describe(const PGresult* description) {
-  const int parameters = PQnparams(description);
-  const int fields = PQnfields(description);
+  const int parameters = Libpq().PQnparams(description);
+  const int fields = Libpq().PQnfields(description);
   std::vector<unsigned> types;
   std::vector<std::pair<unsigned, int>> origins;
-  for (int i = 0; i < parameters; ++i) types.push_back(PQparamtype(description, i));
+  for (int i = 0; i < parameters; ++i) types.push_back(Libpq().PQparamtype(description, i));
   for (int i = 0; i < fields; ++i) {
-    types.push_back(PQftype(description, i));
-    if (PQftable(description, i) != InvalidOid && PQftablecol(description, i) > 0)
-      origins.emplace_back(PQftable(description, i), PQftablecol(description, i));
+    types.push_back(Libpq().PQftype(description, i));
+    if (Libpq().PQftable(description, i) != InvalidOid && Libpq().PQftablecol(description, i) > 0)
+      origins.emplace_back(Libpq().PQftable(description, i), Libpq().PQftablecol(description, i));
   }
   // One catalog query for what the session does not know yet, whatever the count.
   session_.Look_Up_Types(types, source_);
@@ -57,21 +59,21 @@ void Postgres_Statement::Describe(const PGresult* description) {
   parameter_classes_.clear();
   for (int i = 0; i < parameters; ++i)
     parameter_classes_.push_back(
-        Value_Class_Of(session_.Type(PQparamtype(description, i), source_)));
+        Value_Class_Of(session_.Type(Libpq().PQparamtype(description, i), source_)));
   // Prepared again after a reconnection: the values bound before stay bound.
   parameters_.resize(static_cast<std::size_t>(parameters), Variant::Null());
 
   columns_.clear();
   column_classes_.clear();
   for (int i = 0; i < fields; ++i) {
-    const Pg_Type& result_type = session_.Type(PQftype(description, i), source_);
+    const Pg_Type& result_type = session_.Type(Libpq().PQftype(description, i), source_);
     Column_Info c;
-    c.name = PQfname(description, i);
+    c.name = Libpq().PQfname(description, i);
     // A column read straight from a table is seen as that column is declared (a domain
     // such as DAY_SERIAL included); an expression as the type of its values.
     const Pg_Type* declared = &result_type;
-    if (const Pg_Column_Origin* origin =
-            session_.Origin(PQftable(description, i), PQftablecol(description, i))) {
+    if (const Pg_Column_Origin* origin = session_.Origin(Libpq().PQftable(description, i),
+                                                         Libpq().PQftablecol(description, i))) {
       c.origin_schema = origin->schema;
       c.origin_table = origin->table;
       c.origin_column = origin->column;
@@ -124,12 +126,12 @@ void Postgres_Statement::Execute() {
     formats.push_back(parameter_classes_[i] == Pg_Value_Class::Bytes ? 1 : 0);
   }
   PGconn* connection = session_.Handle();
-  const PGTransactionStatusType before = PQtransactionStatus(connection);
-  result_ =
-      session_.Check(PQexecPrepared(connection, name_.c_str(), static_cast<int>(values.size()),
-                                    values.data(), lengths.data(), formats.data(), 0),
-                     before, source_);
-  const char* changed = PQcmdTuples(result_.get());
+  const PGTransactionStatusType before = Libpq().PQtransactionStatus(connection);
+  result_ = session_.Check(
+      Libpq().PQexecPrepared(connection, name_.c_str(), static_cast<int>(values.size()),
+                             values.data(), lengths.data(), formats.data(), 0),
+      before, source_);
+  const char* changed = Libpq().PQcmdTuples(result_.get());
   rows_changed_ = changed != nullptr && *changed != '\0' ? std::strtoll(changed, nullptr, 10) : 0;
 }
 
@@ -139,7 +141,7 @@ bool Postgres_Statement::Step() {
     executed_ = true;
     row_ = -1;
   }
-  const int rows = result_ ? PQntuples(result_.get()) : 0;
+  const int rows = result_ ? Libpq().PQntuples(result_.get()) : 0;
   if (row_ < rows) ++row_;
   return row_ < rows;
 }
@@ -156,11 +158,12 @@ const Column_Info& Postgres_Statement::Column(int index) const {
 }
 
 Variant Postgres_Statement::Value(int index, Column_Kind kind) const {
-  if (!result_ || row_ < 0 || row_ >= PQntuples(result_.get()) || index < 0 ||
-      index >= static_cast<int>(columns_.size()) || PQgetisnull(result_.get(), row_, index))
+  if (!result_ || row_ < 0 || row_ >= Libpq().PQntuples(result_.get()) || index < 0 ||
+      index >= static_cast<int>(columns_.size()) || Libpq().PQgetisnull(result_.get(), row_, index))
     return Variant::Null();
-  const std::string_view text(PQgetvalue(result_.get(), row_, index),
-                              static_cast<std::size_t>(PQgetlength(result_.get(), row_, index)));
+  const std::string_view text(
+      Libpq().PQgetvalue(result_.get(), row_, index),
+      static_cast<std::size_t>(Libpq().PQgetlength(result_.get(), row_, index)));
   return Pg_Result_Value(text, column_classes_[static_cast<std::size_t>(index)], kind);
 }
 
