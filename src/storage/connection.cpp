@@ -47,20 +47,22 @@ Engine_Connection& Open_Engine_Of(const Connection* connection, const char* sour
 Variant Connection::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
   static const auto table = [] {
     detail::Member_Table<Connection> t;
-    t.Method("Open", [](Connection& c, Args& a) {
+    t.Method("Open", 4, [](Connection& c, Args& a) {
       c.Open(detail::Arg_Missing(a, 0) ? c.Connection_String() : a[0].To_String());
       return Variant();
     });
-    t.Method("Close", [](Connection& c, Args&) {
+    t.Method("Close", 0, [](Connection& c, Args&) {
       if (!c.Is_Open())
         detail::Raise_Storage_Error(database_error::Object_Closed, detail::kConnectionSource,
                                     "Operation is not allowed when the connection is closed");
       c.Close();
       return Variant();
     });
-    t.Get("State", [](Connection& c, Args&) { return Variant(std::int32_t{c.Is_Open() ? 1 : 0}); });
-    t.Get("ConnectionString", [](Connection& c, Args&) { return Variant(c.Connection_String()); });
-    t.Put("ConnectionString", [](Connection& c, Args& a) {
+    t.Get("State", 0,
+          [](Connection& c, Args&) { return Variant(std::int32_t{c.Is_Open() ? 1 : 0}); });
+    t.Get("ConnectionString", 0,
+          [](Connection& c, Args&) { return Variant(c.Connection_String()); });
+    t.Put("ConnectionString", 1, [](Connection& c, Args& a) {
       c.Set_Connection_String(detail::Put_Value(a).To_String());
       return Variant();
     });

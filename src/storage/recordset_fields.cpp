@@ -15,9 +15,9 @@ Object_Ref Field_Of(const std::shared_ptr<Recordset>& recordset, const Variant& 
 Variant Recordset_Fields::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
   static const auto table = [] {
     Member_Table<Recordset_Fields> t;
-    t.Get("Count",
+    t.Get("Count", 0,
           [](Recordset_Fields& f, Args&) { return Variant(f.recordset_->Column_Count()); });
-    t.Method("Item", [](Recordset_Fields& f, Args& a) {
+    t.Method("Item", 1, [](Recordset_Fields& f, Args& a) {
       Require_Args(a, 1);
       return Variant(Field_Of(f.recordset_, a[0]));
     });
@@ -29,12 +29,12 @@ Variant Recordset_Fields::Invoke(std::string_view member, Invoke_Kind kind, Args
 Variant Recordset_Field::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
   static const auto table = [] {
     Member_Table<Recordset_Field> t;
-    t.Get("Name", [](Recordset_Field& f, Args&) {
+    t.Get("Name", 0, [](Recordset_Field& f, Args&) {
       return Variant(f.recordset_->Column_Name(f.position_));
     });
-    t.Get("Value",
+    t.Get("Value", 0,
           [](Recordset_Field& f, Args&) { return f.recordset_->Field_Value_At(f.position_); });
-    t.Put("Value", [](Recordset_Field& f, Args& a) {
+    t.Put("Value", 1, [](Recordset_Field& f, Args& a) {
       f.recordset_->Set_Field_Value_At(f.position_, Put_Value(a));
       return Variant();
     });
