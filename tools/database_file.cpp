@@ -57,22 +57,37 @@ std::string Database_Name(const std::string& database) {
   return Is_Connection_String(database) ? "the server database" : database;
 }
 
+namespace {
+
+// Opens the thread's database and reads each of the four tables; Failure naming the
+// database (`name`; `opened` in "cannot open ...") when it cannot be opened or is not one
+// of this library's.
+void Check_Tables(const std::string& name, const std::string& opened) {
+  try {
+    Object_Ref connection = Open_Connection();
+    for (const char* table : Tables) {
+      try {
+        Run(connection, std::string("SELECT * FROM ") + table + " WHERE 1 = 0");
+      } catch (const Error& e) {
+        std::string why = e.Description();
+        if (why.find("no such table") != std::string::npos) why = std::string("no table ") + table;
+        throw Failure(name + " is not a Morvek database (" + why + ")");
+      }
+    }
+    connection.Call("Close");
+  } catch (const Error& e) {
+    if (e.Description().find("not a database") != std::string::npos)
+      throw Failure(name + " is not a Morvek database (" + e.Description() + ")");
+    throw Failure("cannot open " + opened + ": " + e.Description());
+  }
+}
+
+}  // namespace
+
 void Use_Database(const std::string& path) {
   if (Is_Connection_String(path)) {
     Database::Create()->Set_ConnectionString(Variant(path));
-    try {
-      Object_Ref connection = Open_Connection();
-      for (const char* table : Tables) {
-        try {
-          Run(connection, std::string("SELECT * FROM ") + table + " WHERE 1 = 0");
-        } catch (const Error& e) {
-          throw Failure("the server database is not a Morvek database (" + e.Description() + ")");
-        }
-      }
-      connection.Call("Close");
-    } catch (const Error& e) {
-      throw Failure("cannot open the server database: " + e.Description());
-    }
+    Check_Tables(Database_Name(path), Database_Name(path));
     return;
   }
   struct stat st {};
@@ -83,23 +98,7 @@ void Use_Database(const std::string& path) {
   if (::access(path.c_str(), R_OK) != 0)
     throw Failure("cannot open database " + path + ": " + std::strerror(errno));
   Database::Create()->Set_ConnectionString(Variant(Connection_String_For(path)));
-  try {
-    Object_Ref connection = Open_Connection();
-    for (const char* table : Tables) {
-      try {
-        Run(connection, std::string("SELECT * FROM ") + table + " WHERE 1 = 0");
-      } catch (const Error& e) {
-        std::string why = e.Description();
-        if (why.find("no such table") != std::string::npos) why = std::string("no table ") + table;
-        throw Failure(path + " is not a Morvek database (" + why + ")");
-      }
-    }
-    connection.Call("Close");
-  } catch (const Error& e) {
-    if (e.Description().find("not a database") != std::string::npos)
-      throw Failure(path + " is not a Morvek database (" + e.Description() + ")");
-    throw Failure("cannot open database " + path + ": " + e.Description());
-  }
+  Check_Tables(path, "database " + path);
 }
 
 const std::vector<Starter_Type>& Starter_Types() {
