@@ -1,6 +1,5 @@
 // Settings of the host layer that are not objects: the thread's regional settings, its
-// shared connection string, the serial-port table, new database files, and the
-// receiver window of a GPS.
+// shared connection string, the serial-port table, and the receiver window of a GPS.
 
 #include "binding.hpp"
 #include "morvek/database.hpp"
@@ -75,9 +74,6 @@ void Bind_Host_Settings(py::module_& m) {
       py::arg("connection_string"),
       "Sets this thread's shared connection string, e.g. \"Data Source=/path/morvek.db\"; "
       "every load, save and delete of this thread opens its connection with it.");
-  m.def("create_database", &Create_Database, py::arg("path"),
-        "Creates a new SQLite database file with the library's four tables (error if the "
-        "file exists).");
   m.def(
       "receiver_window_of",
       [](Object& gps) {

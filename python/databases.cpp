@@ -1,0 +1,54 @@
+// The thread's database work beyond objects: creating databases, closing the connections
+// the thread keeps open, and batches of loads, saves and deletes in one transaction.
+
+#include <memory>
+
+#include "binding.hpp"
+#include "morvek/database.hpp"
+
+namespace morvek::python {
+namespace {
+
+// `with morvek.batch():` runs the block's loads, saves and deletes in one transaction:
+// committed when the block ends normally, rolled back when it raises.
+class Batch {
+ public:
+  Batch& Enter() {
+    if (!scope_) scope_ = std::make_unique<Batch_Scope>();
+    return *this;
+  }
+  bool Exit(py::handle exception_type, py::handle, py::handle) {
+    // Ending the scope without Commit rolls the batch back.
+    std::unique_ptr<Batch_Scope> scope = std::move(scope_);
+    if (scope && exception_type.is_none()) scope->Commit();
+    return false;  // an exception of the block goes on
+  }
+
+ private:
+  std::unique_ptr<Batch_Scope> scope_;
+};
+
+}  // namespace
+
+void Bind_Databases(py::module_& m) {
+  m.def("create_database", &Create_Database, py::arg("path"),
+        "Creates a new SQLite database file with the library's four tables (error if the "
+        "file exists).");
+  m.def("create_server_database", &Create_Database_For_Connection, py::arg("connection_string"),
+        "Creates the library's four tables in the PostgreSQL database a connection string "
+        "names (\"Provider=PostgreSQL;Host=...;Database=...;User ID=...;Password=...\").");
+  m.def("close_thread_connections", &Close_Thread_Connections,
+        "Closes the database connections this thread keeps open between calls.");
+  py::class_<Batch>(m, "Batch",
+                    "A batch of this thread's loads, saves and deletes in one transaction; "
+                    "use as `with morvek.batch():`.")
+      .def("__enter__", &Batch::Enter, py::return_value_policy::reference_internal)
+      .def("__exit__", &Batch::Exit);
+  m.def(
+      "batch", [] { return Batch(); },
+      "A context manager: the block's loads, saves and deletes run on one connection in "
+      "one transaction, committed when the block ends normally and rolled back (objects "
+      "saved in it get back their Id) when it raises.");
+}
+
+}  // namespace morvek::python
