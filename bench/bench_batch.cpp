@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench_database_file.hpp"
 #include "morvek/database.hpp"
 #include "morvek/geocoded_event.hpp"
 #include "morvek/gps_reading.hpp"
@@ -17,23 +18,9 @@
 
 namespace {
 
-struct Bench_Database {
-  std::string path;
-  Bench_Database() {
-    path = (std::filesystem::temp_directory_path() /
-            ("morvek-bench-batch-" + std::to_string(::getpid()) + ".db"))
-               .string();
-    morvek::Create_Database(path);
-  }
-  ~Bench_Database() {
-    std::filesystem::remove(path);
-    std::filesystem::remove(path + "-journal");
-  }
-};
-
 const std::string& Path() {
-  static Bench_Database db;
-  return db.path;
+  static const morvek::bench::Bench_Database_File db("batch");
+  return db.Path();
 }
 
 void BM_Import_Batch_Library(benchmark::State& state) {

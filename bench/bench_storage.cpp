@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_database_file.hpp"
 #include "morvek/database.hpp"
 #include "morvek/gps_reading.hpp"
 #include "readings/reading_peer.hpp"
@@ -18,24 +19,9 @@
 
 namespace {
 
-// One database file for the whole run, removed at exit.
-struct Bench_Database {
-  std::string path;
-  Bench_Database() {
-    path = (std::filesystem::temp_directory_path() /
-            ("morvek-bench-storage-" + std::to_string(::getpid()) + ".db"))
-               .string();
-    morvek::Create_Database(path);
-  }
-  ~Bench_Database() {
-    std::filesystem::remove(path);
-    std::filesystem::remove(path + "-journal");
-  }
-};
-
 const std::string& Path() {
-  static Bench_Database db;
-  return db.path;
+  static const morvek::bench::Bench_Database_File db("storage");
+  return db.Path();
 }
 
 void Use_Library() { morvek::detail::Set_Connection_String("Data Source=" + Path()); }
