@@ -65,22 +65,11 @@ class One_Query : public Database_Test {
     return db;
   }
 
-  static void Save(const std::string& observer, std::int16_t type, const std::string& name,
-                   double gmt) {
-    auto event = Geocoded_Event::Create();
-    event->Set_Observer(observer);
-    event->Set_Event_Type(type);
-    event->Set_Name(name);
-    event->GPS()->Set_GMT(gmt);
-    event->GPS()->Set_Latitude(35.5f);
-    event->Save();
-  }
-
   // Events 1 to 7 with readings 1 to 6: two events share reading 3, event 5 has none
   // stored (-1), and event 6's reading row is deleted.
   static void Fill_Events(const Engine_Database& db) {
-    Save("Ann", 3, "one", 37001.0);
-    Save("Bob", 5, "two", 37002.0);
+    Save_Event("Ann", 3, "one", 37001.0);
+    Save_Event("Bob", 5, "two", 37002.0);
     auto shared = Geocoded_Event::Create();
     shared->Set_Observer("Ann");
     shared->Set_Event_Type(3);
@@ -96,9 +85,9 @@ class One_Query : public Database_Test {
     unstored->Set_Name("no reading");
     unstored->Set_Event_Type(3);
     unstored->Save();
-    Save("Cy", 3, "reading deleted", 37005.0);
+    Save_Event("Cy", 3, "reading deleted", 37005.0);
     db.Exec("DELETE FROM GPS_READINGS WHERE GPS_READING_ID = 4");
-    Save("Ann", 3, "last", 37006.0);
+    Save_Event("Ann", 3, "last", 37006.0);
   }
 };
 

@@ -111,8 +111,8 @@ class Database_Test : public Engine_Test {
   }
 
   // A stored event with a stored reading at `gmt`, saved through the library.
-  std::shared_ptr<Geocoded_Event> Save_Event(const std::string& observer, std::int16_t type,
-                                             const std::string& name, double gmt = 36892.5) {
+  static std::shared_ptr<Geocoded_Event> Save_Event(const std::string& observer, std::int16_t type,
+                                                    const std::string& name, double gmt = 36892.5) {
     auto event = Geocoded_Event::Create();
     event->Set_Observer(observer);
     event->Set_Event_Type(type);
