@@ -16,7 +16,9 @@
 #include "morvek/error.hpp"
 #include "morvek/recordset.hpp"
 #include "storage/connection_string.hpp"
-#include "storage/postgres_engine.hpp"
+#include "storage/engine_registry.hpp"
+#include "storage/postgres/postgres_engine.hpp"
+#include "storage/postgres/postgres_entry.hpp"
 
 namespace {
 
@@ -43,8 +45,8 @@ void Check_Text(const std::string& text) {
 bool Names_Postgres(const std::string& connection_string) {
   try {
     const auto settings = morvek::detail::Parse_Connection_String(connection_string);
-    return morvek::detail::Engine_Of_Provider(settings.provider) ==
-           morvek::detail::Engine_Kind::PostgreSQL;
+    return morvek::detail::Engine_For_Provider(settings.provider) ==
+           &morvek::detail::Postgres_Engine_Entry();
   } catch (const morvek::Error&) {
     return false;  // refused while parsing: Open below shows that error
   }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_support.hpp"
-#include "storage/xml_tree.hpp"
+#include "xml/xml_tree.hpp"
 
 namespace morvek::fuzz {
 

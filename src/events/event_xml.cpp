@@ -7,7 +7,7 @@
 #include "morvek/error.hpp"
 #include "morvek/geocoded_event.hpp"
 #include "morvek/xml_document.hpp"
-#include "storage/xml_text.hpp"
+#include "xml/xml_text.hpp"
 
 namespace morvek {
 namespace {

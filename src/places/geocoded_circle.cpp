@@ -10,7 +10,7 @@
 #include "geodesy/conversions.hpp"
 #include "morvek/error.hpp"
 #include "morvek/geocoded_point.hpp"
-#include "storage/xml_text.hpp"
+#include "xml/xml_text.hpp"
 
 namespace morvek {
 namespace {

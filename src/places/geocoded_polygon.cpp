@@ -11,7 +11,7 @@
 #include "morvek/geocoded_point.hpp"
 #include "morvek/geocoded_pointset.hpp"
 #include "places/polygon_geometry.hpp"
-#include "storage/xml_text.hpp"
+#include "xml/xml_text.hpp"
 
 namespace morvek {
 namespace {

@@ -9,7 +9,7 @@
 #include "common/member_table.hpp"
 #include "common/object_arguments.hpp"
 #include "morvek/geocoded_point.hpp"
-#include "storage/xml_text.hpp"
+#include "xml/xml_text.hpp"
 
 namespace morvek {
 namespace {

@@ -7,7 +7,7 @@
 #include "common/text_forms.hpp"
 #include "morvek/error.hpp"
 #include "morvek/geocoded_point.hpp"
-#include "storage/xml_text.hpp"
+#include "xml/xml_text.hpp"
 
 namespace morvek {
 std::shared_ptr<Geocoded_Point> Geocoded_Point::Create() {

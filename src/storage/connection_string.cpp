@@ -79,18 +79,12 @@ Connection_Settings Parse_Connection_String(std::string_view text) {
   return settings;
 }
 
+std::string Provider_Key(std::string_view provider) { return Fold_Case(Trim(provider)); }
+
 bool Is_Supported_Provider(std::string_view provider) {
-  const std::string name = Fold_Case(Trim(provider));
+  const std::string name = Provider_Key(provider);
   return name.empty() || name == "microsoft.jet.oledb.4.0" ||
          name.find("sqlite") != std::string::npos;
-}
-
-Engine_Kind Engine_Of_Provider(std::string_view provider) {
-  if (Is_Supported_Provider(provider)) return Engine_Kind::SQLite;
-  const std::string name = Fold_Case(Trim(provider));
-  if (name.find("postgres") != std::string::npos || name.find("pgsql") != std::string::npos)
-    return Engine_Kind::PostgreSQL;
-  return Engine_Kind::Unsupported;
 }
 
 std::string Quote_Connection_Value(std::string_view value) {

@@ -21,21 +21,18 @@ struct Connection_Settings {
   std::vector<std::pair<std::string, std::string>> pairs;
 };
 
-// The engines a provider can name.
-enum class Engine_Kind { SQLite, PostgreSQL, Unsupported };
-
 // Parses `text`; malformed text (an unclosed quote, text after a closing quote, a pair
 // without "=") raises error_number::Database. Error texts never repeat the string, so a
 // password in it cannot leak; later errors name settings only through Printable_Setting.
 Connection_Settings Parse_Connection_String(std::string_view text);
 
-// True for the providers this layer serves with SQLite: none given, the Jet 4.0 provider
-// of the default connection string, or any provider whose name contains "sqlite".
-bool Is_Supported_Provider(std::string_view provider);
+// `provider` as engines match it: without surrounding blanks, in lower case.
+std::string Provider_Key(std::string_view provider);
 
-// The engine `provider` names: SQLite as above; PostgreSQL for a name containing
-// "postgres" or "pgsql" ("PostgreSQL", "Npgsql"); Unsupported otherwise.
-Engine_Kind Engine_Of_Provider(std::string_view provider);
+// True for the providers SQLite serves: none given, the Jet 4.0 provider of the default
+// connection string, or any provider whose name contains "sqlite". (Which engine serves
+// which provider is the engine registry's, engine_registry.hpp.)
+bool Is_Supported_Provider(std::string_view provider);
 
 // `value` as it must appear after "key=" so that it reads back unchanged: as it is when
 // it needs no quotes, else in double quotes with inner double quotes doubled.

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "morvek/error.hpp"
-#include "storage/postgres_date_text.hpp"
-#include "storage/postgres_sql.hpp"
-#include "storage/postgres_values.hpp"
+#include "storage/postgres/postgres_date_text.hpp"
+#include "storage/postgres/postgres_sql.hpp"
+#include "storage/postgres/postgres_values.hpp"
 
 namespace morvek::detail {
 namespace {

@@ -3,7 +3,7 @@
 // tags with their quoted values, comments, CDATA sections, processing instructions and
 // the document type declaration.
 
-#include "storage/xml_markup_scan.hpp"
+#include "xml/xml_markup_scan.hpp"
 
 namespace morvek::detail {
 

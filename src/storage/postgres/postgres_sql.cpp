@@ -1,4 +1,4 @@
-#include "storage/postgres_sql.hpp"
+#include "storage/postgres/postgres_sql.hpp"
 
 #include "common/names.hpp"
 #include "morvek/error.hpp"

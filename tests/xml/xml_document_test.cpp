@@ -18,8 +18,8 @@
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
 #include "morvek/xml_document.hpp"
-#include "storage/xml_text.hpp"
-#include "storage/xml_tree.hpp"
+#include "xml/xml_text.hpp"
+#include "xml/xml_tree.hpp"
 #include "support/expect_error.hpp"
 
 namespace morvek {

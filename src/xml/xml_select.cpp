@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "morvek/error.hpp"
-#include "storage/xml_tree.hpp"
+#include "xml/xml_tree.hpp"
 
 namespace morvek::detail {
 

@@ -5,8 +5,8 @@
 #include "common/member_table.hpp"
 #include "common/names.hpp"
 #include "morvek/error.hpp"
-#include "storage/xml_node.hpp"
-#include "storage/xml_tree.hpp"
+#include "xml/xml_node.hpp"
+#include "xml/xml_tree.hpp"
 
 namespace morvek {
 

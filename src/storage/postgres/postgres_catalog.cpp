@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "storage/postgres_libpq.hpp"
-#include "storage/postgres_session.hpp"
+#include "storage/postgres/postgres_libpq.hpp"
+#include "storage/postgres/postgres_session.hpp"
 
 namespace morvek::detail {
 namespace {

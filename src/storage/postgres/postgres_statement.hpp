@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "storage/engine.hpp"
-#include "storage/postgres_session.hpp"
+#include "storage/postgres/postgres_session.hpp"
 
 namespace morvek::detail {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "storage/engine.hpp"
-#include "storage/postgres_libpq.hpp"
-#include "storage/postgres_values.hpp"
+#include "storage/postgres/postgres_libpq.hpp"
+#include "storage/postgres/postgres_values.hpp"
 
 namespace morvek::detail {
 

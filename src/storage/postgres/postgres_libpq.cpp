@@ -1,4 +1,4 @@
-#include "storage/postgres_libpq.hpp"
+#include "storage/postgres/postgres_libpq.hpp"
 
 #include <dlfcn.h>
 

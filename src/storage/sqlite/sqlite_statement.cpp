@@ -1,4 +1,4 @@
-#include "storage/sqlite_statement.hpp"
+#include "storage/sqlite/sqlite_statement.hpp"
 
 #include <sqlite3.h>
 

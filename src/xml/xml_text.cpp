@@ -1,5 +1,5 @@
 // Element text for the XML writers: escaping, and the characters XML 1.0 can carry.
-#include "storage/xml_text.hpp"
+#include "xml/xml_text.hpp"
 
 #include <cstdint>
 

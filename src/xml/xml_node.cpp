@@ -1,5 +1,5 @@
 // By-name members of XML nodes.
-#include "storage/xml_node.hpp"
+#include "xml/xml_node.hpp"
 
 #include "common/member_table.hpp"
 

@@ -13,7 +13,7 @@
 // declaration, which stays within kMax_Xml_Text_With_Doctype. (Lifting them there would also lift
 // the parser's guard against entities that expand exponentially in attribute values.)
 
-#include "storage/xml_tree.hpp"
+#include "xml/xml_tree.hpp"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -22,8 +22,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "storage/xml_markup_scan.hpp"
-#include "storage/xml_parse_guard.hpp"
+#include "xml/xml_markup_scan.hpp"
+#include "xml/xml_parse_guard.hpp"
 
 namespace morvek::detail {
 

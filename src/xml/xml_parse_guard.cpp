@@ -1,11 +1,11 @@
 // The parse guard's SAX hooks: each runs libxml2's own handler and then checks.
 
-#include "storage/xml_parse_guard.hpp"
+#include "xml/xml_parse_guard.hpp"
 
 #include <libxml/SAX2.h>
 #include <libxml/parserInternals.h>
 
-#include "storage/xml_markup_scan.hpp"
+#include "xml/xml_markup_scan.hpp"
 
 namespace morvek::detail {
 

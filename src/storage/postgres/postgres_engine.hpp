@@ -9,7 +9,7 @@
 
 #include "storage/connection_string.hpp"
 #include "storage/engine.hpp"
-#include "storage/postgres_session.hpp"
+#include "storage/postgres/postgres_session.hpp"
 
 namespace morvek::detail {
 

@@ -1,5 +1,5 @@
-#include "storage/postgres_session.hpp"
-#include "storage/postgres_libpq.hpp"
+#include "storage/postgres/postgres_session.hpp"
+#include "storage/postgres/postgres_libpq.hpp"
 
 #include <poll.h>
 

@@ -1,4 +1,4 @@
-#include "storage/postgres_values.hpp"
+#include "storage/postgres/postgres_values.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "common/names.hpp"
 #include "morvek/error.hpp"
-#include "storage/postgres_date_text.hpp"
+#include "storage/postgres/postgres_date_text.hpp"
 
 namespace morvek::detail {
 namespace {

@@ -1,12 +1,12 @@
-#include "storage/postgres_statement.hpp"
-#include "storage/postgres_libpq.hpp"
+#include "storage/postgres/postgres_statement.hpp"
+#include "storage/postgres/postgres_libpq.hpp"
 
 #include <cstdlib>
 
 #include "morvek/error.hpp"
 #include "morvek/recordset.hpp"
 #include "storage/engine_error.hpp"
-#include "storage/postgres_sql.hpp"
+#include "storage/postgres/postgres_sql.hpp"
 
 namespace morvek::detail {
 

@@ -1,4 +1,4 @@
-#include "storage/postgres_date_text.hpp"
+#include "storage/postgres/postgres_date_text.hpp"
 
 #include <cmath>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The PostgreSQL engine's connection: opening it from the connection string's pairs, and
 // transactions, keys and statements on it.
 
-#include "storage/postgres_engine.hpp"
-#include "storage/postgres_libpq.hpp"
+#include "storage/postgres/postgres_engine.hpp"
+#include "storage/postgres/postgres_libpq.hpp"
 
 #include <libpq-fe.h>
 
@@ -12,8 +12,8 @@
 #include "common/names.hpp"
 #include "morvek/recordset.hpp"
 #include "storage/engine_error.hpp"
-#include "storage/postgres_session.hpp"
-#include "storage/postgres_statement.hpp"
+#include "storage/postgres/postgres_session.hpp"
+#include "storage/postgres/postgres_statement.hpp"
 
 namespace morvek::detail {
 namespace {

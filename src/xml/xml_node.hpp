@@ -10,7 +10,7 @@
 
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
-#include "storage/xml_tree.hpp"
+#include "xml/xml_tree.hpp"
 
 namespace morvek::detail {
 

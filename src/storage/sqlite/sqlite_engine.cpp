@@ -1,6 +1,6 @@
 // The SQLite engine's connection: transactions, keys and statements on one open file.
 
-#include "storage/sqlite_engine.hpp"
+#include "storage/sqlite/sqlite_engine.hpp"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include "morvek/recordset.hpp"
 #include "storage/busy_wait.hpp"
 #include "storage/connection_string.hpp"
-#include "storage/sqlite_statement.hpp"
+#include "storage/sqlite/sqlite_statement.hpp"
 
 namespace morvek::detail {
 namespace {
