@@ -23,8 +23,9 @@ void Run_Migration(Engine_Connection& db, const Schema_Migration& migration, con
   // A migration that commits would leave a half-moved database behind the next failure.
   if (!db.In_Transaction())
     Raise_Storage_Error(error_number::Database, source,
-                        step + " ended the transaction it runs in (a migration holds no "
-                               "BEGIN, COMMIT or ROLLBACK)");
+                        step +
+                            " ended the transaction it runs in (a migration holds no "
+                            "BEGIN, COMMIT or ROLLBACK)");
 }
 
 }  // namespace
@@ -68,8 +69,7 @@ Schema_Versions Upgrade_Schema(Engine_Connection& db, const Engine_Schema& schem
                               "Morvek reads it)");
     if (found < 1)
       Raise_Storage_Error(error_number::Database, source,
-                          "The database is marked with schema version " +
-                              std::to_string(found) +
+                          "The database is marked with schema version " + std::to_string(found) +
                               ", which is no version of Morvek's: nothing was changed");
     if (found == current) {
       db.Rollback();
@@ -83,8 +83,8 @@ Schema_Versions Upgrade_Schema(Engine_Connection& db, const Engine_Schema& schem
     } catch (const Database_Error& e) {
       throw Database_Error(error_number::Database, source,
                            "Cannot upgrade the database from schema version " +
-                               std::to_string(found) + " to " + std::to_string(current) +
-                               ": " + e.Description() + "; nothing was changed",
+                               std::to_string(found) + " to " + std::to_string(current) + ": " +
+                               e.Description() + "; nothing was changed",
                            e.Engine_Code(), e.Engine_State());
     }
     return {found, current};
