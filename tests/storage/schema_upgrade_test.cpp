@@ -20,7 +20,7 @@
 #include "storage/engine_registry.hpp"
 #include "storage/schema_upgrade.hpp"
 #include "support/engine_database.hpp"
-#include "version_one_schema.hpp"
+#include "support/version_one_schema.hpp"
 
 namespace morvek::test {
 namespace {

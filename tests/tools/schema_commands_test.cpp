@@ -4,6 +4,7 @@
 #include <string>
 
 #include "morvek/database.hpp"
+#include "support/version_one_schema.hpp"
 #include "tool_fixture.hpp"
 
 namespace morvek::test {
@@ -15,9 +16,10 @@ class Morvek_Schema : public Tool_Test {
 };
 
 TEST_F(Morvek_Schema, UpgradeBringsADatabaseFromBeforeVersionsToTheCurrentOneWithItsData) {
-  // The releases before schema versions made this file, with no version mark.
-  const std::string db = New_Database("old.db");
-  Execute(db, "PRAGMA user_version = 0");
+  // The releases before schema versions made this file: their tables, no version mark.
+  const std::string db = Path("old.db");
+  Execute(db, std::string(kVersionOneSqlite) +
+                  "INSERT INTO EVENT_TYPES VALUES (1, 'Track point', 1, 'dot.ico');");
   const std::string log = Write("walk.nmea", Walk_Log());
   ASSERT_EQ(Run_Tool({"import", log, "--db", db, "--observer", "ann"}).status, 0);
   const Tool_Result stats = Run_Tool({"stats", "--db", db});
