@@ -1,5 +1,6 @@
 #include "event_selection.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -29,6 +30,7 @@ std::optional<double> Date_Option(const Command_Line& line, std::string_view nam
 
 const std::vector<Option_Spec>& Filter_Options() {
   static const std::vector<Option_Spec> options = {{"--observer", Takes_Value},
+                                                   {"--observer-exact", Takes_Value},
                                                    {"--from", Takes_Value},
                                                    {"--to", Takes_Value},
                                                    {"--type", Takes_Value}};
@@ -37,31 +39,59 @@ const std::vector<Option_Spec>& Filter_Options() {
 
 Event_Filter Parse_Event_Filter(const Command_Line& line) {
   Event_Filter filter;
+  if (line.Has("--observer") && line.Has("--observer-exact"))
+    throw Usage_Error("give --observer or --observer-exact, not both");
   filter.observer = line.Value_Or("--observer", "%");
+  if (filter.observer.empty())
+    throw Usage_Error(
+        "--observer must not be empty: % selects every observer, --observer-exact \"\" the "
+        "events without one");
+  if (std::optional<std::string> exact = line.Value("--observer-exact")) {
+    filter.observer = *exact;
+    filter.observer_exact = true;
+  }
   filter.from = Date_Option(line, "--from", false);
   filter.to = Date_Option(line, "--to", true);
   if (filter.from && filter.to && *filter.from > *filter.to)
     throw Usage_Error("--from " + line.Value_Or("--from", "") + " is after --to " +
                       line.Value_Or("--to", ""));
   if (line.Has("--type"))
-    filter.type = static_cast<std::int16_t>(line.Whole_Number("--type", 0, -32768, 32767));
+    filter.type = static_cast<std::int16_t>(
+        line.Whole_Number("--type", 0, Lowest_Event_Type, Highest_Event_Type));
   return filter;
 }
 
+Observer_Selection Observers_Of(const Event_Filter& filter) {
+  return Observer_Selection{filter.observer, filter.observer_exact};
+}
+
+void Require_Filter_Type(const Event_Filter& filter) {
+  if (filter.type) Require_Event_Type(*filter.type);
+}
+
 Selected_Events Select_Events(const Event_Filter& filter) {
-  Selected_Events selected{Geocoded_EventSet::Create(), {}};
-  if (filter.from || filter.to) {
-    selected.set->Load_by_Filter(filter.from.value_or(Earliest()), filter.to.value_or(Latest()),
-                                 filter.observer);
-  } else {
-    selected.set->Load_All_for_Observer(filter.observer);
+  Selected_Events selected{Geocoded_EventSet::Create(), {}, {}};
+  std::optional<double> from = filter.from, to = filter.to;
+  if (from || to) {
+    from = from.value_or(Earliest());
+    to = to.value_or(Latest());
   }
-  if (filter.type) {
-    auto of_type = Geocoded_EventSet::Create();
-    for (const std::shared_ptr<Geocoded_Event>& event : *selected.set)
-      if (event && event->Event_Type() == *filter.type) of_type->Add(event);
-    selected.set = of_type;
+  const Observer_Selection observers = Observers_Of(filter);
+  Loaded_Events loaded = Load_Events(observers.Database_Pattern(), from, to);
+  selected.skipped = std::move(loaded.skipped);
+  const bool narrow = observers.Narrows(), ignore_case = Like_Ignores_Ascii_Case();
+  for (const std::shared_ptr<Geocoded_Event>& event : *loaded.set) {
+    if (!event || (filter.type && event->Event_Type() != *filter.type)) continue;
+    if (narrow && !observers.Matches(event->Observer(), ignore_case)) continue;
+    if (std::optional<Skipped_Row> unwritable = Unwritable(*event)) {
+      selected.skipped.push_back(std::move(*unwritable));
+      continue;
+    }
+    selected.set->Add(event);
   }
+  std::stable_sort(
+      selected.skipped.begin(), selected.skipped.end(),
+      [](const Skipped_Row& a, const Skipped_Row& b) { return a.event_id < b.event_id; });
   std::map<std::int16_t, std::string> type_names;
   selected.rows.reserve(static_cast<std::size_t>(selected.set->Count()));
   for (const std::shared_ptr<Geocoded_Event>& event : *selected.set) {

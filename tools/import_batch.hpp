@@ -16,9 +16,15 @@
 
 namespace morvek::tool {
 
-// Saves one event per fix. Failure (the database's reason, or "interrupted") when it
-// could not save them all; nothing of this import is then left in the database.
-void Save_All_Or_None(const std::vector<Fix>& fixes, const Event_Template& event,
-                      Status_Line& progress);
+// The fixes of one log and what their events hold (the notes name the log).
+struct Log_Fixes {
+  Event_Template event;
+  std::vector<Fix> fixes;
+};
+
+// Saves one event per fix of every log, in order. Failure (the database's reason, or
+// "interrupted") when it could not save them all; nothing of this import is then left in
+// the database.
+void Save_All_Or_None(const std::vector<Log_Fixes>& logs, Status_Line& progress);
 
 }  // namespace morvek::tool

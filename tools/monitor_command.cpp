@@ -1,5 +1,7 @@
 // morvek monitor: the "GPS Monitor" window on a receiver, and its fixes as JSON lines.
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "morvek/message_loop.hpp"
 #include "serial_device.hpp"
 #include "value_text.hpp"
+#include "window_recall.hpp"
 
 namespace morvek::tool {
 namespace {
@@ -65,6 +68,10 @@ int Run(const Arguments& args) {
   Interrupts interrupts;
   Message_Loop& loop = Message_Loop::Current();
   interrupts.Quit_On_Request(loop);
+  // "Hide This Window" hides the window; this brings it back.
+  Window_Recall recall(loop, [&gps] { gps->Show_GUI(); });
+  std::fprintf(stderr, "monitor: a hidden window shows again with %skill -USR1 %ld\n",
+               recall.Listens_To_Enter() ? "Enter or " : "", static_cast<long>(::getpid()));
   loop.Run_For(seconds > 0 ? std::chrono::milliseconds(seconds * 1000)
                            : std::chrono::hours(24 * 365 * 100));
   gps->Disable();
@@ -83,7 +90,11 @@ const Command Monitor_Command{
     "until Ctrl-C (or S seconds).\n"
     "\n"
     "  --simulator  also decode the library's simulated fix every 15 seconds\n"
-    "               (--simulate is the same)\n",
+    "               (--simulate is the same)\n"
+    "\n"
+    "The window's \"Hide This Window\" button hides it; it shows again when the command\n"
+    "gets SIGUSR1 (kill -USR1 PID, the PID it prints) or, when standard input is a\n"
+    "terminal, when Enter is pressed.\n",
     Run};
 
 }  // namespace morvek::tool

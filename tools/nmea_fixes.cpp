@@ -1,5 +1,7 @@
 #include "nmea_fixes.hpp"
 
+#include "counted_text.hpp"
+
 namespace morvek::tool {
 namespace {
 
@@ -49,9 +51,10 @@ Fix Fix_Of(const GPS_Reading& reading, std::string_view sentence) {
 }
 
 std::string Summary_Of(const Decode_Tally& t) {
-  return std::to_string(t.lines) + " lines, " + std::to_string(t.rmc) + " RMC sentences, " +
-         std::to_string(t.fixes) + " fixes (" + std::to_string(t.unlocked) + " unlocked), " +
-         std::to_string(t.undecodable) + " undecodable";
+  return Counted(t.lines, "line", "lines") + ", " +
+         Counted(t.rmc, "RMC sentence", "RMC sentences") + ", " + Counted(t.fixes, "fix", "fixes") +
+         " (" + std::to_string(t.unlocked) + " unlocked), " + std::to_string(t.undecodable) +
+         " undecodable";
 }
 
 }  // namespace morvek::tool

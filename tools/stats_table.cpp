@@ -55,7 +55,7 @@ std::string Duration_Text(double days) {
 
 }  // namespace
 
-std::string Stats_Table(const Selected_Events& events) {
+std::string Stats_Table(const Selected_Events& events, Distance_Units units) {
   const std::vector<Event_Row>& rows = events.rows;
   Table summary{{"events", std::to_string(rows.size())}};
   if (!rows.empty()) {
@@ -75,12 +75,12 @@ std::string Stats_Table(const Selected_Events& events) {
   // Distances along each observer's track, joined to the counts by observer name.
   std::map<std::string, double> miles;
   for (const Track& track : Tracks_Of(rows)) miles[track.observer] = Track_Miles(track);
-  Table by_observer{{"observer", "events", "miles"}};
+  Table by_observer{{"observer", "events", "distance"}};
   const Variant_Array counts = events.set->Count_by_Observer();
   for (std::int32_t i = counts.Lower_Bound(2); i <= counts.Upper_Bound(2); ++i) {
     std::string observer = counts.At(0, i).To_String();
     by_observer.push_back({observer.empty() ? "(no name)" : Terminal_Text(observer),
-                           counts.At(1, i).To_String(), Fixed_Text(miles[observer], 2)});
+                           counts.At(1, i).To_String(), Distance_Text(miles[observer], units)});
   }
   text += "\n" + Aligned(by_observer);
   return text;
