@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -96,7 +97,7 @@ Output_File::Output_File(const std::string& path, const std::string& never) : pa
       stream_ = stdout;
       return;
     }
-    if (S_ISDIR(st.st_mode)) throw Failure("cannot write " + path + ": it is a folder");
+    if (S_ISDIR(st.st_mode)) throw Failure("cannot write " + path + ": it is a directory");
     if (S_ISBLK(st.st_mode)) throw Failure("cannot write " + path + ": it is a block device");
     if (S_ISSOCK(st.st_mode)) throw Failure("cannot write " + path + ": it is a socket");
     if (!S_ISREG(st.st_mode)) {
@@ -119,9 +120,17 @@ Output_File::Output_File(const std::string& path, const std::string& never) : pa
 
 void Output_File::Open_Temporary(const std::string& target, mode_t mode) {
   std::string temporary = Temporary_Template(Folder_Of(target), Name_Of(target));
+  // No stopping signal between the file's making and its guard: one that comes in
+  // between waits, and then finds the file guarded.
+  sigset_t stopping, earlier;
+  sigemptyset(&stopping);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stopping, signal);
+  ::sigprocmask(SIG_BLOCK, &stopping, &earlier);
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) Fail(errno);
-  guard_ = Guard_Temporary(temporary);
+  const int error = errno;
+  if (fd >= 0) guard_ = Guard_Temporary(temporary);
+  ::sigprocmask(SIG_SETMASK, &earlier, nullptr);
+  if (fd < 0) Fail(error);
   target_ = target;
   temporary_ = temporary;
   ::fchmod(fd, mode);

@@ -148,9 +148,11 @@ int Run(const Arguments& args) {
                             Terminal_Text(database_name);
   if (recording.failure) throw Failure(*recording.failure + " (" + saved + ")");
   if (vanished) throw Failure(recording.device + " is gone: the device closed (" + saved + ")");
-  if (recording.fixes == 0 && !Interrupts::Requested())
+  if (recording.fixes == 0)
     std::fprintf(stderr, "record: no fix came from %s (%s)\n", recording.device.c_str(),
-                 recording.link == "waiting for data" ? "it sent no data" : recording.link.c_str());
+                 recording.link == "no fix"    ? "its receiver had no lock"
+                 : recording.link == "no data" ? "it went silent"
+                                               : "it sent no data");
   std::fprintf(stderr, "record: %s%s\n", saved.c_str(),
                Interrupts::Requested() ? " (stopped)" : "");
   return 0;
