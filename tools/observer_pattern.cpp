@@ -13,8 +13,11 @@ struct Element {
   std::string_view bytes;
 };
 
+// As SQLite reads characters: a lead byte takes the continuation bytes after it; any other
+// byte (ASCII, a stray continuation byte) is a character of its own.
 std::size_t Character_Length(std::string_view text, std::size_t at) {
   std::size_t end = at + 1;
+  if (static_cast<unsigned char>(text[at]) < 0xC0) return 1;
   while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
   return end - at;
 }

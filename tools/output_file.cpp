@@ -169,6 +169,10 @@ void Output_File::Flush_Pending() {
 }
 
 void Output_File::Write(std::string_view text) {
+  if (memory_ != nullptr) {
+    memory_->append(text);
+    return;
+  }
   if (stream_ == nullptr) return;  // failed already
   if (to_stdout_) {                // through stdio's buffer, which a live stream flushes as it goes
     std::fwrite(text.data(), 1, text.size(), stream_);
@@ -179,6 +183,7 @@ void Output_File::Write(std::string_view text) {
 }
 
 void Output_File::Commit() {
+  if (memory_ != nullptr) return;
   if (stream_ == nullptr) Fail(EIO);
   Flush_Pending();
   if (to_stdout_) return;  // main checks standard output once the command returns

@@ -24,6 +24,9 @@ class Output_File {
   // name (a symbolic or a hard link to it included); "" for none. Failure "cannot write
   // PATH: REASON" when the output cannot be opened or is one it must not be.
   explicit Output_File(const std::string& path, const std::string& never = "");
+  // Into `text`, for checks of what a writer writes.
+  struct Into_Memory {};
+  Output_File(Into_Memory, std::string& text) : memory_(&text) {}
   ~Output_File();
   Output_File(const Output_File&) = delete;
   Output_File& operator=(const Output_File&) = delete;
@@ -49,6 +52,7 @@ class Output_File {
   std::FILE* stream_ = nullptr;
   bool to_stdout_ = false;
   std::string pending_;  // written in large pieces
+  std::string* memory_ = nullptr;
 };
 
 }  // namespace morvek::tool
