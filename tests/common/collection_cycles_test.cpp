@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -107,10 +108,16 @@ TEST(Collection_Cycles, TwoHundredThousandDroppedCyclesStayBounded) {
     b->Add(Of(a), Variant("a"));
     a->Add(Of(std::make_shared<Marker>(destroyed)));
   }
-  EXPECT_GE(destroyed, Cycles - 1000);
-  EXPECT_LT(Resident_Kib() - std::min(before, Resident_Kib()), 16u * 1024) << "KiB grown";
+  const int freed_as_they_went = destroyed;
+  const std::size_t grown = Resident_Kib() - std::min(before, Resident_Kib());
+  EXPECT_GE(freed_as_they_went, Cycles - 1000);
+  EXPECT_LT(grown, 16u * 1024) << "KiB grown";
   Collection::Collect_Cycles();
   EXPECT_EQ(destroyed, Cycles);
+  std::printf(
+      "reliability: collection cycles: %d dropped, %d freed as they went, resident "
+      "memory grew %zu KiB\n",
+      Cycles, freed_as_they_went, grown);
 }
 
 TEST(Collection_Cycles, AThreadsCyclesGoWhenItEnds) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "common/text_forms.hpp"
@@ -48,6 +49,8 @@ TEST(Regional_Settings, SeparatorsThatCannotReadBackAreRefusedAndChangeNothing) 
     EXPECT_EQ(Regional_Settings::Current().decimal_separator, ",");
     EXPECT_EQ(detail::Format_Single(77.27f), "77,27");
   }
+  std::printf("reliability: regional settings: %zu ambiguous settings refused\n",
+              std::size(refused));
 }
 
 TEST(Regional_Settings, LocalesSettingsAreTakenAndReadBack) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "tool_fixture.hpp"
@@ -93,6 +94,8 @@ TEST_F(Morvek_Output, TheDatabaseBeingReadIsNeverTheOutputUnderAnyName) {
   }
   EXPECT_TRUE(fs::is_symlink(Path("link.db")));
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  std::printf("reliability: -o the database: %zu of its names refused, the database unchanged\n",
+              std::size(cases));
 }
 
 // A FIFO, a character device and standard output are written as they are; before, each was
@@ -165,6 +168,9 @@ TEST_F(Morvek_Output, NamesUpToTheLongestAFileSystemTakesWork) {
   }
   Expect_Refused(Export_To(Path(std::string(256, 'n'))), 1, "File name too long");
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  std::printf(
+      "reliability: -o long names: 249 and 255 bytes (also of 2-byte characters) "
+      "written, 256 refused\n");
 }
 
 // A stop while the file is written leaves the old file and no hidden temporary one (which
@@ -203,6 +209,9 @@ TEST_F(Morvek_Output, SignalsAndTheFileSizeLimitLeaveNoTemporaryFile) {
   EXPECT_EQ(Read(out), "the old export");
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
   EXPECT_EQ(Read(db_), database_bytes_);
+  std::printf(
+      "reliability: -o stopped: SIGINT, SIGTERM, SIGHUP and a 256 KiB file size limit "
+      "during a 60,000-event export, 0 temporary files left\n");
 }
 
 }  // namespace
