@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "event_test_support.hpp"
+#include "events/event_test_support.hpp"
 #include "morvek/collection.hpp"
 
 namespace morvek::test {
