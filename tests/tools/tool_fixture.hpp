@@ -51,11 +51,6 @@ inline std::string Read_File(const std::string& path) {
   return text.str();
 }
 
-// ddmm.mmmm as decimal degrees, in double precision.
-inline double Degrees(double ddmm) {
-  return static_cast<int>(ddmm / 100) + (ddmm - static_cast<int>(ddmm / 100) * 100) / 60;
-}
-
 class Tool_Test : public ::testing::Test {
  protected:
   void SetUp() override {
