@@ -99,7 +99,7 @@ TEST_F(Morvek_Decode, StandardInputGivesWhatTheFileGives) {
 TEST_F(Morvek_Decode, LongLinesAndLargeInputs) {
   std::string noise(1 << 20, '\x01');
   noise[1000] = '\0';
-  std::string fix = Sentence("GPRMC,194911.00,A,3546.8240,N,07838.3460,W,2.5,90.0,010809,,,A");
+  std::string fix = With_Checksum("GPRMC,194911.00,A,3546.8240,N,07838.3460,W,2.5,90.0,010809,,,A");
   Tool_Result r = Run_Tool({"decode", "-"}, Input(noise + "\n" + fix + "\n"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Lines_Of(r.out).size(), 1u);
