@@ -16,7 +16,7 @@ CTEST_ARGS ?= --output-on-failure -j $(JOBS) --timeout 600
 PREFIX     := $(abspath $(BUILD))/install
 
 .PHONY: all bootstrap build asan check test test-asan tsan fuzz minimal reliability example run \
-  bench compare format format-check clean
+  bench compare format format-check members-doc clean
 
 all: build
 
@@ -121,6 +121,11 @@ bench: build
 # see bench/compare for how to add a pair. Not part of `make check`.
 compare: bootstrap
 	python3 bench/compare --build-dir $(BUILD) --jobs $(JOBS)
+
+# Rewrites docs/members.md from the members' descriptions (the test docs.members fails
+# while the file differs).
+members-doc: build
+	cmake --build $(BUILD) --target members-doc
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
