@@ -78,12 +78,6 @@ std::string End_Mark(double x, double y, const std::string& colour, const std::s
          "\" stroke=\"#000\" stroke-width=\"1.5\"/>\n";
 }
 
-// The events of the track's own points (the starter type "Track point") are drawn as
-// dots in the observer's colour, not as markers of their type.
-bool Is_Track_Point(const Event_Row& row) {
-  return row.type_name == "Track point" || (row.type_name.empty() && row.type == 1);
-}
-
 std::string Type_Name(const Event_Row& row) {
   return row.type_name.empty() ? "type " + std::to_string(row.type) : row.type_name;
 }

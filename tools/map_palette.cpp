@@ -45,6 +45,20 @@ std::vector<std::size_t> Slots(const std::vector<std::string>& names, std::size_
 
 }  // namespace
 
+const char* Shape_Name(Marker_Shape shape) {
+  switch (shape) {
+    case Marker_Shape::Square:
+      return "square";
+    case Marker_Shape::Triangle:
+      return "triangle";
+    case Marker_Shape::Diamond:
+      return "diamond";
+    case Marker_Shape::Circle:
+      break;
+  }
+  return "circle";
+}
+
 std::uint32_t Name_Hash(std::string_view name) {
   std::uint32_t hash = 2166136261u;
   for (unsigned char c : name) {

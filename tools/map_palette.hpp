@@ -21,6 +21,9 @@ struct Type_Style {
   Marker_Shape shape;
 };
 
+// "circle", "square", "triangle", "diamond".
+const char* Shape_Name(Marker_Shape shape);
+
 // 32-bit FNV-1a of the bytes of `name`: the same in every run and on every machine.
 std::uint32_t Name_Hash(std::string_view name);
 
