@@ -13,7 +13,7 @@ CTEST_ARGS ?= --output-on-failure -j $(JOBS) --timeout 600
 PREFIX     := $(abspath $(BUILD))/install
 
 .PHONY: all bootstrap build asan check test test-asan tsan fuzz reliability example run bench \
-  compare format format-check clean
+  compare view-bench format format-check clean
 
 all: build
 
@@ -95,6 +95,11 @@ bench: build
 # see bench/compare for how to add a pair. Not part of `make check`.
 compare: bootstrap
 	python3 bench/compare --build-dir $(BUILD) --jobs $(JOBS)
+
+# The 1,000,000-fix page of `morvek view` opening in headless Chromium, beside the raw
+# cost of its bytes (bench/view-page-open.mjs). Not part of `make check`.
+view-bench: build
+	node bench/view-page-open.mjs --morvek $(BUILD)/tools/morvek --dir $(BUILD)/bench-view
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')

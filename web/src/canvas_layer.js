@@ -4,13 +4,14 @@
 import L from "leaflet";
 
 export const CanvasLayer = L.Layer.extend({
-  initialize(draw, pane) {
+  initialize(draw, pane, name) {
     this.drawFunction = draw;
     this.options.pane = pane;
+    this.name = name;
   },
 
   onAdd(map) {
-    this.canvas = L.DomUtil.create("canvas", "morvek-canvas leaflet-zoom-hide");
+    this.canvas = L.DomUtil.create("canvas", "morvek-canvas leaflet-zoom-hide " + this.name);
     this.canvas.style.position = "absolute";
     this.getPane().appendChild(this.canvas);
     this.redraw();

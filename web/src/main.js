@@ -91,7 +91,7 @@ function main() {
   map.createPane("morvek-grid").style.zIndex = 250;
   L.control.scale({ metric: true, imperial: true }).addTo(map);
   if (meta.tiles) tileLayer(meta.tiles).addTo(map);
-  new CanvasLayer(drawGraticule, "morvek-grid").addTo(map);
+  new CanvasLayer(drawGraticule, "morvek-grid", "graticule").addTo(map);
 
   const labels = element("div", { class: "morvek-labels", style: "position:absolute;inset:0;z-index:460;pointer-events:none" });
   map.getContainer().append(labels);
@@ -99,7 +99,7 @@ function main() {
   const trackLayer = new CanvasLayer((ctx, view) => {
     drawn = drawTracks(ctx, view, state);
     page.labels = placeLabels(labels, drawn, types, view.width, view.height);
-  }, "morvek-tracks");
+  }, "morvek-tracks", "tracks");
   trackLayer.addTo(map);
   map.on("movestart", () => (labels.style.visibility = "hidden"));
   map.on("moveend", () => (labels.style.visibility = ""));
