@@ -115,6 +115,10 @@ std::vector<Page_Region> Regions_From_Geojson(std::string_view text) {
     });
   } catch (const Json::parse_error& e) {
     throw std::invalid_argument("not JSON at byte " + std::to_string(e.byte));
+  } catch (const Json::out_of_range&) {
+    throw std::invalid_argument("a number is out of range");
+  } catch (const Json::exception& e) {
+    throw std::invalid_argument(std::string("not JSON (") + e.what() + ")");
   }
   Reader reader;
   reader.Any(document, "");

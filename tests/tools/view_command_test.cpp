@@ -87,6 +87,8 @@ TEST_F(Morvek_View, RegionsFromGeojsonAndTheirMistakes) {
       {"{\"type\":\"LineString\",\"coordinates\":[[0,0],[1,95]]}",
        "is not GeoJSON regions: a position is off the globe"},
       {"{\"type\":\"Circle\"}", "is not GeoJSON regions: unknown GeoJSON type \"Circle\""},
+      {"[1111111111111111111111111111E12222222222212]",
+       "is not GeoJSON regions: a number is out of range"},
       {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]"
        "]]]]]"
        "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
