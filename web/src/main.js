@@ -86,7 +86,7 @@ function main() {
     element("div", { id: "replay" }));
   const side = document.getElementById("side");
 
-  const map = L.map("map", { zoomControl: true, preferCanvas: true, zoomSnap: 1, attributionControl: false, worldCopyJump: false });
+  const map = L.map("map", { zoomControl: true, preferCanvas: true, zoomSnap: 0.25, zoomDelta: 0.5, attributionControl: false, worldCopyJump: false });
   map.createPane("morvek-tracks").style.zIndex = 450;
   map.createPane("morvek-grid").style.zIndex = 250;
   L.control.scale({ metric: true, imperial: true }).addTo(map);
