@@ -11,7 +11,7 @@
 #include "map_labels.hpp"
 #include "map_palette.hpp"
 #include "map_panels.hpp"
-#include "text_escape.hpp"
+#include "morvek/text.hpp"
 #include "track_geometry.hpp"
 #include "value_text.hpp"
 
@@ -28,8 +28,8 @@ constexpr std::size_t Most_Labels = 60;
 std::string Number(double value) { return Fixed_Text(value, 1); }
 
 std::string Text(double x, double y, const std::string& text, const std::string& extra = "") {
-  return "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\"" + extra + ">" + Xml_Escaped(text) +
-         "</text>\n";
+  return "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\"" + extra + ">" +
+         Xml_Attribute(text) + "</text>\n";
 }
 
 std::string Line(double x1, double y1, double x2, double y2, const std::string& extra = "") {
@@ -65,14 +65,14 @@ std::string Marker(const Type_Style& style, double x, double y, double r, const 
 // have classes of their own).
 std::string Start_Mark(double x, double y, const std::string& colour, const std::string& who,
                        const char* cls = "start") {
-  return "<circle class=\"" + std::string(cls) + "\" data-observer=\"" + Xml_Escaped(who) +
+  return "<circle class=\"" + std::string(cls) + "\" data-observer=\"" + Xml_Attribute(who) +
          "\" cx=\"" + Number(x) + "\" cy=\"" + Number(y) + "\" r=\"6\" fill=\"#fff\" stroke=\"" +
          colour + "\" stroke-width=\"3\"/>\n";
 }
 
 std::string End_Mark(double x, double y, const std::string& colour, const std::string& who,
                      const char* cls = "end") {
-  return "<rect class=\"" + std::string(cls) + "\" data-observer=\"" + Xml_Escaped(who) +
+  return "<rect class=\"" + std::string(cls) + "\" data-observer=\"" + Xml_Attribute(who) +
          "\" x=\"" + Number(x - 5) + "\" y=\"" + Number(y - 5) +
          "\" width=\"10\" height=\"10\" fill=\"" + colour +
          "\" stroke=\"#000\" stroke-width=\"1.5\"/>\n";
@@ -232,7 +232,8 @@ void Write_Svg(const std::vector<Event_Row>& rows, Output_File& out) {
       std::size_t run_points = 0;
       auto flush = [&] {
         if (run_points > 0)
-          out.Write("<polyline class=\"track\" data-observer=\"" + Xml_Escaped(tracks[t].observer) +
+          out.Write("<polyline class=\"track\" data-observer=\"" +
+                    Xml_Attribute(tracks[t].observer) +
                     "\" fill=\"none\" stroke-width=\"2.5\" stroke-linejoin=\"round\" stroke=\"" +
                     colours[t] + "\" points=\"" + run + "\"/>\n");
         run.clear();
@@ -273,7 +274,7 @@ void Write_Svg(const std::vector<Event_Row>& rows, Output_File& out) {
         events.push_back(p);
         auto [x, y] = pixel(*p);
         out.Write(Marker(style_of.at(Type_Name(*p)), x, y, 4.5, "event",
-                         " data-type=\"" + Xml_Escaped(Type_Name(*p)) + "\""));
+                         " data-type=\"" + Xml_Attribute(Type_Name(*p)) + "\""));
       }
     std::vector<Place> places = Places_Of(panels[i].points, pixel, 8);
     auto rarity = [&](const Place& place) {

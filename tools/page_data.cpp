@@ -3,12 +3,14 @@
 #include <cmath>
 #include <map>
 
-#include "text_escape.hpp"
+#include "morvek/text.hpp"
 #include "track_geometry.hpp"
 #include "value_text.hpp"
 
 namespace morvek::tool {
 namespace {
+
+std::string Json_Quoted(std::string_view text) { return "\"" + Json_String(text) + "\""; }
 
 constexpr double Unix_Epoch_Serial = 25569;  // 1970-01-01 as a date serial
 

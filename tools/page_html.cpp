@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "base64_text.hpp"
+#include "morvek/text.hpp"
 #include "page_assets.hpp"
-#include "text_escape.hpp"
 
 namespace morvek::tool {
 namespace {
+
+std::string Json_Quoted(std::string_view text) { return "\"" + Json_String(text) + "\""; }
 
 // JSON text that may stand inside a <script> element: "<", ">" and "&" (which occur
 // only inside strings) as \u escapes, so no text can close the element.
@@ -136,7 +138,7 @@ std::string Page_Html(const Page_Data& page) {
       Page_Policy(page.live.has_value()) +
       "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta name=\"referrer\" content=\"no-referrer\">\n<title>" +
-      Xml_Escaped(page.title) + "</title>\n<style>";
+      Xml_Attribute(page.title) + "</title>\n<style>";
   html.append(Page_Style, Page_Style_Size);
   html += "</style>\n</head>\n<body>\n<script type=\"application/json\" id=\"morvek-meta\">";
   html += Script_Safe(std::move(meta));
