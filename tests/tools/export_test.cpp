@@ -171,7 +171,8 @@ TEST_F(Morvek_Export, GpxAndSvgStayWellFormedWhateverTheRowsHold) {
   EXPECT_NE(std::find(gpx->begin(), gpx->end(), name), gpx->end());
   std::optional<std::vector<std::string>> svg = Element_Texts(Read(Export("svg")), "text");
   ASSERT_TRUE(svg) << "the SVG is not well-formed";
-  EXPECT_NE(std::find(svg->begin(), svg->end(), "Track point: " + name), svg->end());
+  // The label of the first place: the track point's name, then the sighting beside it.
+  EXPECT_NE(std::find(svg->begin(), svg->end(), "Track point: " + name + ", Sighting"), svg->end());
 }
 
 // Cells a spreadsheet would run as a formula start with "'" inside quotes (--csv-raw writes
