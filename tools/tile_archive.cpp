@@ -33,31 +33,28 @@ std::string Mime_Of(const std::string& format, const std::string& path) {
 class Mbtiles final : public Tile_Archive {
  public:
   explicit Mbtiles(const std::string& path) : path_(path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-      throw Failure("cannot open " + path + ": " + sqlite3_errmsg(db_));
+    if (sqlite3_open_v2(path.c_str(), &db_.handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+      throw Failure("cannot open " + path + ": " + sqlite3_errmsg(db_.handle));
     std::string format = Text("SELECT value FROM metadata WHERE name = 'format'");
     mime_ = Mime_Of(format.empty() ? "png" : format, path);
     min_zoom_ = std::stoi(Text("SELECT COALESCE(MIN(zoom_level), 0) FROM tiles"));
     max_zoom_ = std::stoi(Text("SELECT COALESCE(MAX(zoom_level), 0) FROM tiles"));
-    if (sqlite3_prepare_v2(db_,
+    if (sqlite3_prepare_v2(db_.handle,
                            "SELECT tile_data FROM tiles WHERE zoom_level = ? AND tile_column = ? "
                            "AND tile_row = ?",
-                           -1, &tile_, nullptr) != SQLITE_OK)
-      throw Failure(path + " is not an MBTiles archive (" + sqlite3_errmsg(db_) + ")");
-  }
-  ~Mbtiles() override {
-    sqlite3_finalize(tile_);
-    sqlite3_close(db_);
+                           -1, &tile_.handle, nullptr) != SQLITE_OK)
+      throw Failure(path + " is not an MBTiles archive (" + sqlite3_errmsg(db_.handle) + ")");
   }
 
   std::optional<std::string> Tile(int z, std::uint32_t x, std::uint32_t y) override {
-    sqlite3_reset(tile_);
-    sqlite3_bind_int(tile_, 1, z);
-    sqlite3_bind_int64(tile_, 2, x);
-    sqlite3_bind_int64(tile_, 3, (std::int64_t{1} << z) - 1 - y);  // rows count from the south
-    if (sqlite3_step(tile_) != SQLITE_ROW) return std::nullopt;
-    const void* data = sqlite3_column_blob(tile_, 0);
-    int size = sqlite3_column_bytes(tile_, 0);
+    sqlite3_stmt* tile = tile_.handle;
+    sqlite3_reset(tile);
+    sqlite3_bind_int(tile, 1, z);
+    sqlite3_bind_int64(tile, 2, x);
+    sqlite3_bind_int64(tile, 3, (std::int64_t{1} << z) - 1 - y);  // rows count from the south
+    if (sqlite3_step(tile) != SQLITE_ROW) return std::nullopt;
+    const void* data = sqlite3_column_blob(tile, 0);
+    int size = sqlite3_column_bytes(tile, 0);
     return std::string(static_cast<const char*>(data), static_cast<std::size_t>(size));
   }
 
@@ -65,17 +62,27 @@ class Mbtiles final : public Tile_Archive {
   std::string Text(const char* sql) {
     sqlite3_stmt* statement = nullptr;
     std::string value;
-    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK)
-      throw Failure(path_ + " is not an MBTiles archive (" + sqlite3_errmsg(db_) + ")");
+    if (sqlite3_prepare_v2(db_.handle, sql, -1, &statement, nullptr) != SQLITE_OK)
+      throw Failure(path_ + " is not an MBTiles archive (" + sqlite3_errmsg(db_.handle) + ")");
     if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr)
       value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     sqlite3_finalize(statement);
     return value;
   }
 
+  // Members, so that a constructor that throws still closes what it opened.
+  struct Database {
+    sqlite3* handle = nullptr;
+    ~Database() { sqlite3_close(handle); }
+  };
+  struct Statement {
+    sqlite3_stmt* handle = nullptr;
+    ~Statement() { sqlite3_finalize(handle); }
+  };
+
   std::string path_;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* tile_ = nullptr;
+  Database db_;
+  Statement tile_;
 };
 
 std::string Inflate(std::string_view bytes) {

@@ -127,7 +127,7 @@ function main() {
     if (bounds) map.fitBounds(bounds.pad(0.05), { maxZoom: 17 });
     else map.setView([20, 0], 2);
   }
-  fitAll();
+  fitAll();  // a first view, so that the layers have one
   if (!tracks.some((t) => t.n > 0))
     map.getContainer().append(element("div", { id: "empty", text: "No fixes with a position in this selection" }));
 
@@ -213,6 +213,10 @@ function main() {
   window.addEventListener("resize", () => timeline.resize());
 
   const replay = startReplay(document.getElementById("replay"), map, tracks);
+  // The replay's controls took their height from the map's: let Leaflet measure again,
+  // then frame the tracks.
+  map.invalidateSize({ pan: false });
+  fitAll();
   const redraw = () => trackLayer.redraw();
   const newTrack = (name, colour) => new Track(name, colour, {
     t: new Float64Array(0), lat: new Float32Array(0), lon: new Float32Array(0), speed: new Float32Array(0), alt: null,
