@@ -39,11 +39,11 @@ bool Read_Altitude(GPS_Reading& reading, double& altitude) {
   }
 }
 
-const std::vector<Option_Spec>& Filter_Options() {
-  static const std::vector<Option_Spec> options = {{"--observer", Takes_Value},
-                                                   {"--from", Takes_Value},
-                                                   {"--to", Takes_Value},
-                                                   {"--type", Takes_Value}};
+const std::vector<Accepted_Option>& Filter_Options() {
+  static const std::vector<Accepted_Option> options = {{"--observer", Takes_Value},
+                                                       {"--from", Takes_Value},
+                                                       {"--to", Takes_Value},
+                                                       {"--type", Takes_Value}};
   return options;
 }
 

@@ -15,8 +15,8 @@
 
 namespace morvek::tool {
 
-const std::vector<Option_Spec>& Page_Options() {
-  static const std::vector<Option_Spec> options = {{"--regions", Takes_Value},
+const std::vector<Accepted_Option>& Page_Options() {
+  static const std::vector<Accepted_Option> options = {{"--regions", Takes_Value},
                                                    {"--tiles", Takes_Value}};
   return options;
 }

@@ -11,7 +11,7 @@
 
 namespace morvek::tool {
 
-const std::vector<Option_Spec>& Page_Options();
+const std::vector<Accepted_Option>& Page_Options();
 
 // The locked fixes of the log at `path` under rule set `rules`, as the track of one
 // observer named after the file. A log in which nothing decodes is a Failure.

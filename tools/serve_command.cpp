@@ -46,8 +46,8 @@ std::optional<std::int64_t> Stream_Start(const httplib::Request& request) {
 }
 
 int Run(const Arguments& args) {
-  std::vector<Option_Spec> options = Filter_Options();
-  const std::vector<Option_Spec>& page_options = Page_Options();
+  std::vector<Accepted_Option> options = Filter_Options();
+  const std::vector<Accepted_Option>& page_options = Page_Options();
   options.insert(options.end(), page_options.begin(), page_options.end());
   options.insert(options.end(), {{"--db", Takes_Value}, {"--listen", Takes_Value}});
   Command_Line line(args, options, 0, 0);

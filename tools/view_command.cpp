@@ -16,8 +16,8 @@ namespace morvek::tool {
 namespace {
 
 int Run(const Arguments& args) {
-  std::vector<Option_Spec> options = Filter_Options();
-  const std::vector<Option_Spec>& page_options = Page_Options();
+  std::vector<Accepted_Option> options = Filter_Options();
+  const std::vector<Accepted_Option>& page_options = Page_Options();
   options.insert(options.end(), page_options.begin(), page_options.end());
   options.insert(options.end(),
                  {{"--db", Takes_Value}, {"-o", Takes_Value}, {"--rules", Takes_Value}});

@@ -35,8 +35,8 @@ inline std::string Curve_Log(double lat, double lon, int fixes, double step, dou
     std::snprintf(head, sizeof head, "GPRMC,%02d%02d%02d.00,A,", t / 3600, t / 60 % 60, t % 60);
     char tail[64];
     std::snprintf(tail, sizeof tail, ",%d.0,%.1f,010824,,,A", 3 + i % 5, heading);
-    log += Sentence(head + Nmea_Angle(lat + step * k * std::cos(a), true) + "," +
-                    Nmea_Angle(lon + step * k * std::sin(a), false) + tail) +
+    log += With_Checksum(head + Nmea_Angle(lat + step * k * std::cos(a), true) + "," +
+                         Nmea_Angle(lon + step * k * std::sin(a), false) + tail) +
            "\r\n";
   }
   return log;
