@@ -17,7 +17,7 @@ namespace morvek::tool {
 
 const std::vector<Accepted_Option>& Page_Options() {
   static const std::vector<Accepted_Option> options = {{"--regions", Takes_Value},
-                                                   {"--tiles", Takes_Value}};
+                                                       {"--tiles", Takes_Value}};
   return options;
 }
 
