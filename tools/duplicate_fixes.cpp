@@ -9,7 +9,8 @@
 
 namespace morvek::tool {
 
-std::size_t Drop_Stored_Fixes(std::vector<Fix>& fixes, const std::string& observer) {
+std::size_t Drop_Stored_Fixes(std::vector<Fix>& fixes, const std::string& observer,
+                              std::int16_t event_type) {
   if (fixes.empty()) return 0;
   auto [first, last] = std::minmax_element(
       fixes.begin(), fixes.end(), [](const Fix& a, const Fix& b) { return a.gmt < b.gmt; });
@@ -19,7 +20,9 @@ std::size_t Drop_Stored_Fixes(std::vector<Fix>& fixes, const std::string& observ
   using Key = std::tuple<double, float, float>;
   std::set<Key> taken;
   for (const std::shared_ptr<Geocoded_Event>& event : *stored.set) {
-    if (!event || event->Observer() != observer || !event->GPS()) continue;
+    if (!event || event->Observer() != observer || event->Event_Type() != event_type ||
+        !event->GPS())
+      continue;
     const GPS_Reading& r = *event->GPS();
     taken.emplace(r.GMT(), r.Latitude(), r.Longitude());
   }

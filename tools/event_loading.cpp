@@ -143,13 +143,14 @@ std::shared_ptr<Recordset> Selected_Ids(const Object_Ref& connection, const std:
   return ids;
 }
 
-// One event at a time: the rows that load, and each one that does not named.
-void Load_One_By_One(Loaded_Events& loaded, const std::string& observer, std::optional<double> from,
-                     std::optional<double> to) {
+// One event at a time, the identifiers `select` opens on a connection: the rows that load,
+// and each one that does not named.
+template <class Select>
+void Load_One_By_One(Loaded_Events& loaded, Select select) {
   auto connection = Connection::Create();
   connection->Open(Database::Create()->ConnectionString());
   Object_Ref link(connection);
-  std::shared_ptr<Recordset> ids = Selected_Ids(link, observer, from, to);
+  std::shared_ptr<Recordset> ids = select(link);
   for (; !ids->At_EOF(); ids->MoveNext()) {
     const Variant key = ids->Field_Value("GEOCODED_EVENT_ID");
     std::int32_t id = 0;
@@ -177,17 +178,13 @@ void Load_One_By_One(Loaded_Events& loaded, const std::string& observer, std::op
   connection->Close();
 }
 
-}  // namespace
-
-Loaded_Events Load_Events(const std::string& observer, std::optional<double> from,
-                          std::optional<double> to) {
+// Runs `load` on the set; when a row does not convert, loads the events one at a time
+// instead, the identifiers from `select`.
+template <class Load, class Select>
+Loaded_Events Load_With_Fallback(Load load, Select select) {
   Loaded_Events loaded;
   try {
-    if (from || to) {
-      loaded.set->Load_by_Filter(from.value_or(-1e300), to.value_or(1e300), observer);
-    } else {
-      loaded.set->Load_All_for_Observer(observer);
-    }
+    load(*loaded.set);
     return loaded;
   } catch (const Database_Error&) {
     throw;  // the database itself failed: nothing to go on with
@@ -195,8 +192,42 @@ Loaded_Events Load_Events(const std::string& observer, std::optional<double> fro
     // A row did not convert: find it, and load the others.
   }
   loaded.set = Geocoded_EventSet::Create();
-  Load_One_By_One(loaded, observer, from, to);
+  Load_One_By_One(loaded, select);
   return loaded;
+}
+
+}  // namespace
+
+Loaded_Events Load_Events(const std::string& observer, std::optional<double> from,
+                          std::optional<double> to) {
+  return Load_With_Fallback(
+      [&](Geocoded_EventSet& set) {
+        if (from || to) {
+          set.Load_by_Filter(from.value_or(-1e300), to.value_or(1e300), observer);
+        } else {
+          set.Load_All_for_Observer(observer);
+        }
+      },
+      [&](const Object_Ref& connection) { return Selected_Ids(connection, observer, from, to); });
+}
+
+Loaded_Events Load_Events_After(std::int32_t id, std::int32_t most) {
+  return Load_With_Fallback(
+      [&](Geocoded_EventSet& set) {
+        // Both numbers are the command's own, never outside text.
+        set.Load_from_SQL("SELECT * FROM GEOCODED_EVENTS WHERE GEOCODED_EVENT_ID > " +
+                          std::to_string(id) + " ORDER BY GEOCODED_EVENT_ID LIMIT " +
+                          std::to_string(most));
+      },
+      [&](const Object_Ref& connection) {
+        auto ids = Recordset::Create();
+        ids->Open(
+            "SELECT GEOCODED_EVENT_ID FROM GEOCODED_EVENTS WHERE GEOCODED_EVENT_ID > ?1 "
+            "ORDER BY GEOCODED_EVENT_ID LIMIT ?2",
+            connection, Cursor_Unspecified, Lock_Unspecified, Option_Unspecified,
+            {Variant(id), Variant(most)});
+        return ids;
+      });
 }
 
 std::optional<Skipped_Row> Unwritable(const Geocoded_Event& event) {

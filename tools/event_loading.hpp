@@ -35,6 +35,10 @@ struct Loaded_Events {
 Loaded_Events Load_Events(const std::string& observer, std::optional<double> from,
                           std::optional<double> to);
 
+// Up to `most` events with an identifier above `id`, in identifier order, as Load_Events
+// loads them.
+Loaded_Events Load_Events_After(std::int32_t id, std::int32_t most);
+
 // Why an event that loaded cannot be written (its GMT is no date of the library's range);
 // nullopt when it can.
 std::optional<Skipped_Row> Unwritable(const Geocoded_Event& event);

@@ -1,10 +1,12 @@
 #include "event_selection.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 
 #include "database_file.hpp"
+#include "morvek/error.hpp"
 #include "morvek/time.hpp"
 
 namespace morvek::tool {
@@ -28,12 +30,23 @@ std::optional<double> Date_Option(const Command_Line& line, std::string_view nam
 
 }  // namespace
 
-const std::vector<Option_Spec>& Filter_Options() {
-  static const std::vector<Option_Spec> options = {{"--observer", Takes_Value},
-                                                   {"--observer-exact", Takes_Value},
-                                                   {"--from", Takes_Value},
-                                                   {"--to", Takes_Value},
-                                                   {"--type", Takes_Value}};
+bool Read_Altitude(GPS_Reading& reading, double& altitude) {
+  try {
+    Args none;
+    Variant value = reading.Invoke("Altitude", Invoke_Kind::Get, none);
+    if (!value.Is_Null() && !value.Is_Empty()) altitude = value.To_Double();
+    return true;
+  } catch (const Error& e) {
+    return e.Number() != 438;
+  }
+}
+
+const std::vector<Accepted_Option>& Filter_Options() {
+  static const std::vector<Accepted_Option> options = {{"--observer", Takes_Value},
+                                                       {"--observer-exact", Takes_Value},
+                                                       {"--from", Takes_Value},
+                                                       {"--to", Takes_Value},
+                                                       {"--type", Takes_Value}};
   return options;
 }
 
@@ -69,6 +82,51 @@ void Require_Filter_Type(const Event_Filter& filter) {
   if (filter.type) Require_Event_Type(*filter.type);
 }
 
+std::vector<Event_Row> Rows_Of(Geocoded_EventSet& set) {
+  std::vector<Event_Row> rows;
+  std::map<std::int16_t, std::string> type_names;
+  bool has_altitude = true;  // until a reading says it has no such member
+  rows.reserve(static_cast<std::size_t>(set.Count()));
+  for (const std::shared_ptr<Geocoded_Event>& event : set) {
+    Event_Row row;
+    row.id = event->Id();
+    row.name = event->Name();
+    row.observer = event->Observer();
+    row.notes = event->Notes();
+    row.type = event->Event_Type();
+    auto known = type_names.find(row.type);
+    if (known == type_names.end())
+      known = type_names.emplace(row.type, Event_Type_Name(row.type)).first;
+    row.type_name = known->second;
+    if (const std::shared_ptr<GPS_Reading>& r = event->GPS()) {
+      row.gmt = r->GMT();
+      row.latitude = r->Latitude();
+      row.longitude = r->Longitude();
+      row.speed = r->Speed();
+      row.direction = r->Direction();
+      row.locked = r->Locked();
+      if (has_altitude) has_altitude = Read_Altitude(*r, row.altitude);
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+Selected_Events Select_Events_After(std::int64_t id, std::size_t most) {
+  Loaded_Events loaded =
+      Load_Events_After(static_cast<std::int32_t>(std::min<std::int64_t>(id, INT32_MAX)),
+                        static_cast<std::int32_t>(std::min<std::size_t>(most, INT32_MAX)));
+  Selected_Events selected{loaded.set, Rows_Of(*loaded.set), std::move(loaded.skipped)};
+  return selected;
+}
+
+bool Filter_Matches(const Event_Filter& filter, const Event_Row& row) {
+  if (filter.type && row.type != *filter.type) return false;
+  if (filter.from && !(row.gmt >= *filter.from)) return false;
+  if (filter.to && !(row.gmt <= *filter.to)) return false;
+  return Observers_Of(filter).Matches(row.observer, Like_Ignores_Ascii_Case());
+}
+
 Selected_Events Select_Events(const Event_Filter& filter) {
   Selected_Events selected{Geocoded_EventSet::Create(), {}, {}};
   std::optional<double> from = filter.from, to = filter.to;
@@ -92,35 +150,17 @@ Selected_Events Select_Events(const Event_Filter& filter) {
   std::stable_sort(
       selected.skipped.begin(), selected.skipped.end(),
       [](const Skipped_Row& a, const Skipped_Row& b) { return a.event_id < b.event_id; });
-  std::map<std::int16_t, std::string> type_names;
-  selected.rows.reserve(static_cast<std::size_t>(selected.set->Count()));
-  for (const std::shared_ptr<Geocoded_Event>& event : *selected.set) {
-    Event_Row row;
-    row.id = event->Id();
-    row.name = event->Name();
-    row.observer = event->Observer();
-    row.notes = event->Notes();
-    row.type = event->Event_Type();
-    auto known = type_names.find(row.type);
-    if (known == type_names.end())
-      known = type_names.emplace(row.type, Event_Type_Name(row.type)).first;
-    row.type_name = known->second;
-    if (const std::shared_ptr<GPS_Reading>& r = event->GPS()) {
-      row.gmt = r->GMT();
-      row.latitude = r->Latitude();
-      row.longitude = r->Longitude();
-      row.speed = r->Speed();
-      row.direction = r->Direction();
-      row.locked = r->Locked();
-    }
-    selected.rows.push_back(std::move(row));
-  }
+  selected.rows = Rows_Of(*selected.set);
   return selected;
 }
 
 bool Has_Position(const Event_Row& row) {
   return std::isfinite(row.latitude) && std::isfinite(row.longitude) &&
          std::fabs(row.latitude) <= 90 && std::fabs(row.longitude) <= 180;
+}
+
+bool Is_Track_Point(const Event_Row& row) {
+  return row.type_name == "Track point" || (row.type_name.empty() && row.type == 1);
 }
 
 }  // namespace morvek::tool

@@ -4,9 +4,11 @@
 // the writers of each format see values only.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command_line.hpp"
@@ -25,7 +27,7 @@ struct Event_Filter {
 };
 
 // The options of a filter, to add to a command's own.
-const std::vector<Option_Spec>& Filter_Options();
+const std::vector<Accepted_Option>& Filter_Options();
 // --observer PATTERN or --observer-exact NAME, --from DATE, --to DATE (ISO 8601, UTC; a
 // --to without a time includes its whole day), --type N. A malformed date raises
 // Usage_Error naming it, and so does an empty --observer (it would select nothing).
@@ -47,6 +49,9 @@ struct Event_Row {
   double gmt = 0;         // the reading's: UTC date serial, degrees, knots, degrees
   float latitude = 0, longitude = 0, speed = 0, direction = 0;
   bool locked = false;
+  // Metres above mean sea level, from a reading that has an "Altitude" member and knows
+  // it; NaN otherwise.
+  double altitude = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct Selected_Events {
@@ -60,7 +65,27 @@ struct Selected_Events {
 // listed in `skipped`.
 Selected_Events Select_Events(const Event_Filter& filter);
 
+// The events of a set as rows, in its order.
+std::vector<Event_Row> Rows_Of(Geocoded_EventSet& set);
+
+// Up to `most` events with an identifier above `id`, in identifier order (what a live
+// page has not seen yet); rows that do not convert are in `skipped`.
+Selected_Events Select_Events_After(std::int64_t id, std::size_t most);
+
+// True when the row is one the filter selects (its observer matched as the database's
+// LIKE does, with the escapes of observer_pattern.hpp, or exactly for --observer-exact).
+bool Filter_Matches(const Event_Filter& filter, const Event_Row& row);
+
+// Reads the reading's "Altitude" (metres) into `altitude` when it is known. Readings of
+// the complete fix answer it (Null while unknown); other readings have no such member,
+// and then it returns false, so the caller need not ask again.
+bool Read_Altitude(GPS_Reading& reading, double& altitude);
+
 // True when the row's position is one a map can show (finite, within +-90 and +-180).
 bool Has_Position(const Event_Row& row);
+
+// True for the events that are a track's own points (the starter type "Track point",
+// or type 1 without a name): maps draw them as the track, not as markers of their type.
+bool Is_Track_Point(const Event_Row& row);
 
 }  // namespace morvek::tool

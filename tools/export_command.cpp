@@ -36,7 +36,7 @@ bool Export_Events(const Selected_Events& events, const std::string& format,
 namespace {
 
 int Run(const Arguments& args) {
-  std::vector<Option_Spec> options = Filter_Options();
+  std::vector<Accepted_Option> options = Filter_Options();
   options.insert(
       options.end(),
       {{"--db", Takes_Value}, {"--format", Takes_Value}, {"-o", Takes_Value}, {"--csv-raw", Flag}});
@@ -64,6 +64,8 @@ int Run(const Arguments& args) {
   if (unplaced > 0 && format != "xml" && format != "csv")
     std::fprintf(stderr, "export: %s without a usable position %s not on the map\n",
                  Counted(unplaced, "event", "events").c_str(), unplaced == 1 ? "is" : "are");
+  if (format == "svg" && unplaced == events.rows.size())
+    std::fprintf(stderr, "export: no event of the selection has a position: the map is empty\n");
   Report_Skipped("export", events.skipped);
   return events.skipped.empty() ? 0 : 1;
 }
@@ -92,8 +94,10 @@ const Command Export_Command{
     "  --format csv      one line per event, with a header line; a text cell that a\n"
     "                    spreadsheet would run as a formula (=, +, -, @, TAB or CR\n"
     "                    first) is written quoted with a ' before it\n"
-    "  --format svg      a map of the tracks: north up, a scale bar in miles, the events\n"
-    "                    marked and labelled with their event type\n"
+    "  --format svg      a map of the tracks: north up, a scale bar in miles, each\n"
+    "                    observer's track in a colour of its own from start to end, the\n"
+    "                    events marked by type and labelled once per place; groups of\n"
+    "                    tracks far apart get insets of their own\n"
     "  --observer P      events whose observer matches P (SQL LIKE: % and _ are\n"
     "                    wildcards, \\%, \\_ and \\\\ the characters themselves; default %,\n"
     "                    everyone)\n"

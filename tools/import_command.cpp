@@ -93,7 +93,8 @@ int Run(const Arguments& args) {
   }
   std::size_t duplicates = 0;
   if (skip_duplicates)
-    for (Log_Fixes& log : logs) duplicates += Drop_Stored_Fixes(log.fixes, options.event.observer);
+    for (Log_Fixes& log : logs)
+      duplicates += Drop_Stored_Fixes(log.fixes, options.event.observer, options.event.event_type);
 
   Status_Line progress;
   Save_All_Or_None(logs, progress);
@@ -102,10 +103,10 @@ int Run(const Arguments& args) {
   for (const std::string& summary : summaries) std::fprintf(stderr, "%s\n", summary.c_str());
   if (duplicates > 0)
     std::fprintf(stderr,
-                 "import: %s skipped: observer %s has events at their time and position "
-                 "already (--no-skip-duplicates imports them)\n",
+                 "import: %s skipped: observer %s has events of type %d at their time and "
+                 "position already (--no-skip-duplicates imports them)\n",
                  Counted(duplicates, "fix", "fixes").c_str(),
-                 Terminal_Text(options.event.observer).c_str());
+                 Terminal_Text(options.event.observer).c_str(), options.event.event_type);
   std::fprintf(stderr, "import: %s of observer %s, type %d (%s), in %s\n",
                Counted(saved, "event", "events").c_str(),
                Terminal_Text(options.event.observer).c_str(), options.event.event_type,
@@ -129,8 +130,8 @@ const Command Import_Command{
     "  --every K   keep the first of every K locked fixes of each log (default 1: all)\n"
     "  --rules R   the sentence rules as for morvek decode (default 1, any receiver)\n"
     "  --skip-duplicates     (default) leave out a fix when observer NAME has an event\n"
-    "                        at its time and position already, as when a log is imported\n"
-    "                        again; how many were left out is said\n"
+    "                        of type N at its time and position already, as when a log\n"
+    "                        is imported again; how many were left out is said\n"
     "  --no-skip-duplicates  import every fix all the same\n"
     "\n"
     "The logs are read in full before the database is touched. The import is all or\n"

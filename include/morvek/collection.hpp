@@ -100,6 +100,8 @@ class MORVEK_EXPORT Collection : public Object {
   // (a host's object holding the collection) is not seen and stays.
   static std::size_t Collect_Cycles();
 
+  const Member_List& Describe() const override;
+
  private:
   friend struct Collection_Cycles;
   struct Members;  // the ordered list and its key table
@@ -118,6 +120,7 @@ class MORVEK_EXPORT Enumerator : public Object {
   bool Next(Variant& out);
   void Reset() noexcept { next_ = 0; }
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
+  const Member_List& Describe() const override;
 
  private:
   std::vector<Variant> members_;

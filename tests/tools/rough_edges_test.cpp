@@ -70,15 +70,17 @@ TEST_F(Morvek_Rough_Edges, ImportingALogAgainSkipsWhatIsStored) {
   ASSERT_EQ(Run_Tool({"import", log, "--db", db, "--observer", "ann", "--rules", "0"}).status, 0);
   Tool_Result again = Run_Tool({"import", log, "--db", db, "--observer", "ann", "--rules", "0"});
   EXPECT_EQ(again.status, 0) << again.err;
-  EXPECT_NE(again.err.find("import: 2 fixes skipped: observer ann has events at their time and "
-                           "position already (--no-skip-duplicates imports them)\n"),
+  EXPECT_NE(again.err.find("import: 2 fixes skipped: observer ann has events of type 1 at their "
+                           "time and position already (--no-skip-duplicates imports them)\n"),
             std::string::npos)
       << again.err;
   EXPECT_NE(again.err.find("import: 0 events of observer ann"), std::string::npos) << again.err;
   EXPECT_EQ(Count(db, "GEOCODED_EVENTS"), 2);
-  // Another observer, the same name in other letters, and the choice to import anyway.
+  // Another observer, the same name in other letters, another type, and the choice to
+  // import anyway.
   for (const std::vector<std::string>& more : {std::vector<std::string>{"--observer", "bob"},
                                                {"--observer", "ANN"},
+                                               {"--observer", "ann", "--type", "2"},
                                                {"--observer", "ann", "--no-skip-duplicates"}}) {
     std::vector<std::string> args{"import", log, "--db", db, "--rules", "0"};
     args.insert(args.end(), more.begin(), more.end());
@@ -86,12 +88,12 @@ TEST_F(Morvek_Rough_Edges, ImportingALogAgainSkipsWhatIsStored) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("skipped"), std::string::npos) << r.err;
   }
-  EXPECT_EQ(Count(db, "GEOCODED_EVENTS"), 8);
+  EXPECT_EQ(Count(db, "GEOCODED_EVENTS"), 10);
   // A log with one more fix adds that one only.
-  std::string longer =
-      Write("longer.log",
-            Walk_Log() +
-                Sentence("GPRMC,194917.00,A,3546.8290,N,07838.3000,W,2.9,93.0,010809,,,A") + "\n");
+  std::string longer = Write(
+      "longer.log",
+      Walk_Log() + With_Checksum("GPRMC,194917.00,A,3546.8290,N,07838.3000,W,2.9,93.0,010809,,,A") +
+          "\n");
   Tool_Result r = Run_Tool({"import", longer, "--db", db, "--observer", "bob", "--rules", "0"});
   EXPECT_NE(r.err.find("import: 2 fixes skipped"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("import: 1 event of observer bob"), std::string::npos) << r.err;
@@ -124,8 +126,8 @@ TEST_F(Morvek_Rough_Edges, UnknownEventTypesFailEverywhereWithOneRange) {
 
 TEST_F(Morvek_Rough_Edges, ObserversByPatternWithEscapesOrByExactName) {
   std::string db = New_Database();
-  std::string log = Write("one.log", Sentence("GPRMC,194911.00,A,3546.8240,N,07838.3460,W,2.5,"
-                                              "90.0,010809,,,A") +
+  std::string log = Write("one.log", With_Checksum("GPRMC,194911.00,A,3546.8240,N,07838.3460,W,2.5,"
+                                                   "90.0,010809,,,A") +
                                          "\n");
   for (const char* observer : {"ann", "ANN", "50%", "500", "a_n", "DOMAIN\\ann"})
     ASSERT_EQ(Run_Tool({"import", log, "--db", db, "--observer", observer}).status, 0) << observer;
@@ -165,8 +167,8 @@ TEST_F(Morvek_Rough_Edges, ObserversByPatternWithEscapesOrByExactName) {
 TEST_F(Morvek_Rough_Edges, SeveralLogsFormatsInAnyCaseAndCountsInTheirNumber) {
   std::string db = New_Database();
   std::string walk = Write("walk.log", Walk_Log());
-  std::string one = Write("one.log", Sentence("GPRMC,120000.00,A,3546.0000,N,07838.0000,W,1.0,"
-                                              "10.0,020809,,,A") +
+  std::string one = Write("one.log", With_Checksum("GPRMC,120000.00,A,3546.0000,N,07838.0000,W,1.0,"
+                                                   "10.0,020809,,,A") +
                                          "\n");
   Tool_Result decoded = Run_Tool({"decode", "--rules", "0", "--format", "CSV", walk, one});
   EXPECT_EQ(decoded.status, 0) << decoded.err;
@@ -259,7 +261,7 @@ TEST_F(Morvek_Rough_Edges, RecordSaysWhenAPortGivesNoFix) {
   ASSERT_TRUE(record.Wait_For_Err("Ctrl-C stops", 10s));
   for (int i = 0; i < 3; ++i)
     ASSERT_TRUE(receiver.Write(
-        Sentence("GPRMC,194914.00,V,3546.8260,N,07838.3300,W,0.0,0.0,010809,,,N") + "\r\n"));
+        With_Checksum("GPRMC,194914.00,V,3546.8260,N,07838.3300,W,0.0,0.0,010809,,,N") + "\r\n"));
   ASSERT_TRUE(record.Wait_For_Err("gives no fix", 10s));
   record.Signal(SIGINT);
   Tool_Result r = record.Finish();
