@@ -111,7 +111,9 @@ TEST(Collection_Cycles, TwoHundredThousandDroppedCyclesStayBounded) {
   const int freed_as_they_went = destroyed;
   const std::size_t grown = Resident_Kib() - std::min(before, Resident_Kib());
   EXPECT_GE(freed_as_they_went, Cycles - 1000);
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer keeps freed memory in quarantine
   EXPECT_LT(grown, 16u * 1024) << "KiB grown";
+#endif
   Collection::Collect_Cycles();
   EXPECT_EQ(destroyed, Cycles);
   std::printf(

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "tool_fixture.hpp"
 
@@ -102,16 +101,13 @@ TEST_F(Morvek_Output, TheDatabaseBeingReadIsNeverTheOutputUnderAnyName) {
 // replaced by a regular file (or refused as "Permission denied" in /dev).
 TEST_F(Morvek_Output, StreamsThatAreNotFilesAreWrittenDirectly) {
   ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
-  std::string through_fifo;
-  std::thread reader([&] {
-    int fd = ::open(Path("pipe").c_str(), O_RDONLY);
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
-      through_fifo.append(chunk, static_cast<std::size_t>(n));
-    ::close(fd);
-  });
+  // A reader of the FIFO in a process of its own, as a user's `cat pipe` would be.
+  std::FILE* reader =
+      ::popen(("cat '" + Path("pipe") + "' > '" + Path("through-fifo") + "'").c_str(), "r");
+  ASSERT_NE(reader, nullptr);
   Tool_Result fifo = Export_To(Path("pipe"));
-  reader.join();
+  EXPECT_EQ(::pclose(reader), 0);
+  const std::string through_fifo = Read(Path("through-fifo"));
   EXPECT_EQ(fifo.status, 0) << fifo.err;
   EXPECT_EQ(through_fifo.rfind("<?xml", 0), 0u);
   EXPECT_NE(through_fifo.find("</gpx>"), std::string::npos);
