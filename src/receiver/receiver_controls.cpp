@@ -11,7 +11,8 @@
 namespace morvek::detail {
 namespace {
 
-struct Control_Spec {
+// One control of the window's layout: what it is, where it sits, what it first shows.
+struct Control_Layout {
   Control_Kind kind;
   const char* name;
   const char* parent;  // "" for the window
@@ -23,7 +24,7 @@ struct Control_Spec {
 
 using K = Control_Kind;
 // The monitor layout, in twips, in the order the window declares its controls.
-constexpr Control_Spec Layout[Receiver_Window::Layout_Size] = {
+constexpr Control_Layout Layout[Receiver_Window::Layout_Size] = {
     {K::Frame, "Position", "", "Current Reading", {120, 120, 8415, 975}, 5, false},
     {K::Label, "lblLat", "Position", "Latitude:", {120, 360, 975, 255}, 13, false},
     {K::Label, "txtLatitude", "Position", "Unknown", {1200, 360, 1455, 255}, 10, true},
@@ -240,9 +241,10 @@ void Receiver_Window::Build_Controls() {
       std::static_pointer_cast<Receiver_Window>(shared_from_this());
   controls_.clear();
   controls_.reserve(Layout_Size);
-  for (const Control_Spec& spec : Layout)
-    controls_.push_back(std::make_shared<Control>(self, spec.kind, spec.name, spec.parent,
-                                                  spec.text, spec.rect, spec.tab_index, spec.bold));
+  for (const Control_Layout& control : Layout)
+    controls_.push_back(std::make_shared<Control>(self, control.kind, control.name, control.parent,
+                                                  control.text, control.rect, control.tab_index,
+                                                  control.bold));
 }
 
 std::shared_ptr<Control> Receiver_Window::Find_Control(std::string_view name) const {
