@@ -223,7 +223,7 @@ Variant Control::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
 const Member_List& Control::Describe() const { return Members_Of_Kind(kind_); }
 
 void Add_Control_Members(Member_Table<Receiver_Window>& table) {
-  for (const Control_Spec& spec : Layout) {
+  for (const Control_Layout& spec : Layout) {
     const char* kind = spec.kind == Control_Kind::Frame      ? "A frame"
                        : spec.kind == Control_Kind::Label    ? "A label"
                        : spec.kind == Control_Kind::Text_Box ? "A text box"
