@@ -83,6 +83,7 @@ Selected_Events Select_Events(const Event_Filter& filter) {
       row.speed = r->Speed();
       row.direction = r->Direction();
       row.locked = r->Locked();
+      row.fix = r->As_Fix();
     }
     selected.rows.push_back(std::move(row));
   }

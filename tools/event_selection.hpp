@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "morvek/fix.hpp"
 #include "morvek/geocoded_eventset.hpp"
 
 namespace morvek::tool {
@@ -34,6 +35,9 @@ struct Event_Row {
   double gmt = 0;         // the reading's: UTC date serial, degrees, knots, degrees
   float latitude = 0, longitude = 0, speed = 0, direction = 0;
   bool locked = false;
+  // Everything the reading holds (its exact coordinates and the complete fix's fields),
+  // for the formats that carry them; unknown for an event without a reading.
+  Fix fix;
 };
 
 struct Selected_Events {

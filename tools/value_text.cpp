@@ -83,6 +83,14 @@ void Append_Digits(std::string& out, long long value, int width) {
 
 void Append_Iso_Time(std::string& out, double serial) {
   if (!std::isfinite(serial) || std::fabs(serial) > 3e6) return;
+  // A time with a fraction of a second (a receiver's 10 Hz fix) keeps its milliseconds.
+  long long milliseconds = 0;
+  if (serial >= 0) {
+    const double day = std::floor(serial);
+    long long ms_of_day = std::llround((serial - day) * 86400000.0);
+    milliseconds = ms_of_day % 1000;
+    if (milliseconds != 0) serial = day + static_cast<double>(ms_of_day - milliseconds) / 86400000.0;
+  }
   Civil_Time t = Civil_From_Serial(serial);
   // Serials within 3e6 days of 1899 lie in the years 100 to 9999 or near them; a year
   // outside 0..9999 keeps its own digits.
@@ -101,6 +109,10 @@ void Append_Iso_Time(std::string& out, double serial) {
   Append_Digits(out, t.minute, 2);
   out += ':';
   Append_Digits(out, t.second, 2);
+  if (milliseconds != 0) {
+    out += '.';
+    Append_Digits(out, milliseconds, 3);
+  }
   out += 'Z';
 }
 
@@ -115,6 +127,19 @@ void Append_Float(std::string& out, float value) {
   auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
   if (error != std::errc()) end = text;
   out.append(text, end);
+}
+
+void Append_Double(std::string& out, double value) {
+  char text[400];
+  auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  if (error != std::errc()) end = text;
+  out.append(text, end);
+}
+
+std::string Double_Text(double value) {
+  std::string text;
+  Append_Double(text, value);
+  return text;
 }
 
 std::string Float_Text(float value) {

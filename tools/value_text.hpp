@@ -9,7 +9,8 @@
 
 namespace morvek::tool {
 
-// A date serial (days since 1899-12-30, UTC) as "2009-08-01T19:49:11Z", to the second.
+// A date serial (days since 1899-12-30, UTC) as "2009-08-01T19:49:11Z", to the second, or
+// "2009-08-01T19:49:11.400Z" when the time has a fraction of a second (to the millisecond).
 std::string Iso_Time(double serial);
 // The same appended to `out`, without a string of its own.
 void Append_Iso_Time(std::string& out, double serial);
@@ -26,6 +27,9 @@ double Serial_From_Civil(const Civil_Time& t);
 // never with an exponent, so that GPX and CSV readers take it.
 std::string Float_Text(float value);
 void Append_Float(std::string& out, float value);
+// The same for a double (an exact coordinate, an altitude).
+std::string Double_Text(double value);
+void Append_Double(std::string& out, double value);
 
 // A number with `decimals` digits after the point ("12.35").
 std::string Fixed_Text(double value, int decimals);

@@ -14,6 +14,8 @@
 #include "morvek/variant.hpp"
 
 #include "morvek/geodesy.hpp"
+#include "morvek/fix.hpp"
+#include "morvek/nmea.hpp"
 
 #include "morvek/database.hpp"
 #include "morvek/recordset.hpp"

@@ -116,6 +116,13 @@ struct Nmea_Update {
   bool Has(std::uint32_t fields) const noexcept { return (set & fields) == fields; }
 };
 
+// The kind an identifier names ("$GPRMC", "$GNGGA": "$", two capital letters, the kind;
+// "$PGRMZ"), from field 0 alone; None for any other.
+MORVEK_EXPORT Nmea_Kind Nmea_Kind_Of(std::string_view sentence) noexcept;
+// Field `index` of a sentence split at "," (field 0 is the identifier; a field ends at a
+// "*" too, so the checksum is not part of the last one); empty when there is none.
+MORVEK_EXPORT std::string_view Nmea_Field(std::string_view sentence, std::size_t index) noexcept;
+
 // Decodes one sentence (from its "$" up to the line end, which may be left on or off).
 // Returns its kind, or Nmea_Kind::None when it is of no kind above, its checksum does not
 // match, or a field the kind needs does not read (then `out` holds nothing to use).

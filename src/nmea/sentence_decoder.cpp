@@ -70,6 +70,22 @@ std::string_view Gnss_System_Name(Gnss_System system) noexcept {
   }
 }
 
+Nmea_Kind Nmea_Kind_Of(std::string_view sentence) noexcept {
+  const detail::Sentence_Kind* kind = detail::Sentence_Kind_Of(detail::Nmea_Identifier(sentence));
+  return kind ? kind->kind : Nmea_Kind::None;
+}
+
+std::string_view Nmea_Field(std::string_view sentence, std::size_t index) noexcept {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    std::size_t comma = sentence.find(',', start);
+    if (comma == std::string_view::npos) return {};
+    start = comma + 1;
+  }
+  std::size_t end = sentence.find_first_of(",*", start);
+  return sentence.substr(start, end == std::string_view::npos ? end : end - start);
+}
+
 Nmea_Kind Decode_Nmea_Sentence(std::string_view sentence, Nmea_Update& out) noexcept {
   out = Nmea_Update{};
   while (!sentence.empty() && (sentence.back() == '\r' || sentence.back() == '\n'))

@@ -6,6 +6,7 @@
 #include "common/object_arguments.hpp"
 #include "morvek/gps_reading.hpp"
 #include "readings/invalid_metric.hpp"
+#include "readings/reading_extras.hpp"
 #include "readings/reading_navigation.hpp"
 #include "readings/sentence_rules_argument.hpp"
 
@@ -63,6 +64,30 @@ void Add_Record_Members(Table& t) {
   t.Method("Equals", 1, [](GPS_Reading& r, Args& args) {
     Require_Args(args, 1);
     return Variant(r.Equals(args[0]));
+  });
+}
+
+// The complete fix's fields: Null while unknown.
+void Add_Complete_Fix_Members(Table& t) {
+  for (const detail::Extra_Field& field : detail::Extra_Fields) {
+    t.Get(field.member, 0,
+          [field](GPS_Reading& r, Args&) { return field.Value(r.Extras()); });
+    t.Put(field.member, 1, [field](GPS_Reading& r, Args& args) {
+      Fix_Extras extras = r.Extras();
+      field.Assign(extras, Put_Value(args));
+      r.Set_Extras(extras);
+      return Variant();
+    });
+  }
+  t.Get("Exact_Latitude", 0, [](GPS_Reading& r, Args&) { return Variant(r.Exact_Latitude()); });
+  t.Put("Exact_Latitude", 1, [](GPS_Reading& r, Args& args) {
+    r.Set_Exact_Latitude(Put_Value(args).To_Double());
+    return Variant();
+  });
+  t.Get("Exact_Longitude", 0, [](GPS_Reading& r, Args&) { return Variant(r.Exact_Longitude()); });
+  t.Put("Exact_Longitude", 1, [](GPS_Reading& r, Args& args) {
+    r.Set_Exact_Longitude(Put_Value(args).To_Double());
+    return Variant();
   });
 }
 
@@ -145,6 +170,7 @@ const Table& Members() {
   static const Table table = [] {
     Table t;
     Add_Record_Members(t);
+    Add_Complete_Fix_Members(t);
     Add_Navigation_Members(t);
     Add_Storage_Members(t);
     Add_Text_Members(t);

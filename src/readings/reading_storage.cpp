@@ -34,8 +34,15 @@ void GPS_Reading::Load_from_Recordset(const Object_Ref& rs) {
   // column leaves the earlier fields loaded, the later ones initial, the flag clear.
   id_ = detail::Field_Value(rs, "GPS_READING_ID").To_Long();
   gmt_ = detail::Field_Value(rs, "GMT").To_Date();
-  latitude_ = detail::Field_Value(rs, "LATITUDE").To_Single();
-  longitude_ = detail::Field_Value(rs, "LONGITUDE").To_Single();
+  // A coordinate column holds a Single's value, or a complete fix's exact double.
+  auto coordinate = [&](const char* column, float& single, std::optional<double>& exact) {
+    const Variant value = detail::Field_Value(rs, column);
+    single = value.To_Single();
+    if (value.Type() == Variant_Type::Double && value.To_Double() != static_cast<double>(single))
+      exact = value.To_Double();
+  };
+  coordinate("LATITUDE", latitude_, exact_latitude_);
+  coordinate("LONGITUDE", longitude_, exact_longitude_);
   speed_ = detail::Field_Value(rs, "SPEED").To_Single();
   direction_ = detail::Field_Value(rs, "DIRECTION").To_Single();
   locked_ = detail::Field_Value(rs, "LOCKED").To_Boolean();
@@ -46,8 +53,10 @@ bool GPS_Reading::Save() {
   return detail::Save_Record(Readings(), {*this, id_, changed_}, [this](Recordset& rs) {
     rs.Set_Field_Value("GMT", Variant::Date(gmt_));
     rs.Set_Field_Value("Locked", Variant(locked_));
-    rs.Set_Field_Value("Latitude", Variant(latitude_));
-    rs.Set_Field_Value("Longitude", Variant(longitude_));
+    rs.Set_Field_Value("Latitude",
+                       exact_latitude_ ? Variant(*exact_latitude_) : Variant(latitude_));
+    rs.Set_Field_Value("Longitude",
+                       exact_longitude_ ? Variant(*exact_longitude_) : Variant(longitude_));
     rs.Set_Field_Value("Speed", Variant(speed_));
     rs.Set_Field_Value("Direction", Variant(direction_));
   });

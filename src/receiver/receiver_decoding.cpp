@@ -5,6 +5,10 @@
 #include "loop/loop_clock.hpp"
 #include "morvek/error.hpp"
 #include "morvek/failure_hook.hpp"
+#include <chrono>
+
+#include "morvek/nmea.hpp"
+#include "nmea/nmea_sentence.hpp"
 #include "nmea/rmc_sentence.hpp"
 #include "nmea/sentence_rules.hpp"
 #include "receiver/receiver_window.hpp"
@@ -63,7 +67,80 @@ void Receiver_Window::Take_Line(std::string_view line) {
 
 void Receiver_Window::Set_Sentence_Rules(std::int32_t rules) {
   if (!Is_Sentence_Rules(rules)) Raise(error_number::Invalid_Procedure_Call);
+  if (rules != sentence_rules_) epochs_.reset();  // a new rule set starts afresh
   sentence_rules_ = static_cast<std::int16_t>(rules);
+}
+
+// Rule set 2: every sentence goes into the epoch of its time of day; a completed epoch
+// shows and raises its fix (or that there is none). The simulator's fixed sentence is an
+// epoch of its own (its time never moves on, and its checksum is wrong on purpose).
+void Receiver_Window::Decode_Complete_Fix(std::string_view sentence) {
+  const bool simulated = sentence == Simulator_Rmc_Sentence;
+  Nmea_Update update;
+  const Nmea_Kind kind =
+      Decode_Nmea_Sentence(simulated ? Without_Checksum_Suffix(sentence) : sentence, update);
+  if (kind == Nmea_Kind::None && Has_Checksum_Suffix(sentence) && !simulated &&
+      !Checksum_Matches(sentence))
+    return;  // a damaged sentence: data, but no sign of anything
+  bool told = false;
+  if (kind != Nmea_Kind::None) {
+    if (simulated) {
+      Nmea_Epochs once;
+      once.Add(update);
+      if (once.Finish()) told = Deliver_Epoch(once.Completed(0), once);
+    } else {
+      if (!epochs_) {
+        epochs_ = std::make_unique<Nmea_Epochs>();
+        // Until the receiver states a date, its fixes are dated by this computer's clock.
+        const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+        const std::chrono::year_month_day date{today};
+        epochs_->Set_Fallback_Date(static_cast<int>(date.year()),
+                                   static_cast<int>(static_cast<unsigned>(date.month())),
+                                   static_cast<int>(static_cast<unsigned>(date.day())));
+      }
+      const int completed = epochs_->Add(update);
+      for (int i = 0; i < completed; ++i) {
+        // A handler may change the rule set (and so end the epochs) meanwhile.
+        if (!epochs_) break;
+        const Nmea_Epochs::Epoch epoch = epochs_->Completed(i);
+        told = Deliver_Epoch(epoch, *epochs_) || told;
+      }
+    }
+  }
+  // Any other sentence shows that the receiver is alive.
+  if (!told && status_ == Receiver_Status::No_Data) {
+    Show_Poor_Signal();
+    Raise_Unlocked();
+  }
+}
+
+bool Receiver_Window::Deliver_Epoch(const Nmea_Epochs::Epoch& epoch, const Nmea_Epochs& epochs) {
+  GPS_Reading& reading = *Reading();
+  satellites_.assign(epochs.Satellite_Count(), Nmea_Satellite{});
+  for (std::size_t i = 0; i < epochs.Satellite_Count(); ++i) satellites_[i] = epochs.Satellite(i);
+  const Fix& fix = epoch.fix;
+  if (epoch.Positioned()) {
+    reading.Set_Locked(true);
+    if (fix.gmt) reading.Set_GMT(*fix.gmt);
+    reading.Set_Exact_Latitude(*fix.latitude);
+    reading.Set_Exact_Longitude(*fix.longitude);
+    // An epoch without speed or course keeps the values before, as rule set 1 does.
+    if (fix.speed) reading.Set_Speed(*fix.speed);
+    if (fix.direction) reading.Set_Direction(*fix.direction);
+    reading.Set_Extras(fix.extras);
+    Show_Reading();
+    Raise_New_Reading();
+    return true;
+  }
+  if (fix.locked && !*fix.locked) {
+    reading.Set_Locked(false);
+    if (fix.gmt) reading.Set_GMT(*fix.gmt);
+    reading.Set_Extras(fix.extras);
+    Show_Poor_Signal();
+    Raise_Unlocked();
+    return true;
+  }
+  return false;
 }
 
 void Receiver_Window::Parse_Sentence(std::string_view sentence) {
@@ -71,6 +148,10 @@ void Receiver_Window::Parse_Sentence(std::string_view sentence) {
   // Any failure ends the decoding silently; what was stored stays stored.
   try {
     last_data_time_ = Message_Loop::Current().Now();
+    if (sentence_rules_ == SENTENCE_RULES_COMPLETE_FIX) {
+      Decode_Complete_Fix(sentence);
+      return;
+    }
     const Rmc_Rules rules(sentence_rules_);
     if (!rules.Accepts(Nmea_Identifier(sentence))) {
       if (rules.Refuses(sentence)) return;

@@ -65,8 +65,7 @@ void Receiver_Window::Show_Reading() {
     At(Control_Id::text_speed).Set_Text(Format_Single(reading->Speed()));
     return;
   }
-  shown_ = Shown_Reading{reading->Latitude(), reading->Longitude(), reading->Direction(),
-                         reading->Speed(), reading->GMT()};
+  shown_ = reading->As_Fix();
   const Regional_Settings& settings = Regional_Settings::Current();
   if (!Same_Settings(settings, shown_settings_)) shown_settings_ = settings;
   for (Control_Id id : Formatted_Labels) At(id).unformatted_ = true;
@@ -88,11 +87,13 @@ void Receiver_Window::Format_Reading_Labels(bool only_if_held) {
     label.text_ = format();
     label.unformatted_ = false;
   };
-  write(Control_Id::txtLatitude, [&] { return " " + Format_Fixed(shown_.latitude, 4); });
-  write(Control_Id::txtLongitude, [&] { return Format_Fixed(shown_.longitude, 4); });
-  write(Control_Id::txtGMT, [&] { return Format_Date(shown_.gmt); });
-  write(Control_Id::txtHeading, [&] { return Format_Single(shown_.direction); });
-  write(Control_Id::text_speed, [&] { return Format_Single(shown_.speed); });
+  // The labels show the Singles, as Show_Reading writes them with a view attached.
+  auto single = [](const std::optional<double>& v) { return static_cast<float>(v.value_or(0)); };
+  write(Control_Id::txtLatitude, [&] { return " " + Format_Fixed(single(shown_.latitude), 4); });
+  write(Control_Id::txtLongitude, [&] { return Format_Fixed(single(shown_.longitude), 4); });
+  write(Control_Id::txtGMT, [&] { return Format_Date(shown_.gmt.value_or(0)); });
+  write(Control_Id::txtHeading, [&] { return Format_Single(shown_.direction.value_or(0)); });
+  write(Control_Id::text_speed, [&] { return Format_Single(shown_.speed.value_or(0)); });
 }
 
 void Receiver_Window::Show_Poor_Signal() {

@@ -19,6 +19,7 @@
 
 #include "morvek/gps_reading.hpp"
 #include "morvek/message_loop.hpp"
+#include "morvek/nmea.hpp"
 #include "morvek/object.hpp"
 #include "morvek/regional_settings.hpp"
 #include "morvek/variant.hpp"
@@ -182,7 +183,7 @@ class Receiver_Window : public Object, public Window_Model {
   std::int16_t Mode() const noexcept { return mode_; }
   void Set_Mode(std::int16_t mode) noexcept { mode_ = mode; }
   std::int16_t No_Data_Timeout() const noexcept { return no_data_timeout_; }
-  // The sentence rule set (0 or 1, see nmea/sentence_rules.hpp). It belongs to the
+  // The sentence rule set (0, 1 or 2, see nmea/sentence_rules.hpp). It belongs to the
   // window's owner: the load, Mode and the port leave it as it is. Other values raise 5.
   std::int16_t Sentence_Rules() const noexcept { return sentence_rules_; }
   void Set_Sentence_Rules(std::int32_t rules);
@@ -192,6 +193,9 @@ class Receiver_Window : public Object, public Window_Model {
   const std::string& Input_Buffer() const noexcept { return input_buffer_; }
   // The current reading, created on first use.
   const std::shared_ptr<GPS_Reading>& Reading();
+  // Under rule set 2: the satellites in view of the last completed epoch that had a
+  // sky view, ordered by system and id (empty otherwise).
+  const std::vector<Nmea_Satellite>& Satellites() const noexcept { return satellites_; }
 
   // --- Receiver work (normally driven by the port and the heartbeat) ---
   // Decodes one sentence; never throws.
@@ -218,6 +222,9 @@ class Receiver_Window : public Object, public Window_Model {
   void Reconfigure(const std::function<void()>& change, std::string_view where);
   Control& At(Control_Id id) const noexcept { return *controls_[static_cast<std::size_t>(id)]; }
   void Decode_Rmc(const Rmc_Sentence& rmc, const Rmc_Rules& rules);
+  void Decode_Complete_Fix(std::string_view sentence);
+  // Stores, shows and raises an epoch's fix; false when it said nothing of a fix.
+  bool Deliver_Epoch(const Nmea_Epochs::Epoch& epoch, const Nmea_Epochs& epochs);
   void Show_Reading();
   // Writes the value labels that wait for their text; with `only_if_held`, only when
   // someone besides the window holds one of them.
@@ -249,15 +256,13 @@ class Receiver_Window : public Object, public Window_Model {
   std::string input_buffer_;
   double last_data_time_ = 0;
   std::int16_t sentence_rules_ = 0;
+  std::unique_ptr<Nmea_Epochs> epochs_;  // rule set 2's open epoch, made at first use
+  std::vector<Nmea_Satellite> satellites_;
   Receiver_Status status_ = Receiver_Status::Unknown;
 
   // The values Show_Reading showed while no view was attached, and the regional
   // settings of that moment: the value labels are formatted from them when first read.
-  struct Shown_Reading {
-    float latitude, longitude, direction, speed;
-    double gmt;
-  };
-  Shown_Reading shown_{};
+  Fix shown_;
   Regional_Settings shown_settings_;
 };
 
