@@ -4,8 +4,8 @@
 #include <string>
 
 #include "commands.hpp"
-#include "line_reader.hpp"
 #include "fix_text.hpp"
+#include "line_reader.hpp"
 #include "nmea_fixes.hpp"
 #include "output_file.hpp"
 #include "value_text.hpp"

@@ -77,8 +77,7 @@ void On_Fix(Received& r, const GPS_Reading& position) {
   if (!waypoint.empty())
     std::printf("fix %2zu  %s  %s %s  -> event %d, %s\n", r.fixes, Iso_Time(position.GMT()).c_str(),
                 Float_Text(position.Latitude()).c_str(), Float_Text(position.Longitude()).c_str(),
-                event->Id(),
-                waypoint.c_str());
+                event->Id(), waypoint.c_str());
 }
 
 // Sends the track through the pseudo-terminal into a GPS and waits for every fix.

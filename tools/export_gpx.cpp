@@ -13,7 +13,8 @@ namespace {
 
 // A coordinate: the exact degrees of a complete fix, else the reading's Single.
 std::string Coordinate_Text(float single, const std::optional<double>& exact) {
-  if (exact && static_cast<double>(static_cast<float>(*exact)) != *exact) return Double_Text(*exact);
+  if (exact && static_cast<double>(static_cast<float>(*exact)) != *exact)
+    return Double_Text(*exact);
   return Float_Text(single);
 }
 

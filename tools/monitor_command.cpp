@@ -6,12 +6,12 @@
 #include <string>
 
 #include "commands.hpp"
+#include "fix_text.hpp"
 #include "interrupts.hpp"
 #include "monitor_library.hpp"
 #include "morvek/gps.hpp"
 #include "morvek/message_loop.hpp"
 #include "serial_device.hpp"
-#include "fix_text.hpp"
 #include "value_text.hpp"
 
 namespace morvek::tool {

@@ -89,7 +89,8 @@ void Append_Iso_Time(std::string& out, double serial) {
     const double day = std::floor(serial);
     long long ms_of_day = std::llround((serial - day) * 86400000.0);
     milliseconds = ms_of_day % 1000;
-    if (milliseconds != 0) serial = day + static_cast<double>(ms_of_day - milliseconds) / 86400000.0;
+    if (milliseconds != 0)
+      serial = day + static_cast<double>(ms_of_day - milliseconds) / 86400000.0;
   }
   Civil_Time t = Civil_From_Serial(serial);
   // Serials within 3e6 days of 1899 lie in the years 100 to 9999 or near them; a year

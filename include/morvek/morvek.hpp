@@ -13,8 +13,8 @@
 #include "morvek/serial_ports.hpp"
 #include "morvek/variant.hpp"
 
-#include "morvek/geodesy.hpp"
 #include "morvek/fix.hpp"
+#include "morvek/geodesy.hpp"
 #include "morvek/nmea.hpp"
 
 #include "morvek/database.hpp"

@@ -193,6 +193,8 @@ class MORVEK_EXPORT Nmea_Epochs {
   Nmea_Kind last_kind_ = Nmea_Kind::None;  // the last sentence applied to it
   bool last_kind_ends_group_ = true;       // (for GSV: the last message of its group)
   bool status_from_position_ = false;      // a position sentence stated the lock
+  bool hdop_from_position_ = false;        // ... or the HDOP
+  bool combined_count_ = false;            // a "GN" sentence stated the satellites used
   bool epoch_date_stated_ = false;
   long open_day_ = 0;  // the stated date, days since 1899-12-30
   std::array<Talker_View, 8> view_{};

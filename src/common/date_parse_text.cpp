@@ -122,8 +122,7 @@ std::optional<double> Parse_Iso(std::string_view text) {
     }
     if (!in.At_End()) return std::nullopt;
   }
-  const double serial =
-      Serial_From_Parts(*year, *month, *day, time.hour, time.minute, time.second);
+  const double serial = Serial_From_Parts(*year, *month, *day, time.hour, time.minute, time.second);
   if (milliseconds == 0 || serial < 0) return serial;
   // The day and the milliseconds of the day in one division, as the receiver forms them.
   const double whole = std::floor(serial);

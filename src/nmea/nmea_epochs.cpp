@@ -97,11 +97,19 @@ void Nmea_Epochs::Apply(const Nmea_Update& u) noexcept {
   if (u.Has(Nmea_Update::Geoid)) x.geoid_separation = ux.geoid_separation;
   if (u.Has(Nmea_Update::Quality)) x.quality = ux.quality;
   if (u.Has(Nmea_Update::Mode)) x.mode = ux.mode;
-  if (u.Has(Nmea_Update::Satellites_Used)) x.satellites_used = ux.satellites_used;
+  // A combined fix's count (talker "GN") stands over one system's (a GPGGA beside it).
+  const bool combined = u.talker[0] == 'G' && u.talker[1] == 'N';
+  if (u.Has(Nmea_Update::Satellites_Used) && (combined || !combined_count_)) {
+    x.satellites_used = ux.satellites_used;
+    combined_count_ = combined_count_ || combined;
+  }
   if (u.Has(Nmea_Update::Dop)) {
+    // The HDOP of the fix's own sentence (GGA, GNS) stands over GSA's.
+    const bool from_position = Gives_Position(u.kind);
     if (ux.pdop) x.pdop = ux.pdop;
-    if (ux.hdop) x.hdop = ux.hdop;
+    if (ux.hdop && (from_position || !hdop_from_position_)) x.hdop = ux.hdop;
     if (ux.vdop) x.vdop = ux.vdop;
+    hdop_from_position_ = hdop_from_position_ || (from_position && ux.hdop);
   }
   if (u.Has(Nmea_Update::Errors)) {
     if (ux.error_latitude) x.error_latitude = ux.error_latitude;
@@ -200,6 +208,8 @@ void Nmea_Epochs::Close(int& count) noexcept {
   open_has_data_ = false;
   epoch_date_stated_ = false;
   status_from_position_ = false;
+  hdop_from_position_ = false;
+  combined_count_ = false;
   building_count_ = 0;
   used_count_ = 0;
   view_count_ = 0;

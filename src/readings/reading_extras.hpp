@@ -14,9 +14,9 @@
 namespace morvek::detail {
 
 struct Extra_Field {
-  std::string_view member;  // by-name member: "Altitude"
-  std::string_view tag;     // XML element and column: "ALTITUDE"
-  std::optional<double> Fix_Extras::*real = nullptr;        // a Double (metres, degrees, DOP)
+  std::string_view member;                                   // by-name member: "Altitude"
+  std::string_view tag;                                      // XML element and column: "ALTITUDE"
+  std::optional<double> Fix_Extras::*real = nullptr;         // a Double (metres, degrees, DOP)
   std::optional<std::int16_t> Fix_Extras::*whole = nullptr;  // or an Integer (counts, codes)
 
   bool Known(const Fix_Extras& x) const noexcept {
@@ -30,8 +30,10 @@ struct Extra_Field {
   // Null and Empty make it unknown; anything else converts (13, 6 or 94 as conversions do).
   void Assign(Fix_Extras& x, const Variant& value) const {
     if (value.Type() == Variant_Type::Null || value.Type() == Variant_Type::Empty) {
-      if (real) (x.*real).reset();
-      else (x.*whole).reset();
+      if (real)
+        (x.*real).reset();
+      else
+        (x.*whole).reset();
     } else if (real) {
       x.*real = value.To_Double();
     } else {

@@ -70,8 +70,7 @@ void Add_Record_Members(Table& t) {
 // The complete fix's fields: Null while unknown.
 void Add_Complete_Fix_Members(Table& t) {
   for (const detail::Extra_Field& field : detail::Extra_Fields) {
-    t.Get(field.member, 0,
-          [field](GPS_Reading& r, Args&) { return field.Value(r.Extras()); });
+    t.Get(field.member, 0, [field](GPS_Reading& r, Args&) { return field.Value(r.Extras()); });
     t.Put(field.member, 1, [field](GPS_Reading& r, Args& args) {
       Fix_Extras extras = r.Extras();
       field.Assign(extras, Put_Value(args));

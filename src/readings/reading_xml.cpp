@@ -71,8 +71,9 @@ std::string GPS_Reading::XML() const {
   out += "<GPS_READING>";
   Append_Child(out, "ID", std::to_string(Id()));
   const bool complete = Is_Complete_Fix();
-  Append_Child(out, "GMT",
-               complete && !Whole_Second(gmt_) ? Iso_Milliseconds(gmt_) : detail::Format_Date(GMT()));
+  Append_Child(
+      out, "GMT",
+      complete && !Whole_Second(gmt_) ? Iso_Milliseconds(gmt_) : detail::Format_Date(GMT()));
   // The shortest text that reads back as the same float (or double), so that XML
   // round-trips.
   Append_Child(out, "LATITUDE", Coordinate_Text(Latitude(), exact_latitude_));

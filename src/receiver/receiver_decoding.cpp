@@ -2,10 +2,10 @@
 // sentences into the current reading under the window's rule set, and the heartbeat with
 // its simulator and no-data report.
 
+#include <chrono>
 #include "loop/loop_clock.hpp"
 #include "morvek/error.hpp"
 #include "morvek/failure_hook.hpp"
-#include <chrono>
 
 #include "morvek/nmea.hpp"
 #include "nmea/nmea_sentence.hpp"
