@@ -105,12 +105,46 @@ void Receiver_Window::Decode_Complete_Fix(std::string_view sentence) {
         const Nmea_Epochs::Epoch epoch = epochs_->Completed(i);
         told = Deliver_Epoch(epoch, *epochs_) || told;
       }
+      last_sentence_time_ = Message_Loop::Current().Now();
+      Arm_Quiet_Timer();
     }
   }
   // Any other sentence shows that the receiver is alive.
   if (!told && status_ == Receiver_Status::No_Data) {
     Show_Poor_Signal();
     Raise_Unlocked();
+  }
+}
+
+// A receiver that falls silent after a cycle (the end of its output, a pause) has its last
+// epoch completed after a second without sentences, rather than never.
+void Receiver_Window::Arm_Quiet_Timer() {
+  if (quiet_timer_ != 0 || closed_) return;
+  std::weak_ptr<Receiver_Window> self =
+      std::static_pointer_cast<Receiver_Window>(shared_from_this());
+  quiet_timer_ =
+      Message_Loop::Current().Add_Timer(std::chrono::milliseconds(Quiet_Epoch_Ms), [self] {
+        if (auto window = self.lock()) window->Quiet_Tick();
+      });
+}
+
+void Receiver_Window::Quiet_Tick() {
+  std::shared_ptr<Object> keep_alive = weak_from_this().lock();
+  if (quiet_timer_ != 0) Message_Loop::Current().Remove_Timer(quiet_timer_);
+  quiet_timer_ = 0;
+  if (closed_ || !epochs_) return;
+  try {
+    const double quiet_days = Message_Loop::Current().Now() - last_sentence_time_;
+    if (quiet_days * 86400000.0 < Quiet_Epoch_Ms - 1) {
+      Arm_Quiet_Timer();  // a sentence came meanwhile: wait for a second after it
+      return;
+    }
+    if (epochs_->Finish()) {
+      const Nmea_Epochs::Epoch epoch = epochs_->Completed(0);
+      Deliver_Epoch(epoch, *epochs_);
+    }
+  } catch (...) {
+    Report_Failure(std::current_exception(), "GPS.Parse_Sentence");
   }
 }
 

@@ -72,18 +72,19 @@ void Receiver_Window::Close() noexcept {
     Report_Failure(std::current_exception(), "GPS.Close");
   }
   port_.Close();
-  if (heartbeat_ != 0) {
-    Message_Loop::Timer_Id heartbeat = heartbeat_;
+  for (Message_Loop::Timer_Id* timer : {&heartbeat_, &quiet_timer_}) {
+    if (*timer == 0) continue;
+    Message_Loop::Timer_Id id = *timer;
     if (owner_.Is_Current()) {
-      Message_Loop::Existing()->Remove_Timer(heartbeat);
+      Message_Loop::Existing()->Remove_Timer(id);
     } else {
       // The tick holds the window weakly, so until its loop removes it, it does nothing.
-      owner_.Post([heartbeat] {
-        if (Message_Loop* loop = Message_Loop::Existing()) loop->Remove_Timer(heartbeat);
+      owner_.Post([id] {
+        if (Message_Loop* loop = Message_Loop::Existing()) loop->Remove_Timer(id);
       });
     }
+    *timer = 0;
   }
-  heartbeat_ = 0;
   Set_Visible(false, false);
   view_.reset();
   events_ = {};

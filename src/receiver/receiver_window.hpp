@@ -125,6 +125,8 @@ class Receiver_Window : public Object, public Window_Model {
   static constexpr int Layout_Size = 20;  // controls in the layout table
   static_assert(static_cast<std::size_t>(Control_Id::Count) == Layout_Size);
   static constexpr std::int32_t Heartbeat_Interval_Ms = 15000;
+  // Under rule set 2, an open epoch completes after this long without a sentence.
+  static constexpr std::int32_t Quiet_Epoch_Ms = 1000;
 
   struct Events {
     std::function<void(const std::shared_ptr<GPS_Reading>&)> new_reading;
@@ -225,6 +227,8 @@ class Receiver_Window : public Object, public Window_Model {
   void Decode_Complete_Fix(std::string_view sentence);
   // Stores, shows and raises an epoch's fix; false when it said nothing of a fix.
   bool Deliver_Epoch(const Nmea_Epochs::Epoch& epoch, const Nmea_Epochs& epochs);
+  void Arm_Quiet_Timer();
+  void Quiet_Tick();
   void Show_Reading();
   // Writes the value labels that wait for their text; with `only_if_held`, only when
   // someone besides the window holds one of them.
@@ -257,6 +261,8 @@ class Receiver_Window : public Object, public Window_Model {
   double last_data_time_ = 0;
   std::int16_t sentence_rules_ = 0;
   std::unique_ptr<Nmea_Epochs> epochs_;  // rule set 2's open epoch, made at first use
+  Message_Loop::Timer_Id quiet_timer_ = 0;
+  double last_sentence_time_ = 0;  // of rule set 2's last sentence (the loop's clock)
   std::vector<Nmea_Satellite> satellites_;
   Receiver_Status status_ = Receiver_Status::Unknown;
 
