@@ -17,6 +17,7 @@
 #include "morvek/gps.hpp"
 #include "morvek/message_loop.hpp"
 #include "morvek/serial_ports.hpp"
+#include "morvek/time.hpp"
 #include "output_file.hpp"
 #include "pty_device.hpp"
 #include "serial_device.hpp"

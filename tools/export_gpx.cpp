@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "export_formats.hpp"
-#include "text_escape.hpp"
+#include "morvek/text.hpp"
 #include "track_geometry.hpp"
 #include "value_text.hpp"
 
@@ -41,7 +41,7 @@ std::string Number_Element(const char* tag, const std::optional<double>& value) 
 // <tag>text</tag>, or nothing for empty text (GPX leaves absent values out).
 std::string Element(const char* tag, const std::string& text) {
   if (text.empty()) return "";
-  return std::string("<") + tag + ">" + Xml_Escaped(text) + "</" + tag + ">";
+  return std::string("<") + tag + ">" + Xml_Text(text, Xml_Quotes::Escaped) + "</" + tag + ">";
 }
 
 // fix, sat, hdop, vdop, pdop: the schema's order after the waypoint's type.
