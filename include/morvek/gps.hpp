@@ -51,7 +51,11 @@
 #include <string>
 #include "morvek/export.hpp"
 
+#include <vector>
+
+#include "morvek/fix.hpp"
 #include "morvek/gps_reading.hpp"
+#include "morvek/nmea.hpp"
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
 
@@ -96,6 +100,12 @@ class MORVEK_EXPORT GPS : public Object {
   void Set_Mode(std::int32_t mode);
 
   // SENTENCE_RULES (morvek/gps_reading.hpp): which sentences the receiver decodes.
+  // SENTENCE_RULES_COMPLETE_FIX (2): every sentence of every talker that morvek/nmea.hpp
+  // decodes, gathered per epoch: one NewReading per epoch (as soon as the receiver's last
+  // sentence of a cycle has come, at the latest with the next epoch's first sentence, or
+  // after a second of silence) with everything the epoch said; Unlocked for an epoch that
+  // reports no fix; GGA-only and GLL-only receivers give fixes; dates carried across
+  // epochs (before any, this computer's UTC date).
   // SENTENCE_RULES_GPRMC (0, the default): "$GPRMC" only, a fix needs every field, checksums
   // are not verified. SENTENCE_RULES_ANY_RECEIVER (1): the RMC of any talker ("$GNRMC",
   // "$GARMC", ...); an empty course or speed completes the fix with Direction or Speed
@@ -106,8 +116,16 @@ class MORVEK_EXPORT GPS : public Object {
   std::int16_t Sentence_Rules() const;
   void Set_Sentence_Rules(std::int32_t rules);
 
-  // A new Morvek.GPS_Reading with the current reading's six values (Id -1).
+  // A new Morvek.GPS_Reading with the current reading's values (Id -1; under rule set 2
+  // with its exact coordinates and the complete fix's fields too).
   Object_Ref Current_Reading() const;
+  // The current reading as a plain value.
+  Fix Current_Fix() const;
+  // Under rule set 2: the satellites in view that the last epoch with a sky view reported
+  // (GSV, used flags from GSA), ordered by system and id; empty otherwise. By name,
+  // "Satellites" is a Morvek.Collection of objects with System, Id, Elevation, Azimuth,
+  // Signal_Strength (Null when not given) and Used, keyed "<system> <id>" ("GLONASS 7").
+  std::vector<Nmea_Satellite> Satellites() const;
 
   void Enable();    // opens the port if it is closed
   void Disable();   // closes the port if it is open

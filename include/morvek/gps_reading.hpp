@@ -82,9 +82,10 @@ class MORVEK_EXPORT GPS_Reading : public Object {
   // NaN or an infinity raises Overflow (6) and changes nothing.
   void Set_Extras(const Fix_Extras& extras);
   // Latitude and longitude as exact doubles (degrees): the decoded decimal value when the
-  // reading came from a complete fix, else the Single widened.
-  double Exact_Latitude() const noexcept { return exact_latitude_.value_or(latitude_); }
-  double Exact_Longitude() const noexcept { return exact_longitude_.value_or(longitude_); }
+  // reading came from a complete fix, else the decimal value of the Single's shortest
+  // text (35.7339 for the Single 35.7339f).
+  double Exact_Latitude() const noexcept;
+  double Exact_Longitude() const noexcept;
   // True when exact values are kept: set by Set_Exact_*, or loaded from a row or XML
   // whose value is no Single's.
   bool Has_Exact_Position() const noexcept { return exact_latitude_ || exact_longitude_; }

@@ -87,7 +87,7 @@ struct Time_Of_Day {
 };
 
 // "yyyy-mm-dd", optionally followed by 'T' or a blank and "hh:mm", "hh:mm:ss" or
-// "hh:mm:ss.fff" (milliseconds; later digits are dropped).
+// "hh:mm:ss.fff" (milliseconds; later digits are dropped), optionally ending in "Z".
 std::optional<double> Parse_Iso(std::string_view text) {
   Cursor in(text);
   auto year = in.Fixed_Number(4);
@@ -118,6 +118,7 @@ std::optional<double> Parse_Iso(std::string_view text) {
           ++digits;
         }
         if (digits == 0) return std::nullopt;
+        in.Char('Z');  // UTC, as ISO 8601 text of a fix says
       }
     }
     if (!in.At_End()) return std::nullopt;

@@ -5,6 +5,7 @@
 #include "common/object_arguments.hpp"
 #include "common/stored_values.hpp"
 #include "morvek/error.hpp"
+#include "readings/exact_coordinate.hpp"
 #include "readings/invalid_metric.hpp"
 
 namespace morvek {
@@ -76,6 +77,13 @@ void GPS_Reading::Set_Extras(const Fix_Extras& extras) {
   changed_ = true;
 }
 
+double GPS_Reading::Exact_Latitude() const noexcept {
+  return exact_latitude_ ? *exact_latitude_ : detail::Decimal_Of_Single(latitude_);
+}
+double GPS_Reading::Exact_Longitude() const noexcept {
+  return exact_longitude_ ? *exact_longitude_ : detail::Decimal_Of_Single(longitude_);
+}
+
 void GPS_Reading::Set_Fix(const Fix& fix) {
   if (fix.gmt) Set_GMT(*fix.gmt);
   if (fix.locked) Set_Locked(*fix.locked);
@@ -83,7 +91,7 @@ void GPS_Reading::Set_Fix(const Fix& fix) {
                            void (GPS_Reading::*exact)(double)) {
     if (!value) return;
     const float nearest = static_cast<float>(*value);
-    if (static_cast<double>(nearest) == *value) {
+    if (!detail::Is_Beyond_Single(*value, nearest)) {
       (this->*single)(nearest);
     } else {
       (this->*exact)(*value);

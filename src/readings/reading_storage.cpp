@@ -4,6 +4,7 @@
 #include <string>
 
 #include "morvek/gps_reading.hpp"
+#include "readings/exact_coordinate.hpp"
 #include "storage/record_access.hpp"
 #include "storage/stored_record.hpp"
 
@@ -38,7 +39,7 @@ void GPS_Reading::Load_from_Recordset(const Object_Ref& rs) {
   auto coordinate = [&](const char* column, float& single, std::optional<double>& exact) {
     const Variant value = detail::Field_Value(rs, column);
     single = value.To_Single();
-    if (value.Type() == Variant_Type::Double && value.To_Double() != static_cast<double>(single))
+    if (value.Type() == Variant_Type::Double && detail::Is_Beyond_Single(value.To_Double(), single))
       exact = value.To_Double();
   };
   coordinate("LATITUDE", latitude_, exact_latitude_);

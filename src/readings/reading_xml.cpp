@@ -8,7 +8,9 @@
 #include "common/text_forms.hpp"
 #include "morvek/error.hpp"
 #include "morvek/gps_reading.hpp"
+#include "morvek/time.hpp"
 #include "morvek/xml_document.hpp"
+#include "readings/exact_coordinate.hpp"
 #include "readings/reading_extras.hpp"
 
 namespace morvek {
@@ -24,21 +26,10 @@ void Append_Child(std::string& out, const char* tag, const std::string& value) {
   out += '>';
 }
 
-// A serial as ISO 8601 to the millisecond ("2019-03-12T10:51:53.400"), which Load reads
+// A serial as ISO 8601 to the millisecond ("2019-03-12T10:51:53.400Z"), which Load reads
 // back exactly: the GMT of a complete fix whose time has a fraction of a second.
 std::string Iso_Milliseconds(double serial) {
-  double day = std::floor(serial);
-  long long ms = std::llround((serial - day) * 86400000.0);
-  if (ms >= 86400000) {
-    ms -= 86400000;
-    day += 1;
-  }
-  int year, month, d;
-  detail::Civil_From_Day_Number(static_cast<long>(day), year, month, d);
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02lld:%02lld:%02lld.%03lld", year, month, d,
-                ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
-  return text;
+  return Iso_8601_Text(serial, Iso_Precision::Milliseconds);
 }
 
 bool Whole_Second(double serial) {
@@ -58,9 +49,7 @@ void Load_Coordinate(const std::string& text, float& single, std::optional<doubl
   single = value;
   exact.reset();
   const double precise = Variant(text).To_Double();
-  if (precise != static_cast<double>(value) &&
-      precise != detail::Parse_Number(detail::Format_Single_Exact(value)))
-    exact = precise;
+  if (detail::Is_Beyond_Single(precise, value)) exact = precise;
 }
 
 }  // namespace

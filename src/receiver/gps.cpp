@@ -10,6 +10,7 @@
 #include "morvek/error.hpp"
 #include "readings/sentence_rules_argument.hpp"
 #include "receiver/receiver_window.hpp"
+#include "receiver/satellite_object.hpp"
 
 namespace morvek {
 
@@ -131,6 +132,10 @@ Object_Ref GPS::Current_Reading() const {
   return copy;
 }
 
+Fix GPS::Current_Fix() const { return Owned().Reading()->As_Fix(); }
+
+std::vector<Nmea_Satellite> GPS::Satellites() const { return Owned().Satellites(); }
+
 void GPS::Enable() { Owned().Enable(); }
 void GPS::Disable() { Owned().Disable(); }
 void GPS::Show_GUI() { Owned().Show_GUI(); }
@@ -202,6 +207,10 @@ Variant GPS::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
                return Variant();
              })
         .Method("Current_Reading", 0, [](GPS& g, Args&) { return Variant(g.Current_Reading()); })
+        .Get("Satellites", 0,
+             [](GPS& g, Args&) {
+               return Variant(Object_Ref(detail::Satellite_Collection(g.Satellites())));
+             })
         .Method("Enable", 0, run(&GPS::Enable))
         .Method("Disable", 0, run(&GPS::Disable))
         .Method("Show_GUI", 0, run(&GPS::Show_GUI))
