@@ -33,9 +33,9 @@ void Write_Geojson(const std::vector<Event_Row>& rows, Output_File& out) {
     first = false;
     // Positions are [longitude, latitude], as RFC 7946 orders them.
     feature += "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[";
-    Append_Float(feature, row.longitude);
+    feature += Coordinate_Text(row.longitude, row.fix.longitude);
     feature += ',';
-    Append_Float(feature, row.latitude);
+    feature += Coordinate_Text(row.latitude, row.fix.latitude);
     // A complete fix's altitude (metres above mean sea level) as the third coordinate.
     if (row.fix.extras.altitude) {
       feature += ',';

@@ -43,6 +43,12 @@ std::string Double_Text(double value) {
   return text;
 }
 
+std::string Coordinate_Text(float single, const std::optional<double>& exact) {
+  if (exact && static_cast<double>(static_cast<float>(*exact)) != *exact)
+    return Double_Text(*exact);
+  return Float_Text(single);
+}
+
 std::string Float_Text(float value) {
   std::string text;
   Append_Float(text, value);

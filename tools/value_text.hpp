@@ -3,6 +3,7 @@
 // as the same 32-bit float. They do not depend on regional settings: files written for
 // other programs use one fixed form. Dates and their text come from morvek/time.hpp.
 
+#include <optional>
 #include <string>
 
 namespace morvek::tool {
@@ -19,6 +20,9 @@ void Append_Iso_Time(std::string& out, double serial);
 // never with an exponent, so that GPX and CSV readers take it.
 std::string Float_Text(float value);
 void Append_Float(std::string& out, float value);
+// A coordinate of a reading: its exact value (a complete fix's, as a double's shortest
+// text) when it has one beyond its Single, else the Single's text.
+std::string Coordinate_Text(float single, const std::optional<double>& exact);
 // The same for a double (an exact coordinate, an altitude).
 std::string Double_Text(double value);
 void Append_Double(std::string& out, double value);

@@ -96,11 +96,12 @@ class MORVEK_EXPORT GPS_Reading : public Object {
   // only such a reading writes the new XML children and columns.
   bool Is_Complete_Fix() const noexcept { return Has_Exact_Position() || extras_.Any(); }
   // Sets each value the fix knows through its setter (gmt, locked, speed, direction); a
-  // coordinate that is a Single's own value is set as that Single (as Set_Latitude
-  // does), any other exactly; the extras become the fix's. The reading is changed.
+  // coordinate that is a Single widened is set as that Single (as Set_Latitude does), any
+  // other exactly; the extras become the fix's. The reading is changed.
   void Set_Fix(const Fix& fix);
-  // Everything the reading holds, as a plain value (gmt, locked, exact coordinates,
-  // speed, direction and the extras; the six always known).
+  // Everything the reading holds, as a plain value (gmt, locked, the exact coordinates
+  // where kept, else the Singles widened, speed, direction and the extras; the six always
+  // known). Set_Fix of it gives back an equal reading.
   Fix As_Fix() const;
 
   // Assigns Latitude, Longitude, Direction, Speed (Singles), GMT (Date) and Locked
@@ -159,6 +160,9 @@ class MORVEK_EXPORT GPS_Reading : public Object {
   // rs: an open Morvek.Recordset (or any object with EOF and Fields by name).
   void Load_from_Recordset(const Object_Ref& rs);
   // True when a row was written (insert or update), False when nothing needed writing.
+  // The complete fix's fields go into their columns (schema version 2); a database
+  // without them saves a reading without them as before, and refuses one with them with
+  // error 0x80004005 naming the upgrade (morvek db upgrade), saving nothing.
   bool Save();
   bool Delete();
 
@@ -199,6 +203,7 @@ class MORVEK_EXPORT GPS_Reading : public Object {
  private:
   friend struct detail::Reading_Peer;  // tests and benchmarks set Id and the changed flag
   bool Load_Complete_Fix(const std::string& sentence);
+  void Assign_Extras(class Recordset& rs) const;
   // Returns every field to its initial value, the changed flag included.
   void Reset() noexcept;
   void Set_Id(std::int32_t id) noexcept { id_ = id; }

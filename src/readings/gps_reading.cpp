@@ -91,7 +91,7 @@ void GPS_Reading::Set_Fix(const Fix& fix) {
                            void (GPS_Reading::*exact)(double)) {
     if (!value) return;
     const float nearest = static_cast<float>(*value);
-    if (!detail::Is_Beyond_Single(*value, nearest)) {
+    if (static_cast<double>(nearest) == *value) {
       (this->*single)(nearest);
     } else {
       (this->*exact)(*value);
@@ -108,8 +108,8 @@ Fix GPS_Reading::As_Fix() const {
   Fix fix;
   fix.gmt = gmt_;
   fix.locked = locked_;
-  fix.latitude = Exact_Latitude();
-  fix.longitude = Exact_Longitude();
+  fix.latitude = exact_latitude_.value_or(latitude_);
+  fix.longitude = exact_longitude_.value_or(longitude_);
   fix.speed = speed_;
   fix.direction = direction_;
   fix.extras = extras_;

@@ -42,7 +42,8 @@ TEST_F(Complete_Fix_Commands, DecodeWritesTheCompleteFixPerEpoch) {
             "\"speed\":1.5,\"track\":45,\"locked\":true,\"alt\":121,\"geoid_sep\":47.1,"
             "\"quality\":1,\"mode\":3,\"sats_used\":9,\"pdop\":1.6,\"hdop\":0.8,\"vdop\":1.4,"
             "\"err_lat\":1.1,\"err_lon\":0.9,\"err_alt\":2.1}");
-  EXPECT_EQ(lines[3].rfind("{\"time\":\"2019-03-12T10:15:53.600Z\",\"lat\":null", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[3].rfind("{\"time\":\"2019-03-12T10:15:53.600Z\",\"lat\":null", 0), 0u)
+      << lines[3];
   EXPECT_NE(lines[3].find("\"locked\":false"), std::string::npos);
   EXPECT_NE(json.err.find("14 lines, 4 RMC sentences, 14 sentences decoded, 4 fixes (1 unlocked)"),
             std::string::npos)
@@ -139,12 +140,12 @@ TEST_F(Complete_Fix_Commands, RecordOverAPtySavesTheFixesDecodeGives) {
     if (cells.size() > 5 && cells[5] == "true")
       decoded.push_back(cells[0] + "|" + cells[1] + "|" + cells[2]);
   }
-  std::vector<std::string> saved = split(
-      Query(db,
-            "SELECT group_concat(e.NAME || '|' || printf('%!.17g', r.LATITUDE) || '|' || "
-            "printf('%!.17g', r.LONGITUDE), char(10)) FROM GEOCODED_EVENTS e JOIN "
-            "GPS_READINGS r USING (GPS_READING_ID) ORDER BY e.GEOCODED_EVENT_ID"),
-      '\n');
+  std::vector<std::string> saved =
+      split(Query(db,
+                  "SELECT group_concat(e.NAME || '|' || printf('%!.17g', r.LATITUDE) || '|' || "
+                  "printf('%!.17g', r.LONGITUDE), char(10)) FROM GEOCODED_EVENTS e JOIN "
+                  "GPS_READINGS r USING (GPS_READING_ID) ORDER BY e.GEOCODED_EVENT_ID"),
+            '\n');
   ASSERT_EQ(decoded.size(), 3u);
   ASSERT_EQ(saved.size(), decoded.size()) << record.err;
   for (std::size_t i = 0; i < saved.size(); ++i)

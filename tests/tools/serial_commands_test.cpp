@@ -102,9 +102,8 @@ TEST_F(Morvek_Serial, RecordSavesTheFixesThatReplaySends) {
   Tool_Process replay({"replay", log, "--rate", "20"});
   std::string device = replay.First_Line(5s);
   ASSERT_FALSE(device.empty());
-  Tool_Result record =
-      Run_Tool({"record", "--device", device, "--db", db, "--observer", "rec", "--seconds", "2",
-                "--rules", "0"});
+  Tool_Result record = Run_Tool({"record", "--device", device, "--db", db, "--observer", "rec",
+                                 "--seconds", "2", "--rules", "0"});
   EXPECT_EQ(record.status, 0) << record.err;
   EXPECT_EQ(record.out, "");
   EXPECT_EQ(replay.Finish().status, 0);
