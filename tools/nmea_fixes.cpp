@@ -44,7 +44,7 @@ void Fix_Reader::Line(std::string_view line, std::vector<Fix>& out) {
   if (sentence.empty()) return;
   if (epochs_) {
     tally_.rmc += Is_Rmc(sentence, rules_);
-    Nmea_Update update;
+    Nmea_Update& update = update_;
     if (Decode_Nmea_Sentence(sentence, update) == Nmea_Kind::None) {
       ++tally_.undecodable;
       return;

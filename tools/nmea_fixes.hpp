@@ -66,7 +66,8 @@ class Fix_Reader {
   Decode_Tally tally_;
   std::shared_ptr<GPS_Reading> reading_;
   std::unique_ptr<Nmea_Epochs> epochs_;
-  std::string text_;  // one string kept for the whole run
+  std::string text_;    // one string kept for the whole run
+  Nmea_Update update_;  // and one update
 };
 
 // A reading with the fix's values (Id -1), as the receiver would hold it.

@@ -171,7 +171,8 @@ void Nmea_Epochs::Publish_Sky() noexcept {
             [](const Nmea_Satellite& a, const Nmea_Satellite& b) {
               return a.system != b.system ? a.system < b.system : a.id < b.id;
             });
-  sky_ = building_;
+  std::copy(building_.begin(), building_.begin() + static_cast<std::ptrdiff_t>(building_count_),
+            sky_.begin());
   sky_count_ = building_count_;
 }
 

@@ -1,7 +1,5 @@
 #include "nmea/nmea_values.hpp"
 
-#include <cstring>
-
 namespace morvek::detail::nmea_values {
 namespace {
 
@@ -10,19 +8,21 @@ bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 void Split(std::string_view body, Split_Sentence& out) noexcept {
-  out.count = 0;
-  const char* p = body.data();
-  std::size_t rest = body.size();
-  while (true) {
-    const void* comma = rest ? std::memchr(p, ',', rest) : nullptr;
-    std::size_t length =
-        comma ? static_cast<std::size_t>(static_cast<const char*>(comma) - p) : rest;
-    if (out.count < Split_Sentence::Capacity) out.field[out.count] = std::string_view(p, length);
-    ++out.count;
-    if (!comma) return;
-    p += length + 1;
-    rest -= length + 1;
+  // A plain loop: fields are a few characters long, shorter than a library search pays
+  // for.
+  const char* const begin = body.data();
+  const std::size_t n = body.size();
+  std::size_t count = 0, start = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (begin[i] != ',') continue;
+    if (count < Split_Sentence::Capacity)
+      out.field[count] = std::string_view(begin + start, i - start);
+    ++count;
+    start = i + 1;
   }
+  if (count < Split_Sentence::Capacity)
+    out.field[count] = std::string_view(begin + start, n - start);
+  out.count = count + 1;
 }
 
 bool Whole(std::string_view field, std::int32_t& out) noexcept {
