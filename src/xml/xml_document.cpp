@@ -1,5 +1,6 @@
 // Xml_Document: the typed API and the by-name members of a parsed document.
 #include "morvek/xml_document.hpp"
+#include "xml/libxml2_functions.hpp"
 
 #include "common/class_registration.hpp"
 #include "common/member_table.hpp"
@@ -44,7 +45,7 @@ bool Xml_Document::Has_Root() const { return tree_ != nullptr; }
 
 std::optional<std::string> Xml_Document::Select_Single_Text(std::string_view xpath) const {
   if (tree_ == nullptr) Raise(error_number::Object_Not_Set);
-  xmlNodePtr root = xmlDocGetRootElement(tree_->doc);
+  xmlNodePtr root = detail::Libxml2().xmlDocGetRootElement(tree_->doc);
   xmlNodePtr found = detail::Select_First(*tree_, root, xpath);
   if (found == nullptr) return std::nullopt;
   return detail::Node_Text(found);
@@ -64,7 +65,8 @@ Variant Xml_Document::Invoke(std::string_view member, Invoke_Kind kind, Args& ar
     });
     t.Get("documentElement", 0, [](Xml_Document& self, Args&) {
       if (self.tree_ == nullptr) return Variant(Object_Ref());
-      return Variant(detail::Xml_Node::Wrap(self.tree_, xmlDocGetRootElement(self.tree_->doc)));
+      return Variant(detail::Xml_Node::Wrap(
+          self.tree_, detail::Libxml2().xmlDocGetRootElement(self.tree_->doc)));
     });
     t.Method("selectSingleNode", 1, [](Xml_Document& self, Args& a) {
       detail::Require_Args(a, 1);
