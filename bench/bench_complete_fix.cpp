@@ -167,10 +167,10 @@ int main(int argc, char** argv) {
       console = false;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::printf("%zu sentences of the kinds both parsers read\n", Sentences().size());
   if (!console) {
     benchmark::RunSpecifiedBenchmarks();
   } else {
+    std::printf("%zu sentences of the kinds both parsers read\n", Sentences().size());
     bench::Ratio_Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios of this run (time; lower is better):\n");
