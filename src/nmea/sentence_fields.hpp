@@ -2,6 +2,9 @@
 // Shared steps of the sentence decoders: each reads one kind of field into the update and
 // sets its bit, or leaves both alone when the field is empty or does not read.
 
+#include <cmath>
+#include <limits>
+
 #include "morvek/nmea.hpp"
 #include "nmea/nmea_values.hpp"
 
@@ -31,11 +34,14 @@ inline bool Number(const Split_Sentence& f, std::size_t i, double& out) noexcept
   return nmea_values::Decimal(f[i], out);
 }
 
+// A number into a float or a double; one beyond a float's range is no float's value, and
+// does not read as one.
 template <class Value>
 inline void Number_Into(const Split_Sentence& f, std::size_t i, std::optional<Value>& out,
                         Nmea_Update& u, std::uint32_t bit) noexcept {
   double value;
-  if (nmea_values::Decimal(f[i], value)) {
+  if (nmea_values::Decimal(f[i], value) &&
+      std::fabs(value) <= static_cast<double>(std::numeric_limits<Value>::max())) {
     out = static_cast<Value>(value);
     u.set |= bit;
   }

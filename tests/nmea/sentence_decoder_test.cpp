@@ -216,6 +216,12 @@ TEST(Sentence_Decoder, RefusedSentencesAndUnreadableFields) {
   EXPECT_FALSE(partial.Has(F::Position));
   EXPECT_FALSE(partial.Has(F::Altitude));
   EXPECT_TRUE(partial.Has(F::Geoid));
+  // A speed or course beyond a Single's range is no value (found by the fuzz target: the
+  // reading's setter refused it halfway through a load).
+  Nmea_Update huge = Decoded(With_Checksum("GPRMC,123519,A,4807.038,N,01131.000,E,1e39,5" +
+                                           std::string(40, '0') + ",230394,,"),
+                             Nmea_Kind::RMC);
+  EXPECT_FALSE(huge.Has(F::Course));
   // Placeholder positions of receivers without a fix (minutes of 60 and more, latitudes
   // beyond 90) are no position.
   EXPECT_FALSE(Decoded(With_Checksum("GPRMC,000102,V,8960.000000,N,00000.0000,E,0,0,050180,,"),
