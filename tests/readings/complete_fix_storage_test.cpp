@@ -7,7 +7,7 @@
 
 #include "morvek/error.hpp"
 #include "morvek/gps_reading.hpp"
-#include "support/engine_database.hpp"
+#include "support/engine_test.hpp"
 #include "support/nmea_sentences.hpp"
 
 namespace morvek {

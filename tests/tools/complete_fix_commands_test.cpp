@@ -17,15 +17,15 @@ std::string Cycle_Log() {
   const char* altitudes[] = {"120.5", "121.0", "119.7"};
   for (int i = 0; i < 3; ++i) {
     const std::string t = times[i];
-    log += Sentence("GNRMC," + t + ",A,4807.0380,N,01131.0000,E,1.5,45.0,120319,,,A") + "\r\n";
-    log += Sentence("GNGGA," + t + ",4807.0380,N,01131.0000,E,1,09,0.8," + altitudes[i] +
-                    ",M,47.1,M,,") +
+    log += With_Checksum("GNRMC," + t + ",A,4807.0380,N,01131.0000,E,1.5,45.0,120319,,,A") + "\r\n";
+    log += With_Checksum("GNGGA," + t + ",4807.0380,N,01131.0000,E,1,09,0.8," + altitudes[i] +
+                         ",M,47.1,M,,") +
            "\r\n";
-    log += Sentence("GNGSA,A,3,04,05,09,12,24,,,,,,,,1.6,0.8,1.4,1") + "\r\n";
-    log += Sentence("GPGST," + t + ",0.5,1.2,0.8,45.0,1.1,0.9,2.1") + "\r\n";
+    log += With_Checksum("GNGSA,A,3,04,05,09,12,24,,,,,,,,1.6,0.8,1.4,1") + "\r\n";
+    log += With_Checksum("GPGST," + t + ",0.5,1.2,0.8,45.0,1.1,0.9,2.1") + "\r\n";
   }
-  log += Sentence("GNRMC,101553.600,V,,,,,,,120319,,,N") + "\r\n";
-  log += Sentence("GNGGA,101553.600,,,,,0,00,99.9,,,,,,") + "\r\n";
+  log += With_Checksum("GNRMC,101553.600,V,,,,,,,120319,,,N") + "\r\n";
+  log += With_Checksum("GNGGA,101553.600,,,,,0,00,99.9,,,,,,") + "\r\n";
   return log;
 }
 
@@ -64,12 +64,13 @@ TEST_F(Complete_Fix_Commands, DecodeWritesTheCompleteFixPerEpoch) {
   EXPECT_NE(xml.out.find("<ALTITUDE>119.7</ALTITUDE>"), std::string::npos);
 
   // A receiver of GGA alone gives fixes.
-  std::string gga_only = Write("gga.log", Sentence("GPGGA,101553.00,4807.0380,N,01131.0000,E,1,09,"
-                                                   "0.8,120.5,M,47.1,M,,") +
-                                              "\n" +
-                                              Sentence("GPGGA,101554.00,4807.0390,N,01131.0000,E,"
-                                                       "1,09,0.8,120.6,M,47.1,M,,") +
-                                              "\n");
+  std::string gga_only =
+      Write("gga.log", With_Checksum("GPGGA,101553.00,4807.0380,N,01131.0000,E,1,09,"
+                                     "0.8,120.5,M,47.1,M,,") +
+                           "\n" +
+                           With_Checksum("GPGGA,101554.00,4807.0390,N,01131.0000,E,"
+                                         "1,09,0.8,120.6,M,47.1,M,,") +
+                           "\n");
   Tool_Result gga = Run_Tool({"decode", gga_only});
   ASSERT_EQ(gga.status, 0) << gga.err;
   EXPECT_EQ(Lines_Of(gga.out).size(), 2u);
