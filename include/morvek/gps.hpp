@@ -2,7 +2,8 @@
 // morvek::GPS ("Morvek.GPS"): a GPS receiver on a serial port, reporting NMEA $GPRMC
 // fixes (or any receiver's RMC fixes, see Sentence_Rules) as events.
 //
-// Each GPS object owns one receiver window (reachable with Receiver_Window_Of). The window
+// Each GPS object owns its receiver (the port, the framing, the heartbeat, the decoding)
+// and the receiver window that shows it (reachable with Receiver_Window_Of). The window
 // loads at the first Enable, Disable, Show_GUI, Hide_GUI, CommPort or Settings access:
 // port 1, "4800,N,8,1", normal mode, a 60-second no-data timeout, and a heartbeat every
 // 15 s. Reading the position properties, Mode, Sentence_Rules and Current_Reading do not
@@ -62,6 +63,7 @@
 namespace morvek {
 
 namespace detail {
+class Receiver;
 class Receiver_Window;
 struct GPS_Relay;
 }  // namespace detail
@@ -163,10 +165,11 @@ class MORVEK_EXPORT GPS : public Object {
 
  private:
   // The window, once the caller is known to be on the owner's thread (else error 5).
-  detail::Receiver_Window& Owned() const;
+  detail::Receiver& Owned() const;
 
-  std::shared_ptr<detail::Receiver_Window> window_;
-  std::shared_ptr<detail::GPS_Relay> relay_;  // the connections, reached weakly by events
+  std::shared_ptr<detail::Receiver> receiver_;
+  std::shared_ptr<detail::Receiver_Window> window_;  // shows the receiver
+  std::shared_ptr<detail::GPS_Relay> relay_;         // the connections, reached weakly by events
 };
 
 // Connects a sink object: its members NewReading(Position), Unlocked and NoData are

@@ -74,7 +74,9 @@ std::function<void()> Relay_Of(std::weak_ptr<detail::GPS_Relay> relay,
 }  // namespace
 
 GPS::GPS()
-    : window_(detail::Receiver_Window::Create()), relay_(std::make_shared<detail::GPS_Relay>()) {
+    : receiver_(detail::Receiver::Create()),
+      window_(detail::Receiver_Window::Create(receiver_)),
+      relay_(std::make_shared<detail::GPS_Relay>()) {
   std::weak_ptr<detail::GPS_Relay> relay = relay_;
   detail::Receiver_Window::Events events;
   events.new_reading = [relay](const std::shared_ptr<GPS_Reading>& position) {
@@ -84,7 +86,7 @@ GPS::GPS()
   };
   events.unlocked = Relay_Of(relay, &GPS_Events::unlocked);
   events.no_data = Relay_Of(relay, &GPS_Events::no_data);
-  window_->Set_Events(std::move(events));
+  receiver_->Set_Events(std::move(events));
 }
 
 GPS::~GPS() {
@@ -101,9 +103,9 @@ GPS::~GPS() {
 
 std::shared_ptr<GPS> GPS::Create() { return detail::Make_Thread_Owned<GPS>(); }
 
-detail::Receiver_Window& GPS::Owned() const {
-  window_->Check_Thread();
-  return *window_;
+detail::Receiver& GPS::Owned() const {
+  receiver_->Check_Thread();
+  return *receiver_;
 }
 
 float GPS::Latitude() const { return Owned().Reading()->Latitude(); }
@@ -116,19 +118,19 @@ bool GPS::Locked() const { return Owned().Reading()->Locked(); }
 std::int32_t GPS::Mode() const { return Owned().Mode(); }
 
 void GPS::Set_Mode(std::int32_t mode) {
-  detail::Receiver_Window& window = Owned();
+  detail::Receiver& receiver = Owned();
   if (mode < INT16_MIN || mode > INT16_MAX) Raise(error_number::Overflow);
-  window.Set_Mode(static_cast<std::int16_t>(mode));
+  receiver.Set_Mode(static_cast<std::int16_t>(mode));
 }
 
-std::int16_t GPS::Sentence_Rules() const { return window_->Sentence_Rules(); }
-void GPS::Set_Sentence_Rules(std::int32_t rules) { window_->Set_Sentence_Rules(rules); }
+std::int16_t GPS::Sentence_Rules() const { return receiver_->Sentence_Rules(); }
+void GPS::Set_Sentence_Rules(std::int32_t rules) { receiver_->Set_Sentence_Rules(rules); }
 
 Object_Ref GPS::Current_Reading() const {
-  detail::Receiver_Window& window = Owned();
+  detail::Receiver& receiver = Owned();
   Object_Ref copy = Create_Object("Morvek.GPS_Reading");
   Variant destination(copy);
-  window.Reading()->Copy_To(destination);
+  receiver.Reading()->Copy_To(destination);
   return copy;
 }
 
@@ -138,8 +140,14 @@ std::vector<Nmea_Satellite> GPS::Satellites() const { return Owned().Satellites(
 
 void GPS::Enable() { Owned().Enable(); }
 void GPS::Disable() { Owned().Disable(); }
-void GPS::Show_GUI() { Owned().Show_GUI(); }
-void GPS::Hide_GUI() { Owned().Hide_GUI(); }
+void GPS::Show_GUI() {
+  Owned();
+  window_->Show_GUI();
+}
+void GPS::Hide_GUI() {
+  Owned();
+  window_->Hide_GUI();
+}
 std::string GPS::Settings() const { return Owned().Settings(); }
 void GPS::Set_Settings(const std::string& settings) { Owned().Set_Settings(settings); }
 std::int16_t GPS::CommPort() const { return Owned().CommPort(); }
