@@ -19,25 +19,22 @@ namespace {
 // so a log that cannot be read or holds nothing to import changes nothing.
 std::vector<Fix> Read_Fixes(Line_Reader& input, int rules, std::int64_t every,
                             Decode_Tally& tally) {
-  std::vector<Fix> fixes;
-  auto reading = GPS_Reading::Create();
+  std::vector<Fix> fixes, read;
+  Fix_Reader reader(rules);
   Every_Kth pick(every);
+  auto keep = [&] {
+    for (const Fix& fix : read)
+      if (fix.locked.value_or(false) && pick.Take()) fixes.push_back(fix);
+    read.clear();
+  };
   std::string_view line;
   while (input.Next(line)) {
-    std::string_view sentence = Sentence_Of(line);
-    if (!Is_Rmc(sentence, rules)) continue;
-    ++tally.rmc;
-    if (!Load_Fix(*reading, sentence, rules)) {
-      ++tally.undecodable;
-      continue;
-    }
-    ++tally.fixes;
-    if (!reading->Locked()) {
-      ++tally.unlocked;
-      continue;
-    }
-    if (pick.Take()) fixes.push_back(Fix_Of(*reading, sentence));
+    reader.Line(line, read);
+    keep();
   }
+  reader.Finish(read);
+  keep();
+  tally = reader.Tally();
   tally.lines = input.Lines();
   return fixes;
 }
@@ -52,7 +49,7 @@ int Run(const Arguments& args) {
                     1, 1);
   std::string database = line.Required("--db", "FILE");
   Recording_Options options = Parse_Recording_Options(line);
-  int rules = Parse_Rules(line, 1);
+  int rules = Parse_Rules(line, 2);
 
   Line_Reader input(line.Positionals()[0]);
   Use_Database(database);
@@ -82,14 +79,14 @@ int Run(const Arguments& args) {
 
 const Command Import_Command{
     "import", "the locked fixes of an NMEA log as geocoded events in a database",
-    "usage: morvek import LOG --db FILE --observer NAME [--type N] [--every K] [--rules 0|1]\n"
+    "usage: morvek import LOG --db FILE --observer NAME [--type N] [--every K] [--rules 0|1|2]\n"
     "\n"
-    "Reads the NMEA log LOG (\"-\": standard input) and saves each K-th locked RMC fix as a\n"
+    "Reads the NMEA log LOG (\"-\": standard input) and saves each K-th locked fix as a\n"
     "geocoded event of observer NAME and event type N (default 1) with its reading, in the\n"
     "database FILE (made with morvek db init). Events are named by their UTC time.\n"
     "\n"
     "  --every K   keep the first of every K locked fixes (default 1: all of them)\n"
-    "  --rules R   the sentence rules as for morvek decode (default 1, any receiver)\n"
+    "  --rules R   the sentence rules as for morvek decode (default 2, the complete fix)\n"
     "\n"
     "The log is read in full before the database is touched. The import is all or\n"
     "nothing: when a save fails or the import is interrupted, the events it saved are\n"
