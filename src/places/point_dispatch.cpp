@@ -3,6 +3,7 @@
 #include "common/class_registration.hpp"
 #include "common/member_table.hpp"
 #include "common/object_arguments.hpp"
+#include "geodesy/geodesic_members.hpp"
 #include "morvek/geocoded_point.hpp"
 
 namespace morvek {
@@ -65,6 +66,7 @@ detail::Member_Table<Geocoded_Point> Build_Table() {
   t.Method("Save", 0, [](Geocoded_Point& p, Args&) { return Variant(p.Save()); });
   t.Method("Delete", 0, [](Geocoded_Point& p, Args&) { return Variant(p.Delete()); });
   t.Get("XML", 0, [](Geocoded_Point& p, Args&) { return Variant(p.XML()); });
+  detail::Add_Geodesic_Members(t);
   return t;
 }
 

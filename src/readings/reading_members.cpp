@@ -4,6 +4,7 @@
 // Optional metric arguments may be left off the end or passed as the missing marker.
 #include "common/member_table.hpp"
 #include "common/object_arguments.hpp"
+#include "geodesy/geodesic_members.hpp"
 #include "morvek/gps_reading.hpp"
 #include "readings/invalid_metric.hpp"
 #include "readings/reading_navigation.hpp"
@@ -146,6 +147,7 @@ const Table& Members() {
     Table t;
     Add_Record_Members(t);
     Add_Navigation_Members(t);
+    detail::Add_Geodesic_Members(t);
     Add_Storage_Members(t);
     Add_Text_Members(t);
     return t;
