@@ -106,7 +106,10 @@ Geofence_Ring::Geofence_Ring(const std::vector<Lat_Lon>& vertices) {
   std::size_t distinct = 0;
   for (std::size_t i = 0; i < vertices_.size(); ++i) {
     bool seen = false;
-    for (std::size_t j = 0; j < i && !seen; ++j) seen = Same(vertices_[i], vertices_[j]);
+    // By coordinates: pole vertices of other longitudes mark where the ring meets the pole.
+    for (std::size_t j = 0; j < i && !seen; ++j)
+      seen = vertices_[i].latitude == vertices_[j].latitude &&
+             Wrapped(vertices_[i].longitude) == Wrapped(vertices_[j].longitude);
     if (!seen) ++distinct;
   }
   if (distinct < 3) Refuse("a ring needs at least three distinct positions");
