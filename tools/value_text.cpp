@@ -81,6 +81,29 @@ void Append_Digits(std::string& out, long long value, int width) {
 
 }  // namespace
 
+void Append_Iso_Time_Milliseconds(std::string& out, double serial) {
+  if (!std::isfinite(serial) || serial < 0 || serial > 3e6) return Append_Iso_Time(out, serial);
+  const long long total = std::llround(serial * 86400000.0);
+  const long long days = total / 86400000, of_day = total % 86400000;
+  long long year = 0;
+  int month = 0, day = 0;
+  Civil_From_Days(days - Serial_Epoch_Days, year, month, day);
+  Append_Digits(out, year, 4);
+  out += '-';
+  Append_Digits(out, month, 2);
+  out += '-';
+  Append_Digits(out, day, 2);
+  out += 'T';
+  Append_Digits(out, of_day / 3600000, 2);
+  out += ':';
+  Append_Digits(out, of_day / 60000 % 60, 2);
+  out += ':';
+  Append_Digits(out, of_day / 1000 % 60, 2);
+  out += '.';
+  Append_Digits(out, of_day % 1000, 3);
+  out += 'Z';
+}
+
 void Append_Iso_Time(std::string& out, double serial) {
   if (!std::isfinite(serial) || std::fabs(serial) > 3e6) return;
   Civil_Time t = Civil_From_Serial(serial);

@@ -14,6 +14,9 @@ std::string Iso_Time(double serial);
 // The same appended to `out`, without a string of its own.
 void Append_Iso_Time(std::string& out, double serial);
 
+// The same to the millisecond, "2009-08-01T19:49:11.250Z" (for dates from 1900 on).
+void Append_Iso_Time_Milliseconds(std::string& out, double serial);
+
 // The calendar parts of a date serial, to the second.
 struct Civil_Time {
   long long year;

@@ -1,0 +1,40 @@
+#include "fence_check.hpp"
+
+#include "command_line.hpp"
+#include "morvek/geofence_region.hpp"
+#include "text_escape.hpp"
+#include "value_text.hpp"
+
+namespace morvek::tool {
+
+std::vector<Geofence_Event> Fence_Events(Geofence_Monitor& monitor,
+                                         const std::vector<Observer_Fix>& fixes) {
+  std::vector<Geofence_Event> events;
+  for (const Observer_Fix& f : fixes) {
+    if (!f.fix.locked) continue;
+    for (Geofence_Event& e :
+         monitor.Check({f.fix.gmt, f.fix.latitude, f.fix.longitude, {}, {}, {}}, f.observer))
+      events.push_back(std::move(e));
+  }
+  return events;
+}
+
+void Append_Event_Json(std::string& out, const Geofence_Event& event) {
+  out += "{\"time\":\"";
+  Append_Iso_Time_Milliseconds(out, event.time);
+  out += "\",\"observer\":";
+  out += Json_Quoted(event.observer);
+  out += ",\"region\":";
+  out += Json_Quoted(event.region->Name());
+  out += ",\"event\":\"";
+  out += Geofence_Event_Name(event.kind);
+  out += "\"}\n";
+}
+
+void Apply_Monitor_Options(const Command_Line& line, Geofence_Monitor& monitor) {
+  if (line.Has("--hysteresis"))
+    monitor.Set_Hysteresis_Metres(line.Positive_Number("--hysteresis", 0));
+  if (line.Has("--dwell")) monitor.Set_Dwell_Seconds(line.Positive_Number("--dwell", 0));
+}
+
+}  // namespace morvek::tool
