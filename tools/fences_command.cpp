@@ -150,8 +150,9 @@ int Check(const Arguments& args) {
     output.Write(text);
   }
   output.Commit();
-  std::fprintf(stderr, "fences: %zu fixes from %s against %d regions: %zu events\n", fixes.size(),
-               source.c_str(), monitor->Region_Count(), events.size());
+  std::fprintf(stderr, "fences: %zu fixes from %s against %d region%s: %zu events\n",
+               fixes.size(), source.c_str(), monitor->Region_Count(),
+               monitor->Region_Count() == 1 ? "" : "s", events.size());
   return 0;
 }
 
