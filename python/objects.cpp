@@ -62,6 +62,11 @@ py::object Get_Attribute(py::handle self_handle, const std::string& name) {
   if (Is_Python_Name(name)) throw py::attribute_error(name);
   Object& self = self_handle.cast<Object&>();
   std::string folded = Fold_Name(name);
+  // A monitor's events(track) is a Python generator over any iterable of readings (or of
+  // geocoded events, each in its observer's stream), checked one by one as it advances.
+  if (folded == "events" && Class_Name(self) == "Morvek.Geofence_Monitor")
+    return py::module_::import("functools")
+        .attr("partial")(py::module_::import("morvek").attr("_monitor_events"), self_handle);
   if (Is_Method_Name(folded)) {
     // Kept in the instance's __dict__, so that the next read of the name finds it there
     // without coming here again (a method of a library object never changes).

@@ -6,29 +6,29 @@
 #include "morvek/geofence_region.hpp"
 #include "morvek/gps_reading.hpp"
 
-namespace morvek::detail {
-namespace {
+namespace morvek {
 
-class Event_Object : public Object {
+// A geofence event reached by name (its C++ name is what Python shows).
+class Geofence_Event_Object : public Object {
  public:
-  Event_Object(const Geofence_Event& event, Object_Ref fix) : event_(event), fix_(std::move(fix)) {}
+  Geofence_Event_Object(const Geofence_Event& event, Object_Ref fix) : event_(event), fix_(std::move(fix)) {}
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override {
-    static const Member_Table<Event_Object> table = [] {
-      Member_Table<Event_Object> t;
-      t.Get("Kind", 0, [](Event_Object& e, Args&) {
+    static const detail::Member_Table<Geofence_Event_Object> table = [] {
+      detail::Member_Table<Geofence_Event_Object> t;
+      t.Get("Kind", 0, [](Geofence_Event_Object& e, Args&) {
         return Variant(std::string(Geofence_Event_Name(e.event_.kind)));
       });
-      t.Get("Event_Kind", 0, [](Event_Object& e, Args&) {
+      t.Get("Event_Kind", 0, [](Geofence_Event_Object& e, Args&) {
         return Variant(static_cast<std::int32_t>(e.event_.kind));
       });
-      t.Get("Region", 0, [](Event_Object& e, Args&) { return Variant(Object_Ref(e.event_.region)); });
-      t.Get("Region_Name", 0, [](Event_Object& e, Args&) { return Variant(e.event_.region->Name()); });
-      t.Get("Observer", 0, [](Event_Object& e, Args&) { return Variant(e.event_.observer); });
-      t.Get("Time", 0, [](Event_Object& e, Args&) { return Variant::Date(e.event_.time); });
-      t.Get("Latitude", 0, [](Event_Object& e, Args&) { return Variant(e.event_.latitude); });
-      t.Get("Longitude", 0, [](Event_Object& e, Args&) { return Variant(e.event_.longitude); });
-      t.Get("Fix", 0, [](Event_Object& e, Args&) { return Variant(e.fix_); });
+      t.Get("Region", 0, [](Geofence_Event_Object& e, Args&) { return Variant(Object_Ref(e.event_.region)); });
+      t.Get("Region_Name", 0, [](Geofence_Event_Object& e, Args&) { return Variant(e.event_.region->Name()); });
+      t.Get("Observer", 0, [](Geofence_Event_Object& e, Args&) { return Variant(e.event_.observer); });
+      t.Get("Time", 0, [](Geofence_Event_Object& e, Args&) { return Variant::Date(e.event_.time); });
+      t.Get("Latitude", 0, [](Geofence_Event_Object& e, Args&) { return Variant(e.event_.latitude); });
+      t.Get("Longitude", 0, [](Geofence_Event_Object& e, Args&) { return Variant(e.event_.longitude); });
+      t.Get("Fix", 0, [](Geofence_Event_Object& e, Args&) { return Variant(e.fix_); });
       return t;
     }();
     return table.Invoke(*this, member, kind, args);
@@ -39,7 +39,7 @@ class Event_Object : public Object {
   Object_Ref fix_;
 };
 
-}  // namespace
+namespace detail {
 
 Object_Ref Reading_Of(const Geofence_Fix& fix) {
   auto reading = GPS_Reading::Create();
@@ -52,7 +52,8 @@ Object_Ref Reading_Of(const Geofence_Fix& fix) {
 
 Object_Ref Geofence_Event_Object(const Geofence_Event& event, Object_Ref fix) {
   if (!fix) fix = Reading_Of(event.fix);
-  return Object_Ref(std::make_shared<Event_Object>(event, std::move(fix)));
+  return Object_Ref(std::make_shared<::morvek::Geofence_Event_Object>(event, std::move(fix)));
 }
 
-}  // namespace morvek::detail
+}  // namespace detail
+}  // namespace morvek
