@@ -2,8 +2,8 @@
 
 #include "command_line.hpp"
 #include "morvek/geofence_region.hpp"
-#include "text_escape.hpp"
-#include "value_text.hpp"
+#include "morvek/text.hpp"
+#include "morvek/time.hpp"
 
 namespace morvek::tool {
 
@@ -21,12 +21,12 @@ std::vector<Geofence_Event> Fence_Events(Geofence_Monitor& monitor,
 
 void Append_Event_Json(std::string& out, const Geofence_Event& event) {
   out += "{\"time\":\"";
-  Append_Iso_Time_Milliseconds(out, event.time);
-  out += "\",\"observer\":";
-  out += Json_Quoted(event.observer);
-  out += ",\"region\":";
-  out += Json_Quoted(event.region->Name());
-  out += ",\"event\":\"";
+  Append_Iso_8601(out, event.time, Iso_Precision::Milliseconds);
+  out += "\",\"observer\":\"";
+  out += Json_String(event.observer);
+  out += "\",\"region\":\"";
+  out += Json_String(event.region->Name());
+  out += "\",\"event\":\"";
   out += Geofence_Event_Name(event.kind);
   out += "\"}\n";
 }

@@ -18,9 +18,9 @@
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
 #include "morvek/xml_document.hpp"
+#include "support/expect_error.hpp"
 #include "xml/xml_text.hpp"
 #include "xml/xml_tree.hpp"
-#include "support/expect_error.hpp"
 
 namespace morvek {
 namespace {
