@@ -190,10 +190,40 @@ std::vector<Geofence_Event> Geofence_Monitor::Check(const Geofence_Fix& fix,
       }
     };
     const bool inside = w.shape->Contains(fix.latitude, fix.longitude);
-    if (step.from != nullptr && step.metres > 0) {
-      for (const detail::Boundary_Crossing& c :
-           w.shape->Crossings({step.from->latitude, step.from->longitude},
-                              {fix.latitude, fix.longitude})) {
+    std::vector<detail::Boundary_Crossing> crossings;
+    if (step.from != nullptr && step.metres > 0)
+      crossings = w.shape->Crossings({step.from->latitude, step.from->longitude},
+                                     {fix.latitude, fix.longitude});
+    const bool decides = margin <= 0 || w.shape->Distance_Within(fix.latitude, fix.longitude,
+                                                                  margin) >= margin;
+    auto enter = [&](const Note& n) {
+      raise(Geofence_Enter, n);
+      track.inside = true;
+      track.entered = n.time;
+      track.dwelt = false;
+    };
+    auto leave = [&](const Note& n) {
+      dwell_before(n.time);
+      raise(Geofence_Exit, n);
+      track.inside = false;
+    };
+    if (decides && !track.undecided) {
+      // From one deciding fix to the next: every crossing of the step counts.
+      for (const detail::Boundary_Crossing& c : crossings) {
+        if (c.entering == track.inside) continue;
+        if (c.entering)
+          enter(step.At(c.fraction));
+        else
+          leave(step.At(c.fraction));
+      }
+      if (inside != track.inside) {
+        if (inside)
+          enter(at_fix);
+        else
+          leave(at_fix);
+      }
+    } else {
+      for (const detail::Boundary_Crossing& c : crossings) {
         const Note n = step.At(c.fraction);
         if (c.entering) {
           if (!track.first_in) track.first_in = n;
@@ -202,33 +232,24 @@ std::vector<Geofence_Event> Geofence_Monitor::Check(const Geofence_Fix& fix,
           track.last_out = n;
         }
       }
-    }
-    const bool decides = margin <= 0 || w.shape->Distance_Within(fix.latitude, fix.longitude,
-                                                                  margin) >= margin;
-    if (decides) {
-      if (inside && !track.inside) {
-        const Note n = track.first_in.value_or(at_fix);
-        raise(Geofence_Enter, n);
-        track.inside = true;
-        track.entered = n.time;
-        track.dwelt = false;
-      } else if (!inside && track.inside) {
-        const Note n = track.first_out.value_or(at_fix);
-        dwell_before(n.time);
-        raise(Geofence_Exit, n);
-        track.inside = false;
-      } else if (!inside && track.first_in && track.last_out &&
-                 track.last_out->time >= track.first_in->time) {
-        // Through the region and out again between two deciding fixes.
-        raise(Geofence_Enter, *track.first_in);
-        track.entered = track.first_in->time;
-        track.dwelt = false;
-        dwell_before(track.last_out->time);
-        raise(Geofence_Exit, *track.last_out);
+      if (decides) {
+        // Since the last deciding fix the track was near the boundary: only the change
+        // between the two deciding fixes counts, timed at its first crossing.
+        if (inside && !track.inside) {
+          enter(track.first_in.value_or(at_fix));
+        } else if (!inside && track.inside) {
+          leave(track.first_out.value_or(at_fix));
+        } else if (!inside && track.first_in && track.last_out &&
+                   track.last_out->time >= track.first_in->time) {
+          // Through the region and out again.
+          enter(*track.first_in);
+          leave(*track.last_out);
+        }
+        track.first_in.reset();
+        track.first_out.reset();
+        track.last_out.reset();
       }
-      track.first_in.reset();
-      track.first_out.reset();
-      track.last_out.reset();
+      track.undecided = !decides;
     }
     if (track.inside) dwell_before(fix.gmt);
     if (track.Idle()) stream.regions.erase(w.serial);

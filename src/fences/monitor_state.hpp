@@ -30,8 +30,9 @@ struct Geofence_Monitor::State {
     bool inside = false;
     double entered = 0;  // time of the Enter of this stay
     bool dwelt = false;
+    bool undecided = false;  // the last fix was too near the boundary to decide
     std::optional<Note> first_in, first_out, last_out;
-    bool Idle() const { return !inside && !first_in && !first_out && !last_out; }
+    bool Idle() const { return !inside && !undecided && !first_in && !first_out && !last_out; }
   };
   struct Stream {
     std::optional<Geofence_Fix> last;
