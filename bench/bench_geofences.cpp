@@ -5,8 +5,8 @@
 //   crossings included) against asking each region in turn whether it holds the fix.
 // Prints the ratios at the end.
 
-#include <GeographicLib/Geodesic.hpp>
 #include <benchmark/benchmark.h>
+#include <GeographicLib/Geodesic.hpp>
 
 #include <cmath>
 #include <cstdio>
@@ -115,8 +115,8 @@ const std::vector<std::shared_ptr<morvek::Geofence_Region>>& Regions() {
           std::snprintf(text, sizeof text,
                         R"({"type":"Polygon","coordinates":[[[%.6f,%.6f],[%.6f,%.6f],)"
                         R"([%.6f,%.6f],[%.6f,%.6f],[%.6f,%.6f]]]})",
-                        lon, lat, lon + 0.001, lat, lon + 0.001, lat + 0.001, lon, lat + 0.001,
-                        lon, lat);
+                        lon, lat, lon + 0.001, lat, lon + 0.001, lat + 0.001, lon, lat + 0.001, lon,
+                        lat);
           region->Load_From_GeoJSON(text);
         }
         out.push_back(std::move(region));
@@ -160,7 +160,8 @@ void BM_Fix_Against_Indexed_Regions(benchmark::State& state) {
   for (auto _ : state) {
     const Fix& f = track[i % track.size()];
     // Seconds keep counting across laps of the track.
-    events += monitor->Check({45000 + i / 86400.0, f.latitude, f.longitude, {}, {}, {}}, "unit").size();
+    events +=
+        monitor->Check({45000 + i / 86400.0, f.latitude, f.longitude, {}, {}, {}}, "unit").size();
     ++i;
   }
   state.SetItemsProcessed(state.iterations());
@@ -198,7 +199,8 @@ int main(int argc, char** argv) {
   reporter.Print_Ratio("each region in turn / indexed monitor (speed-up)",
                        "BM_Fix_Against_Indexed_Regions", "BM_Fix_Against_Each_Region_In_Turn", "");
   const double per_fix = reporter.Rate("BM_Fix_Against_Indexed_Regions");
-  if (per_fix > 0) std::printf("  %-58s %6.2f us\n", "one fix against 100,000 indexed regions", 1e6 / per_fix);
+  if (per_fix > 0)
+    std::printf("  %-58s %6.2f us\n", "one fix against 100,000 indexed regions", 1e6 / per_fix);
   benchmark::Shutdown();
   return 0;
 }

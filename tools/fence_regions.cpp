@@ -85,13 +85,18 @@ std::int16_t Fence_Event_Type(Geofence_Event_Kind kind) {
   Object_Ref connection = Create_Object("Morvek.Connection");
   connection.Call("Open", {Variant(Database::Create()->ConnectionString())});
   Object_Ref rows = Create_Object("Morvek.Recordset");
-  rows.Call("Open", {Variant("SELECT * FROM EVENT_TYPES ORDER BY EVENT_TYPE_ID"), Variant(connection)});
+  rows.Call("Open",
+            {Variant("SELECT * FROM EVENT_TYPES ORDER BY EVENT_TYPE_ID"), Variant(connection)});
   auto type = Event_Type::Create();
   int highest = 0;
   for (; !rows.Get("EOF").To_Boolean(); rows.Call("MoveNext")) {
     type->Load_from_Recordset(rows);
-    const int id = rows.Get("Fields").To_Object().Call("Item", {Variant("EVENT_TYPE_ID")})
-                       .To_Object().Get("Value").To_Long();
+    const int id = rows.Get("Fields")
+                       .To_Object()
+                       .Call("Item", {Variant("EVENT_TYPE_ID")})
+                       .To_Object()
+                       .Get("Value")
+                       .To_Long();
     if (type->Name() == Type_Name(kind)) {
       rows.Call("Close");
       connection.Call("Close");
@@ -101,10 +106,12 @@ std::int16_t Fence_Event_Type(Geofence_Event_Kind kind) {
   }
   rows.Call("Close");
   connection.Call("Close");
-  if (highest >= 32767) throw Failure("no event type number is free for \"" + std::string(Type_Name(kind)) + "\"");
+  if (highest >= 32767)
+    throw Failure("no event type number is free for \"" + std::string(Type_Name(kind)) + "\"");
   const int id = highest + 1;
-  Run_In_One_Transaction({"INSERT INTO EVENT_TYPES (EVENT_TYPE_ID, NAME, EVENT_CATEGORY_ID, ICON) VALUES (" +
-                          std::to_string(id) + ", '" + Type_Name(kind) + "', 3, 'fence.ico')"});
+  Run_In_One_Transaction(
+      {"INSERT INTO EVENT_TYPES (EVENT_TYPE_ID, NAME, EVENT_CATEGORY_ID, ICON) VALUES (" +
+       std::to_string(id) + ", '" + Type_Name(kind) + "', 3, 'fence.ico')"});
   return static_cast<std::int16_t>(id);
 }
 

@@ -58,8 +58,8 @@ std::string Observer_For(const std::string& path) {
   return name;
 }
 
-std::vector<Observer_Fix> Log_Fixes(const std::string& path, const std::string& observer,
-                                    int rules, Decode_Tally& tally) {
+std::vector<Observer_Fix> Log_Fixes(const std::string& path, const std::string& observer, int rules,
+                                    Decode_Tally& tally) {
   Line_Reader input(path);
   auto reading = GPS_Reading::Create();
   std::vector<Observer_Fix> fixes;
@@ -103,8 +103,10 @@ std::vector<Observer_Fix> Database_Fixes(const Event_Filter& filter) {
 }
 
 int Check(const Arguments& args) {
-  std::vector<Option_Spec> options{{"--db", Takes_Value},         {"--regions", Takes_Value},
-                                   {"--rules", Takes_Value},      {"--hysteresis", Takes_Value},
+  std::vector<Option_Spec> options{{"--db", Takes_Value},
+                                   {"--regions", Takes_Value},
+                                   {"--rules", Takes_Value},
+                                   {"--hysteresis", Takes_Value},
                                    {"--dwell", Takes_Value}};
   for (const Option_Spec& o : Filter_Options()) options.push_back(o);
   Command_Line line(args, options, 0, 1);
@@ -150,9 +152,9 @@ int Check(const Arguments& args) {
     output.Write(text);
   }
   output.Commit();
-  std::fprintf(stderr, "fences: %zu fixes from %s against %d region%s: %zu events\n",
-               fixes.size(), source.c_str(), monitor->Region_Count(),
-               monitor->Region_Count() == 1 ? "" : "s", events.size());
+  std::fprintf(stderr, "fences: %zu fixes from %s against %d region%s: %zu events\n", fixes.size(),
+               source.c_str(), monitor->Region_Count(), monitor->Region_Count() == 1 ? "" : "s",
+               events.size());
   return 0;
 }
 
@@ -182,7 +184,9 @@ const Command Fences_Command{
     "check runs the fixes of an NMEA log (\"-\": standard input), or the events stored in\n"
     "the database (each observer's in time order), through a geofence monitor with the\n"
     "regions of --regions, else of the database, and prints one JSON line per event:\n"
-    "  {\"time\":\"2024-05-18T14:03:12.345Z\",\"observer\":\"ann\",\"region\":\"Yard\",\"event\":\"enter\"}\n"
+    "  "
+    "{\"time\":\"2024-05-18T14:03:12.345Z\",\"observer\":\"ann\",\"region\":\"Yard\",\"event\":"
+    "\"enter\"}\n"
     "Edges are geodesics on WGS84; a pair of fixes that crosses a region gives the times\n"
     "at which the track between them crossed its boundary. A log's fixes belong to the\n"
     "observer NAME (default: the log's name without its extension).\n"

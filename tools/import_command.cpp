@@ -19,8 +19,8 @@ namespace {
 
 // Every K-th locked fix of the log. The whole log is read before the database is touched,
 // so a log that cannot be read or holds nothing to import changes nothing.
-std::vector<Fix> Read_Fixes(Line_Reader& input, int rules, std::int64_t every,
-                            Decode_Tally& tally, std::vector<Fix>* all_locked) {
+std::vector<Fix> Read_Fixes(Line_Reader& input, int rules, std::int64_t every, Decode_Tally& tally,
+                            std::vector<Fix>* all_locked) {
   std::vector<Fix> fixes;
   auto reading = GPS_Reading::Create();
   Every_Kth pick(every);
@@ -55,8 +55,8 @@ std::vector<std::shared_ptr<Geocoded_Event>> Fence_Event_Records(Geofence_Monito
   std::vector<std::shared_ptr<Geocoded_Event>> out;
   std::int16_t types[4] = {0, 0, 0, 0};
   for (const Fix& fix : fixes) {
-    for (const Geofence_Event& e : monitor.Check({fix.gmt, fix.latitude, fix.longitude, {}, {}, {}},
-                                                 event.observer)) {
+    for (const Geofence_Event& e :
+         monitor.Check({fix.gmt, fix.latitude, fix.longitude, {}, {}, {}}, event.observer)) {
       if (types[e.kind] == 0) types[e.kind] = Fence_Event_Type(e.kind);
       Fix at = fix;
       at.gmt = e.time;
@@ -105,7 +105,8 @@ int Run(const Arguments& args) {
 
   Decode_Tally tally;
   std::vector<Fix> locked;
-  std::vector<Fix> fixes = Read_Fixes(input, rules, options.every, tally, fences ? &locked : nullptr);
+  std::vector<Fix> fixes =
+      Read_Fixes(input, rules, options.every, tally, fences ? &locked : nullptr);
   if (tally.fixes == 0)
     throw Failure("nothing decodes in " + input.Name() + " (" + Summary_Of(tally) +
                   (input.Saw_Binary() ? "; the input holds binary data)" : ")") +

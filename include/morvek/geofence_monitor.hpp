@@ -15,10 +15,12 @@
 // where sigma is the fix's 1-sigma horizontal error (from its latitude and longitude
 // errors when known, else HDOP * Metres_Per_HDOP, else 0). A fix decides a region's state
 // only when it lies at least that far from the boundary, inside or outside; nearer fixes
-// keep the state. When the state changes, the event is timed at the first crossing in
-// its direction since the last deciding fix. Between two deciding fixes outside, a track
-// that went in and out again gives Enter (first crossing in) and Exit (last crossing out).
-// The first fix of a stream that lies inside gives Enter at its own time.
+// keep the state. Between two consecutive deciding fixes every crossing of the track
+// counts. After fixes too near to decide, only the change between the two deciding fixes
+// counts: timed at the first crossing in its direction since the earlier one, or, for a
+// track that went in and out again between two deciding fixes outside, Enter at its first
+// crossing in and Exit at its last crossing out. The first fix of a stream that lies
+// inside gives Enter at its own time.
 //
 // Dwell: with Dwell_Seconds > 0, once per stay, at Enter + Dwell_Seconds, raised by the
 // first fix at or after that time while still inside (or by the fix that decides the

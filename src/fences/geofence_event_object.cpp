@@ -11,7 +11,8 @@ namespace morvek {
 // A geofence event reached by name (its C++ name is what Python shows).
 class Geofence_Event_Object : public Object {
  public:
-  Geofence_Event_Object(const Geofence_Event& event, Object_Ref fix) : event_(event), fix_(std::move(fix)) {}
+  Geofence_Event_Object(const Geofence_Event& event, Object_Ref fix)
+      : event_(event), fix_(std::move(fix)) {}
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override {
     static const detail::Member_Table<Geofence_Event_Object> table = [] {
@@ -22,12 +23,18 @@ class Geofence_Event_Object : public Object {
       t.Get("Event_Kind", 0, [](Geofence_Event_Object& e, Args&) {
         return Variant(static_cast<std::int32_t>(e.event_.kind));
       });
-      t.Get("Region", 0, [](Geofence_Event_Object& e, Args&) { return Variant(Object_Ref(e.event_.region)); });
-      t.Get("Region_Name", 0, [](Geofence_Event_Object& e, Args&) { return Variant(e.event_.region->Name()); });
-      t.Get("Observer", 0, [](Geofence_Event_Object& e, Args&) { return Variant(e.event_.observer); });
-      t.Get("Time", 0, [](Geofence_Event_Object& e, Args&) { return Variant::Date(e.event_.time); });
-      t.Get("Latitude", 0, [](Geofence_Event_Object& e, Args&) { return Variant(e.event_.latitude); });
-      t.Get("Longitude", 0, [](Geofence_Event_Object& e, Args&) { return Variant(e.event_.longitude); });
+      t.Get("Region", 0,
+            [](Geofence_Event_Object& e, Args&) { return Variant(Object_Ref(e.event_.region)); });
+      t.Get("Region_Name", 0,
+            [](Geofence_Event_Object& e, Args&) { return Variant(e.event_.region->Name()); });
+      t.Get("Observer", 0,
+            [](Geofence_Event_Object& e, Args&) { return Variant(e.event_.observer); });
+      t.Get("Time", 0,
+            [](Geofence_Event_Object& e, Args&) { return Variant::Date(e.event_.time); });
+      t.Get("Latitude", 0,
+            [](Geofence_Event_Object& e, Args&) { return Variant(e.event_.latitude); });
+      t.Get("Longitude", 0,
+            [](Geofence_Event_Object& e, Args&) { return Variant(e.event_.longitude); });
       t.Get("Fix", 0, [](Geofence_Event_Object& e, Args&) { return Variant(e.fix_); });
       return t;
     }();

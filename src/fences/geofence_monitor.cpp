@@ -40,8 +40,8 @@ struct Step {
   Note At(double fraction) const {
     Note n{from->gmt + fraction * (to->gmt - from->gmt), 0, 0};
     double unused = 0;
-    detail::Wgs84().Direct(from->latitude, from->longitude, azimuth, fraction * metres,
-                           n.latitude, n.longitude, unused);
+    detail::Wgs84().Direct(from->latitude, from->longitude, azimuth, fraction * metres, n.latitude,
+                           n.longitude, unused);
     return n;
   }
 };
@@ -96,7 +96,8 @@ void Geofence_Monitor::Add_Region(const std::shared_ptr<Geofence_Region>& region
 
 void Geofence_Monitor::Remove_Region(const std::shared_ptr<Geofence_Region>& region) {
   auto& w = state_->watched;
-  auto it = std::find_if(w.begin(), w.end(), [&](const State::Watched& x) { return x.region == region; });
+  auto it =
+      std::find_if(w.begin(), w.end(), [&](const State::Watched& x) { return x.region == region; });
   if (it == w.end()) return;
   for (auto& [observer, stream] : state_->streams) stream.regions.erase(it->serial);
   w.erase(it);
@@ -136,15 +137,16 @@ std::vector<Geofence_Event> Geofence_Monitor::Check(const Geofence_Fix& fix,
     sigma = std::hypot(*fix.error_latitude, *fix.error_longitude);
   else if (fix.hdop)
     sigma = *fix.hdop * metres_per_hdop_;
-  const double margin = std::max(hysteresis_, accuracy_factor_ * (std::isfinite(sigma) ? sigma : 0));
+  const double margin =
+      std::max(hysteresis_, accuracy_factor_ * (std::isfinite(sigma) ? sigma : 0));
 
   Step step;
   step.to = &fix;
   if (stream.last) {
     step.from = &*stream.last;
     double unused = 0;
-    detail::Wgs84().Inverse(step.from->latitude, step.from->longitude, fix.latitude,
-                            fix.longitude, step.metres, step.azimuth, unused);
+    detail::Wgs84().Inverse(step.from->latitude, step.from->longitude, fix.latitude, fix.longitude,
+                            step.metres, step.azimuth, unused);
   }
 
   // Regions whose box meets the step widened by the margin, and those the stream is in.
@@ -170,8 +172,8 @@ std::vector<Geofence_Event> Geofence_Monitor::Check(const Geofence_Fix& fix,
   }
   std::vector<std::uint32_t> candidates;
   s.index.Search(query, candidates);
-  for (const auto& [serial, track] : stream.regions) candidates.push_back(
-      static_cast<std::uint32_t>(s.position_of.at(serial)));
+  for (const auto& [serial, track] : stream.regions)
+    candidates.push_back(static_cast<std::uint32_t>(s.position_of.at(serial)));
   std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
 
@@ -194,8 +196,8 @@ std::vector<Geofence_Event> Geofence_Monitor::Check(const Geofence_Fix& fix,
     if (step.from != nullptr && step.metres > 0)
       crossings = w.shape->Crossings({step.from->latitude, step.from->longitude},
                                      {fix.latitude, fix.longitude});
-    const bool decides = margin <= 0 || w.shape->Distance_Within(fix.latitude, fix.longitude,
-                                                                  margin) >= margin;
+    const bool decides =
+        margin <= 0 || w.shape->Distance_Within(fix.latitude, fix.longitude, margin) >= margin;
     auto enter = [&](const Note& n) {
       raise(Geofence_Enter, n);
       track.inside = true;
@@ -256,14 +258,17 @@ std::vector<Geofence_Event> Geofence_Monitor::Check(const Geofence_Fix& fix,
   }
   stream.last = fix;
 
-  std::stable_sort(events.begin(), events.end(), [&](const Geofence_Event& a, const Geofence_Event& b) {
-    if (a.time != b.time) return a.time < b.time;
-    return Rank(a.kind) < Rank(b.kind);
-  });
+  std::stable_sort(events.begin(), events.end(),
+                   [&](const Geofence_Event& a, const Geofence_Event& b) {
+                     if (a.time != b.time) return a.time < b.time;
+                     return Rank(a.kind) < Rank(b.kind);
+                   });
   // Same time and kind: the order regions were added (candidates were visited in it).
   for (const Geofence_Event& e : events) {
     for (auto& [id, h] : s.handlers) {
-      const auto& handler = e.kind == Geofence_Enter ? h.enter : e.kind == Geofence_Exit ? h.exit : h.dwell;
+      const auto& handler = e.kind == Geofence_Enter  ? h.enter
+                            : e.kind == Geofence_Exit ? h.exit
+                                                      : h.dwell;
       if (handler) handler(e);
     }
   }
@@ -289,8 +294,9 @@ void Geofence_Monitor::Watch(const std::shared_ptr<GPS>& gps, const std::string&
           [self, observer](const std::shared_ptr<GPS_Reading>& position) {
             auto monitor = self.lock();
             if (!monitor || !position || !position->Locked()) return;
-            monitor->Check({position->GMT(), position->Latitude(), position->Longitude(), {}, {}, {}},
-                           observer);
+            monitor->Check(
+                {position->GMT(), position->Latitude(), position->Longitude(), {}, {}, {}},
+                observer);
           },
       .unlocked = {},
       .no_data = {}});

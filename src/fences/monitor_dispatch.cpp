@@ -133,16 +133,16 @@ detail::Member_Table<M> Build_Table() {
   });
   t.Method("Load_Regions", 0, [](M& m, Args&) {
     std::int32_t added = 0;
-    detail::Load_Record_From_SQL(
-        "SELECT * FROM GEOFENCE_REGIONS ORDER BY GEOFENCE_REGION_ID", [&](const Object_Ref& rs) {
-          while (!detail::At_End(rs)) {
-            auto region = Geofence_Region::Create();
-            region->Load_from_Recordset(rs);
-            m.Add_Region(region);
-            ++added;
-            detail::Move_Next(rs);
-          }
-        });
+    detail::Load_Record_From_SQL("SELECT * FROM GEOFENCE_REGIONS ORDER BY GEOFENCE_REGION_ID",
+                                 [&](const Object_Ref& rs) {
+                                   while (!detail::At_End(rs)) {
+                                     auto region = Geofence_Region::Create();
+                                     region->Load_from_Recordset(rs);
+                                     m.Add_Region(region);
+                                     ++added;
+                                     detail::Move_Next(rs);
+                                   }
+                                 });
     return Variant(added);
   });
   t.Method("Reset", 1, [](M& m, Args& a) {

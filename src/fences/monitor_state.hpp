@@ -39,7 +39,7 @@ struct Geofence_Monitor::State {
     std::map<std::uint32_t, Region_Track> regions;  // by serial; only non-idle ones
   };
 
-  std::vector<Watched> watched;  // in the order regions were added
+  std::vector<Watched> watched;                                // in the order regions were added
   std::unordered_map<std::uint32_t, std::size_t> position_of;  // serial -> watched index
   std::uint32_t next_serial = 1;
   detail::Region_Index index;

@@ -24,12 +24,14 @@ template <class Item, class Box_Of>
 void Tile(std::vector<Item>& items, Box_Of box_of) {
   auto lon = [&](const Item& i) { return box_of(i).west + box_of(i).east; };
   auto lat = [&](const Item& i) { return box_of(i).south + box_of(i).north; };
-  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return lon(a) < lon(b); });
+  std::sort(items.begin(), items.end(),
+            [&](const Item& a, const Item& b) { return lon(a) < lon(b); });
   const std::size_t nodes = (items.size() + kFanout - 1) / kFanout;
   const auto slices = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(nodes))));
   const std::size_t per_slice = slices * kFanout;
   for (std::size_t at = 0; at < items.size(); at += per_slice) {
-    const auto end = items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), at + per_slice));
+    const auto end =
+        items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), at + per_slice));
     std::sort(items.begin() + static_cast<std::ptrdiff_t>(at), end,
               [&](const Item& a, const Item& b) { return lat(a) < lat(b); });
   }
@@ -49,7 +51,8 @@ void Region_Index::Build(const std::vector<std::pair<Index_Box, std::uint32_t>>&
     }
   }
   if (leaves_.empty()) return;
-  Tile(leaves_, [](const std::pair<Index_Box, std::uint32_t>& l) -> const Index_Box& { return l.first; });
+  Tile(leaves_,
+       [](const std::pair<Index_Box, std::uint32_t>& l) -> const Index_Box& { return l.first; });
   std::vector<Node> level;
   for (std::size_t at = 0; at < leaves_.size(); at += kFanout) {
     const std::size_t count = std::min(kFanout, leaves_.size() - at);

@@ -78,9 +78,9 @@ std::string Geofence_Region::GeoJSON() const {
 void Geofence_Region::Load_From_GeoJSON(const std::string& text) {
   auto all = All_From_GeoJSON(text);
   if (all.size() != 1)
-    throw Error(error_number::Invalid_Procedure_Call, "GeoJSON",
-                "GeoJSON: " + std::to_string(all.size()) +
-                    " features where one region was expected");
+    throw Error(
+        error_number::Invalid_Procedure_Call, "GeoJSON",
+        "GeoJSON: " + std::to_string(all.size()) + " features where one region was expected");
   name_ = std::move(all.front()->name_);
   properties_ = std::move(all.front()->properties_);
   shape_ = std::move(all.front()->shape_);
@@ -114,9 +114,8 @@ double Geofence_Region::Extreme_East() const { return shape_->Extent().east; }
 double Geofence_Region::Extreme_West() const { return shape_->Extent().west; }
 
 std::string Geofence_Region::XML() const {
-  return "<GEOFENCE_REGION><ID>" + std::to_string(id_) + "</ID><NAME>" +
-         detail::Xml_Escape(name_) + "</NAME><GEOJSON>" + detail::Xml_Escape(GeoJSON()) +
-         "</GEOJSON></GEOFENCE_REGION>";
+  return "<GEOFENCE_REGION><ID>" + std::to_string(id_) + "</ID><NAME>" + detail::Xml_Escape(name_) +
+         "</NAME><GEOJSON>" + detail::Xml_Escape(GeoJSON()) + "</GEOJSON></GEOFENCE_REGION>";
 }
 
 }  // namespace morvek

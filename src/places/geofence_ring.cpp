@@ -103,14 +103,17 @@ Geofence_Ring::Geofence_Ring(const std::vector<Lat_Lon>& vertices) {
   if (vertices_.size() > 1 && Same(vertices_.front(), vertices_.back()) &&
       vertices_.front().longitude == vertices_.back().longitude)
     vertices_.pop_back();
+  // Three distinct positions are enough to look for: each vertex is compared with the
+  // distinct ones found so far only. By coordinates: pole vertices of other longitudes
+  // mark where the ring meets the pole.
+  Lat_Lon found[3];
   std::size_t distinct = 0;
-  for (std::size_t i = 0; i < vertices_.size(); ++i) {
+  for (std::size_t i = 0; i < vertices_.size() && distinct < 3; ++i) {
     bool seen = false;
-    // By coordinates: pole vertices of other longitudes mark where the ring meets the pole.
-    for (std::size_t j = 0; j < i && !seen; ++j)
-      seen = vertices_[i].latitude == vertices_[j].latitude &&
-             Wrapped(vertices_[i].longitude) == Wrapped(vertices_[j].longitude);
-    if (!seen) ++distinct;
+    for (std::size_t j = 0; j < distinct && !seen; ++j)
+      seen = vertices_[i].latitude == found[j].latitude &&
+             Wrapped(vertices_[i].longitude) == Wrapped(found[j].longitude);
+    if (!seen) found[distinct++] = vertices_[i];
   }
   if (distinct < 3) Refuse("a ring needs at least three distinct positions");
   for (std::size_t i = 0; i < vertices_.size(); ++i)
@@ -192,6 +195,15 @@ void Geofence_Ring::Settle_Inside() {
   }
   winding_ = static_cast<int>(std::lround(turn / 360.0));
   if (winding_ < -1 || winding_ > 1) Refuse("the ring winds around the Earth more than once");
+  // Which side is the smaller must be plain: not when the ring encloses nothing (all on
+  // one geodesic) or cuts the Earth in halves (the equator).
+  const double poleless = std::fabs(area);
+  const double north_side = total / 2.0 + (winding_ > 0 ? area : -area);
+  const double smaller = winding_ == 0 ? std::min(poleless, total - poleless)
+                                       : std::min(north_side, total - north_side);
+  if (smaller < 1e-6) Refuse("the ring encloses no area");
+  if (std::fabs(smaller - total / 2.0) < 1e-9 * total)
+    Refuse("the ring cuts the Earth in halves: neither side is the smaller");
   if (winding_ == 0) {
     // Both poles on one side: the side without them has |area|, on the left when positive.
     const bool poleless_inside = std::fabs(area) <= total / 2.0;
@@ -318,10 +330,9 @@ double Geofence_Ring::Distance_Within(double latitude, double longitude, double 
 }
 
 double Edge_Latitude_At(const Ring_Edge& edge, double offset) {
-  const GeodesicLine line =
-      Wgs84().Line(edge.lat1, edge.lon1, edge.azimuth,
-                   GeodesicLine::LATITUDE | GeodesicLine::LONGITUDE | GeodesicLine::AZIMUTH |
-                       GeodesicLine::DISTANCE_IN);
+  const GeodesicLine line = Wgs84().Line(edge.lat1, edge.lon1, edge.azimuth,
+                                         GeodesicLine::LATITUDE | GeodesicLine::LONGITUDE |
+                                             GeodesicLine::AZIMUTH | GeodesicLine::DISTANCE_IN);
   const double radius = Wgs84().EquatorialRadius();
   const bool eastward = edge.span > 0;
   double low = 0, high = edge.metres;
@@ -352,10 +363,9 @@ double Edge_Latitude_At(const Ring_Edge& edge, double offset) {
 double Edge_Distance(const Ring_Edge& edge, double latitude, double longitude) {
   double to_point = 0, azimuth_to_point = 0, unused = 0;
   Wgs84().Inverse(edge.lat1, edge.lon1, latitude, longitude, to_point, azimuth_to_point, unused);
-  const GeodesicLine line =
-      Wgs84().Line(edge.lat1, edge.lon1, edge.azimuth,
-                   GeodesicLine::LATITUDE | GeodesicLine::LONGITUDE | GeodesicLine::AZIMUTH |
-                       GeodesicLine::DISTANCE_IN);
+  const GeodesicLine line = Wgs84().Line(edge.lat1, edge.lon1, edge.azimuth,
+                                         GeodesicLine::LATITUDE | GeodesicLine::LONGITUDE |
+                                             GeodesicLine::AZIMUTH | GeodesicLine::DISTANCE_IN);
   auto clamp = [&](double s) { return std::clamp(s, 0.0, edge.metres); };
   // The foot of the perpendicular: move along the edge by the distance's component along
   // it until the geodesic to the point meets the edge at a right angle.

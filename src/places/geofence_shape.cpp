@@ -272,9 +272,9 @@ std::vector<Boundary_Crossing> Geofence_Shape::Crossings(const Lat_Lon& from,
   const bool start_inside = Contains(from.latitude, from.longitude);
   const bool end_inside = Contains(to.latitude, to.longitude);
   if (step.metres == 0) return out;
-  step.line = Wgs84().Line(from.latitude, from.longitude, azimuth,
-                           GeodesicLine::LATITUDE | GeodesicLine::LONGITUDE |
-                               GeodesicLine::DISTANCE_IN);
+  step.line =
+      Wgs84().Line(from.latitude, from.longitude, azimuth,
+                   GeodesicLine::LATITUDE | GeodesicLine::LONGITUDE | GeodesicLine::DISTANCE_IN);
   std::vector<double> cuts;
   if (circle_) {
     auto excess = [&](double fraction) {

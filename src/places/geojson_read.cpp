@@ -103,7 +103,8 @@ Geofence_Feature Feature_Of(const json& feature, const std::string& where) {
   }
   if (properties != nullptr && properties->contains("name") && (*properties)["name"].is_string())
     out.name = (*properties)["name"].get<std::string>();
-  else if (auto id = feature.find("id"); id != feature.end() && (id->is_string() || id->is_number()))
+  else if (auto id = feature.find("id");
+           id != feature.end() && (id->is_string() || id->is_number()))
     out.name = id->is_string() ? id->get<std::string>() : id->dump();
   const std::string here = out.name.empty() ? where : where + " (\"" + out.name + "\")";
   out.shape = Shape_Of(Member(feature, "geometry", here), properties, here);

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "morvek/geodesy.hpp"
 #include "morvek/geofence_monitor.hpp"
 #include "morvek/geofence_region.hpp"
-#include "morvek/geodesy.hpp"
 
 namespace morvek {
 namespace {
@@ -42,13 +42,14 @@ bool Even_Odd(const Ring& ring, P p) {
 
 double Segment_Distance(P a, P b, P p) {
   const double dx = b.x - a.x, dy = b.y - a.y;
-  const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  const double t =
+      std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
   return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
 }
 
 struct Cut {
-  double t;      // parameter along a-b
-  double sine;   // of the angle between a-b and the edge
+  double t;       // parameter along a-b
+  double sine;    // of the angle between a-b and the edge
   double edge_x;  // the edge's extent in longitude
   bool operator<(const Cut& o) const { return t < o.t; }
 };
@@ -59,8 +60,9 @@ void Intersections(const Ring& ring, P a, P b, std::vector<Cut>& out) {
     const P c = ring[j], d = ring[i];
     const double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
     if (((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)))
-      out.push_back({d1 / (d1 - d2), std::fabs(d3 - d4) / (std::hypot(d.x - c.x, d.y - c.y) *
-                                                           std::hypot(b.x - a.x, b.y - a.y)),
+      out.push_back({d1 / (d1 - d2),
+                     std::fabs(d3 - d4) /
+                         (std::hypot(d.x - c.x, d.y - c.y) * std::hypot(b.x - a.x, b.y - a.y)),
                      std::fabs(d.x - c.x)});
   }
 }
@@ -135,7 +137,8 @@ TEST(Geofence_Property, Containment_And_Crossings_Agree_With_The_Plane) {
     }
 
     // A walk of 1 s steps from outside across the region and about.
-    std::vector<P> walk{{-1.5 * radius / std::cos(w.lat0 * M_PI / 180), 0.3 * radius * unit(random)}};
+    std::vector<P> walk{
+        {-1.5 * radius / std::cos(w.lat0 * M_PI / 180), 0.3 * radius * unit(random)}};
     for (int k = 0; k < 40; ++k) {
       const P& last = walk.back();
       const double heading = std::atan2(-last.y, -last.x) + (unit(random) - 0.5) * 2.5;
@@ -159,17 +162,20 @@ TEST(Geofence_Property, Containment_And_Crossings_Agree_With_The_Plane) {
       std::sort(cuts.begin(), cuts.end());
       const double length = std::hypot(walk[k].x - walk[k - 1].x, walk[k].y - walk[k - 1].y);
       for (std::size_t c = 0; c < cuts.size(); ++c) {
-        const bool close_to_next = c + 1 < cuts.size() && (cuts[c + 1].t - cuts[c].t) * length < kNear;
+        const bool close_to_next =
+            c + 1 < cuts.size() && (cuts[c + 1].t - cuts[c].t) * length < kNear;
         if (close_to_next) degenerate = true;
         state = !state;
         // The monitor moves along the step at constant speed: the time of a crossing is
         // its share of the step's length.
         const P a = walk[k - 1], b = walk[k];
         const P x{a.x + cuts[c].t * (b.x - a.x), a.y + cuts[c].t * (b.y - a.y)};
-        const double part = geodesy::Geodesic_Inverse(w.lat0 + a.y, w.lon0 + a.x, w.lat0 + x.y,
-                                                      w.lon0 + x.x).metres;
-        const double whole = geodesy::Geodesic_Inverse(w.lat0 + a.y, w.lon0 + a.x, w.lat0 + b.y,
-                                                       w.lon0 + b.x).metres;
+        const double part =
+            geodesy::Geodesic_Inverse(w.lat0 + a.y, w.lon0 + a.x, w.lat0 + x.y, w.lon0 + x.x)
+                .metres;
+        const double whole =
+            geodesy::Geodesic_Inverse(w.lat0 + a.y, w.lon0 + a.x, w.lat0 + b.y, w.lon0 + b.x)
+                .metres;
         // A geodesic departs from the straight line of the plane by about
         // (extent in longitude)^2 * pi / 180 / 8 * |sin(lat) cos(lat)| degrees of latitude
         // (taken here ten times over): along a step that meets the edge at a shallow
@@ -177,8 +183,8 @@ TEST(Geofence_Property, Containment_And_Crossings_Agree_With_The_Plane) {
         const double lat = w.lat0 * M_PI / 180;
         const double bow = 1e-8 + 0.02 * std::fabs(std::sin(lat) * std::cos(lat)) *
                                       (cuts[c].edge_x * cuts[c].edge_x + (b.x - a.x) * (b.x - a.x));
-        expected.push_back({state, double(k - 1) + part / whole,
-                            1e-3 + bow / (cuts[c].sine * length)});
+        expected.push_back(
+            {state, double(k - 1) + part / whole, 1e-3 + bow / (cuts[c].sine * length)});
       }
       if (w.Boundary_Distance(walk[k]) < kNear) degenerate = true;
     }
@@ -188,7 +194,8 @@ TEST(Geofence_Property, Containment_And_Crossings_Agree_With_The_Plane) {
     std::vector<Geofence_Event> events;
     for (std::size_t k = 0; k < walk.size(); ++k)
       for (const Geofence_Event& e : monitor->Check(
-               {45000.0 + k / 86400.0, w.lat0 + walk[k].y, w.lon0 + walk[k].x, {}, {}, {}}, "walker"))
+               {45000.0 + k / 86400.0, w.lat0 + walk[k].y, w.lon0 + walk[k].x, {}, {}, {}},
+               "walker"))
         events.push_back(e);
     ASSERT_EQ(events.size(), expected.size());
     for (std::size_t i = 0; i < events.size(); ++i) {

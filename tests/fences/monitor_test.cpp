@@ -38,7 +38,7 @@ struct Seen {
 
 // Feeds fixes (seconds after kStart, latitude, longitude) and collects the events.
 std::vector<Seen> Feed(Geofence_Monitor& m, const std::vector<std::array<double, 3>>& track,
-                      const std::string& observer = "unit") {
+                       const std::string& observer = "unit") {
   std::vector<Seen> seen;
   for (const auto& [t, lat, lon] : track)
     for (const Geofence_Event& e : m.Check({kStart + t * kSecond, lat, lon, {}, {}, {}}, observer))
@@ -70,10 +70,10 @@ TEST(Geofence_Monitor, Straddle_Graze_And_Reenter) {
   m->Add_Region(Box("yard", 0, 0, 0.001, 0.001));
   // In across the west edge, out across the east edge, back in, out again to the north.
   Expect_Events(Feed(*m, {{0, 0.0005, -0.0005},
-                         {10, 0.0005, 0.0005},
-                         {20, 0.0005, 0.0015},
-                         {30, 0.0005, 0.0005},
-                         {40, 0.0015, 0.0005}}),
+                          {10, 0.0005, 0.0005},
+                          {20, 0.0005, 0.0015},
+                          {30, 0.0005, 0.0005},
+                          {40, 0.0015, 0.0005}}),
                 {{Geofence_Enter, "yard", 5},
                  {Geofence_Exit, "yard", 15},
                  {Geofence_Enter, "yard", 25},
@@ -136,9 +136,9 @@ TEST(Geofence_Monitor, Dwell_After_The_Time_Inside) {
   std::vector<std::array<double, 3>> track{{0, 0.0005, -0.0005}};
   for (int t = 10; t <= 400; t += 60) track.push_back({double(t), 0.0005, 0.0005});
   track.push_back({460, 0.0005, 0.0015});
-  Expect_Events(Feed(*m, track), {{Geofence_Enter, "yard", 5},
-                                 {Geofence_Dwell, "yard", 305},
-                                 {Geofence_Exit, "yard", 415}});
+  Expect_Events(
+      Feed(*m, track),
+      {{Geofence_Enter, "yard", 5}, {Geofence_Dwell, "yard", 305}, {Geofence_Exit, "yard", 415}});
   // A short stay gives none.
   Expect_Events(Feed(*m, {{500, 0.0005, 0.0005}, {520, 0.0005, 0.0015}}),
                 {{Geofence_Enter, "yard", 480}, {Geofence_Exit, "yard", 510}});
@@ -199,7 +199,8 @@ TEST(Geofence_Monitor, By_Name_With_A_Sink_And_A_Track) {
     r->Set_Locked(true);
     track->Add(Variant(Object_Ref(r)));
   }
-  const Object_Ref events = monitor.Call("Events", {Variant(Object_Ref(track)), Variant("car")}).To_Object();
+  const Object_Ref events =
+      monitor.Call("Events", {Variant(Object_Ref(track)), Variant("car")}).To_Object();
   ASSERT_EQ(events.Get("Count").To_Long(), 2);
   const Object_Ref enter = events.Call("Item", {Variant(std::int32_t{1})}).To_Object();
   EXPECT_EQ(enter.Get("Kind").To_String(), "enter");

@@ -141,7 +141,9 @@ TEST(Geodesic_Members, Readings_And_Points_Measure_On_The_Ellipsoid) {
   }
   EXPECT_EQ(reading->Distance_To(0.0f, 1.0f), sphere_miles);
   // A destination: a new point, or the object given.
-  Object_Ref east = Object_Ref(reading).Call("Geodesic_Destination", {Variant(90.0), Variant(111319.490793274)}).To_Object();
+  Object_Ref east = Object_Ref(reading)
+                        .Call("Geodesic_Destination", {Variant(90.0), Variant(111319.490793274)})
+                        .To_Object();
   EXPECT_NEAR(east.Get("Longitude").To_Double(), 1.0, 1e-6);  // a Single
   auto target = GPS_Reading::Create();
   Object_Ref(point).Call("Geodesic_Destination",

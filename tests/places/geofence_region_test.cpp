@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "morvek/error.hpp"
-#include "morvek/geofence_region.hpp"
 #include "morvek/geodesy.hpp"
+#include "morvek/geofence_region.hpp"
 #include "support/expect_error.hpp"
 
 namespace morvek {
@@ -194,6 +194,9 @@ TEST(Geofence_Region, Refuses_Bad_GeoJSON_Saying_Where) {
           "geometry":{"type":"Polygon","coordinates":[[[0,0],["a",1],[1,0]]]}}]})",
        "feature 1 (\"x\"), ring 1"},
       {R"({"type":"FeatureCollection","features":{}})", "not an array"},
+      // Found by the fuzz target: all on one meridian, the ring has no inside to keep.
+      {Polygon("[[[0,0],[0,90],[0,-90]]]"), "encloses no area"},
+      {Polygon("[[[0,0],[120,0],[-120,0],[0,0]]]"), "neither side is the smaller"},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.text.substr(0, 60));

@@ -44,8 +44,10 @@ TEST_F(Fences_Command, Check_A_Log_Against_A_File) {
   r = Run_Tool({"fences", "check", "-", "--regions", regions, "--observer", "bo", "--dwell", "1"},
                input);
   EXPECT_EQ(Lines_Of(r.out).size(), 3u);
-  EXPECT_NE(r.out.find(R"("time":"2009-08-01T19:49:12.495Z","observer":"bo","region":"Gate \"A\"","event":"dwell")"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find(
+          R"("time":"2009-08-01T19:49:12.495Z","observer":"bo","region":"Gate \"A\"","event":"dwell")"),
+      std::string::npos)
       << r.out;
 }
 
@@ -61,13 +63,15 @@ TEST_F(Fences_Command, Import_Regions_Then_Check_And_Import_With_Fences) {
 
   r = Run_Tool({"import", log, "--db", db, "--observer", "walk", "--fences"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM GEOCODED_EVENTS E JOIN EVENT_TYPES T ON "
-                      "E.EVENT_TYPE_ID = T.EVENT_TYPE_ID WHERE T.NAME LIKE 'Geofence%'"),
+  EXPECT_EQ(Query(db,
+                  "SELECT COUNT(*) FROM GEOCODED_EVENTS E JOIN EVENT_TYPES T ON "
+                  "E.EVENT_TYPE_ID = T.EVENT_TYPE_ID WHERE T.NAME LIKE 'Geofence%'"),
             "2");
   EXPECT_EQ(Query(db, "SELECT GROUP_CONCAT(NAME, ',') FROM EVENT_TYPES WHERE EVENT_TYPE_ID > 4"),
             "Geofence enter,Geofence exit");
-  EXPECT_EQ(Query(db, "SELECT E.NAME FROM GEOCODED_EVENTS E JOIN EVENT_TYPES T ON "
-                      "E.EVENT_TYPE_ID = T.EVENT_TYPE_ID WHERE T.NAME = 'Geofence exit'"),
+  EXPECT_EQ(Query(db,
+                  "SELECT E.NAME FROM GEOCODED_EVENTS E JOIN EVENT_TYPES T ON "
+                  "E.EVENT_TYPE_ID = T.EVENT_TYPE_ID WHERE T.NAME = 'Geofence exit'"),
             "Gate \"A\"");
   // The stored track gives the same events; the saved crossings are not taken as fixes.
   r = Run_Tool({"fences", "check", "--db", db});
@@ -78,7 +82,8 @@ TEST_F(Fences_Command, Mistakes_Get_One_Line) {
   const std::string log = Write("walk.log", Walk_Log());
   Expect_Refused(Run_Tool({"fences", "check", log}), 2, "give --regions FILE or --db FILE");
   Expect_Refused(Run_Tool({"fences", "lookup"}), 2, "unknown fences command");
-  const std::string bad = Write("bad.geojson", R"({"type":"LineString","coordinates":[[0,0],[1,1]]})");
+  const std::string bad =
+      Write("bad.geojson", R"({"type":"LineString","coordinates":[[0,0],[1,1]]})");
   Expect_Refused(Run_Tool({"fences", "check", log, "--regions", bad}), 1, "is not a region");
   // A database of schema version 1 has no region table; nothing is written.
   const std::string db = New_Database("old.db");
