@@ -9,7 +9,11 @@
 #include "morvek/collection.hpp"
 #include "morvek/geofence_monitor.hpp"
 #include "morvek/geofence_region.hpp"
+#include "morvek/gps.hpp"
 #include "morvek/gps_reading.hpp"
+#include "morvek/message_loop.hpp"
+#include "morvek/serial_ports.hpp"
+#include "receiver/receiver_window.hpp"
 #include "support/expect_error.hpp"
 
 namespace morvek {
@@ -209,6 +213,35 @@ TEST(Geofence_Monitor, By_Name_With_A_Sink_And_A_Track) {
   EXPECT_EQ(enter.Get("Fix").To_Object(), track->Item(Variant(std::int32_t{2})).To_Object());
   // 50 m of the 111.3 m step from -0.001: (111.32 - 50) / 111.32 of 10 s.
   EXPECT_NEAR((enter.Get("Time").To_Date() - kStart) / kSecond, 10 * (1 - 50 / 111.3195), 1e-3);
+}
+
+TEST(Geofence_Monitor, Watches_A_Live_GPS) {
+  Manual_Clock clock;
+  Message_Loop::Use_Clock(&clock);
+  auto gps = GPS::Create();
+  Serial_Ports::Assign(1, "/nonexistent/ttyS0");
+  gps->Enable();  // no port: the window loads, the fixes below come as if read
+  auto monitor = Geofence_Monitor::Create();
+  auto gate = Geofence_Region::Create();
+  gate->Set_Name("gate");
+  gate->Set_Circle(52.5, 13.375, 100);
+  monitor->Add_Region(gate);
+  std::vector<std::string> seen;
+  monitor->Connect({[&](const Geofence_Event& e) { seen.push_back("enter " + e.observer); },
+                    [&](const Geofence_Event& e) { seen.push_back("exit " + e.observer); },
+                    {}});
+  monitor->Watch(gps, "car");
+  auto window = Receiver_Window_Of(Object_Ref(gps)).As<detail::Receiver_Window>();
+  window->Parse_Sentence("$GPRMC,101010.00,A,5230.0,N,01322.5,E,0.0,0.0,150323,,");
+  window->Parse_Sentence("$GPRMC,101011.00,V,5230.0,N,01322.5,E,0.0,0.0,150323,,");  // no fix
+  window->Parse_Sentence("$GPRMC,101020.00,A,5231.0,N,01322.5,E,0.0,0.0,150323,,");
+  EXPECT_EQ(seen, (std::vector<std::string>{"enter car", "exit car"}));
+  monitor->Unwatch();
+  window->Parse_Sentence("$GPRMC,101030.00,A,5230.0,N,01322.5,E,0.0,0.0,150323,,");
+  EXPECT_EQ(seen.size(), 2u);
+  gps.reset();
+  Serial_Ports::Clear(1);
+  Message_Loop::Use_Clock(nullptr);
 }
 
 }  // namespace
