@@ -78,6 +78,15 @@ TEST_F(Fences_Command, Import_Regions_Then_Check_And_Import_With_Fences) {
   EXPECT_EQ(r.out, kEvents);
 }
 
+TEST_F(Fences_Command, Has_Its_Help) {
+  EXPECT_NE(Run_Tool({"--help"}).out.find("  fences "), std::string::npos);
+  for (const char* ask : {"--help", "-h"}) {
+    const Tool_Result help = Run_Tool({"fences", "check", ask});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: morvek fences import", 0), 0u) << help.out;
+  }
+}
+
 TEST_F(Fences_Command, Mistakes_Get_One_Line) {
   const std::string log = Write("walk.log", Walk_Log());
   Expect_Refused(Run_Tool({"fences", "check", log}), 2, "give --regions FILE or --db FILE");
