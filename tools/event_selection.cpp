@@ -27,11 +27,11 @@ std::optional<double> Date_Option(const Command_Line& line, std::string_view nam
 
 }  // namespace
 
-const std::vector<Option_Spec>& Filter_Options() {
-  static const std::vector<Option_Spec> options = {{"--observer", Takes_Value},
-                                                   {"--from", Takes_Value},
-                                                   {"--to", Takes_Value},
-                                                   {"--type", Takes_Value}};
+const std::vector<Accepted_Option>& Filter_Options() {
+  static const std::vector<Accepted_Option> options = {{"--observer", Takes_Value},
+                                                       {"--from", Takes_Value},
+                                                       {"--to", Takes_Value},
+                                                       {"--type", Takes_Value}};
   return options;
 }
 

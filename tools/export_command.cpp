@@ -33,7 +33,7 @@ void Export_Events(const Selected_Events& events, const std::string& format,
 namespace {
 
 int Run(const Arguments& args) {
-  std::vector<Option_Spec> options = Filter_Options();
+  std::vector<Accepted_Option> options = Filter_Options();
   options.insert(
       options.end(),
       {{"--db", Takes_Value}, {"--format", Takes_Value}, {"-o", Takes_Value}, {"--csv-raw", Flag}});

@@ -103,12 +103,12 @@ std::vector<Observer_Fix> Database_Fixes(const Event_Filter& filter) {
 }
 
 int Check(const Arguments& args) {
-  std::vector<Option_Spec> options{{"--db", Takes_Value},
-                                   {"--regions", Takes_Value},
-                                   {"--rules", Takes_Value},
-                                   {"--hysteresis", Takes_Value},
-                                   {"--dwell", Takes_Value}};
-  for (const Option_Spec& o : Filter_Options()) options.push_back(o);
+  std::vector<Accepted_Option> options{{"--db", Takes_Value},
+                                       {"--regions", Takes_Value},
+                                       {"--rules", Takes_Value},
+                                       {"--hysteresis", Takes_Value},
+                                       {"--dwell", Takes_Value}};
+  for (const Accepted_Option& o : Filter_Options()) options.push_back(o);
   Command_Line line(args, options, 0, 1);
   const std::optional<std::string> database = line.Value("--db");
   const std::optional<std::string> region_file = line.Value("--regions");

@@ -56,6 +56,8 @@ class MORVEK_EXPORT Database : public Object {
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
+  const Member_List& Describe() const override;
+
  private:
   std::string default_;
 };

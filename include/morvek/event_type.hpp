@@ -44,6 +44,8 @@ class MORVEK_EXPORT Event_Type : public Object {
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
+  const Member_List& Describe() const override;
+
  private:
   void Reset() noexcept;
 

@@ -128,6 +128,7 @@ class MORVEK_EXPORT Geofence_Monitor : public Object {
   // the fix and the crossing time; returns an id for Disconnect(id)), Watch(gps[,
   // observer]) and Unwatch.
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
+  const Member_List& Describe() const override;
 
   struct State;  // the library's own
 

@@ -112,6 +112,7 @@ class MORVEK_EXPORT Geofence_Region : public Object {
   // By name, besides the members above: Inside(A) for any object with Latitude and
   // Longitude, Distance_To_Boundary(A), and Set_Circle(Latitude, Longitude, Metres).
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
+  const Member_List& Describe() const override;
 
  private:
   void Reset();

@@ -157,6 +157,8 @@ class MORVEK_EXPORT GPS_Reading : public Object {
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
+  const Member_List& Describe() const override;
+
  private:
   friend struct detail::Reading_Peer;  // tests and benchmarks set Id and the changed flag
   // Returns every field to its initial value, the changed flag included.

@@ -7,7 +7,6 @@
 #include "morvek/gps_reading.hpp"
 
 namespace morvek {
-
 // A geofence event reached by name (its C++ name is what Python shows).
 class Geofence_Event_Object : public Object {
  public:
@@ -15,35 +14,44 @@ class Geofence_Event_Object : public Object {
       : event_(event), fix_(std::move(fix)) {}
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override {
-    static const detail::Member_Table<Geofence_Event_Object> table = [] {
-      detail::Member_Table<Geofence_Event_Object> t;
-      t.Get("Kind", 0, [](Geofence_Event_Object& e, Args&) {
-        return Variant(std::string(Geofence_Event_Name(e.event_.kind)));
-      });
-      t.Get("Event_Kind", 0, [](Geofence_Event_Object& e, Args&) {
-        return Variant(static_cast<std::int32_t>(e.event_.kind));
-      });
-      t.Get("Region", 0,
-            [](Geofence_Event_Object& e, Args&) { return Variant(Object_Ref(e.event_.region)); });
-      t.Get("Region_Name", 0,
-            [](Geofence_Event_Object& e, Args&) { return Variant(e.event_.region->Name()); });
-      t.Get("Observer", 0,
-            [](Geofence_Event_Object& e, Args&) { return Variant(e.event_.observer); });
-      t.Get("Time", 0,
-            [](Geofence_Event_Object& e, Args&) { return Variant::Date(e.event_.time); });
-      t.Get("Latitude", 0,
-            [](Geofence_Event_Object& e, Args&) { return Variant(e.event_.latitude); });
-      t.Get("Longitude", 0,
-            [](Geofence_Event_Object& e, Args&) { return Variant(e.event_.longitude); });
-      t.Get("Fix", 0, [](Geofence_Event_Object& e, Args&) { return Variant(e.fix_); });
-      return t;
-    }();
-    return table.Invoke(*this, member, kind, args);
+    return Members().Invoke(*this, member, kind, args);
   }
+  const Member_List& Describe() const override { return Members().Describe(); }
 
  private:
   Geofence_Event event_;
   Object_Ref fix_;
+
+  static const detail::Member_Table<Geofence_Event_Object>& Members() {
+    using E = Geofence_Event_Object;
+    static const auto table = [] {
+      detail::Member_Table<E> t;
+      t.Property(
+          "Kind", [](const E& e) { return std::string(Geofence_Event_Name(e.event_.kind)); },
+          "\"enter\", \"exit\" or \"dwell\"");
+      t.Property(
+          "Event_Kind", [](const E& e) { return static_cast<std::int32_t>(e.event_.kind); },
+          "1 enter, 2 exit, 3 dwell");
+      t.Property(
+          "Region", [](const E& e) { return Object_Ref(e.event_.region); }, "The region");
+      t.Property(
+          "Region_Name", [](const E& e) { return e.event_.region->Name(); }, "The region's name");
+      t.Property(
+          "Observer", [](const E& e) { return e.event_.observer; }, "Whose stream");
+      t.Property(
+          "Time", [](const E& e) { return Date_Value{e.event_.time}; },
+          "When the track crossed the boundary (Dwell: became due), UTC");
+      t.Property(
+          "Latitude", [](const E& e) { return e.event_.latitude; },
+          "Where it crossed (Dwell: the deciding fix), degrees");
+      t.Property(
+          "Longitude", [](const E& e) { return e.event_.longitude; }, "The same, longitude");
+      t.Property(
+          "Fix", [](const E& e) { return e.fix_; }, "The fix that decided the event");
+      return t;
+    }();
+    return table;
+  }
 };
 
 namespace detail {

@@ -1,8 +1,10 @@
-// Geofence_Monitor: by-name members and registration as "Morvek.Geofence_Monitor".
+// Geofence_Monitor: by-name members, their descriptions and registration as
+// "Morvek.Geofence_Monitor".
+
+#include <optional>
 
 #include "common/class_registration.hpp"
 #include "common/member_table.hpp"
-#include "common/object_arguments.hpp"
 #include "fences/geofence_event_object.hpp"
 #include "morvek/collection.hpp"
 #include "morvek/error.hpp"
@@ -15,8 +17,6 @@
 namespace morvek {
 namespace {
 
-using detail::Put_Value;
-using detail::Require_Args;
 using M = Geofence_Monitor;
 
 const detail::Class_Registration<Geofence_Monitor> registration("Morvek.Geofence_Monitor");
@@ -55,7 +55,7 @@ void Check_Reading(M& monitor, const Object_Ref& reading, const std::string& obs
 
 // The items of a set, a collection or an array.
 std::vector<Variant> Items_Of(const Variant& track) {
-  if (track.Is_Object()) return Enumerate(detail::Object_Argument(track));
+  if (track.Is_Object()) return Enumerate(Object_Argument(track));
   const Variant_Array& array = track.As_Array();
   std::vector<Variant> items;
   for (std::int32_t i = array.Lower_Bound(1); i <= array.Upper_Bound(1); ++i)
@@ -64,129 +64,151 @@ std::vector<Variant> Items_Of(const Variant& track) {
   return items;
 }
 
-std::string Observer_Argument(Args& a, std::size_t i) {
-  return detail::Arg_Missing(a, i) ? std::string() : detail::Arg(a, i).To_String();
+Object_Ref Track_Events(M& m, Variant& track, const std::optional<std::string>& observer) {
+  auto out = Collection::Create();
+  for (const Variant& item : Items_Of(track)) {
+    Object_Ref object = Object_Argument(item);
+    // A geocoded event stands for its reading, in its observer's stream.
+    const Variant reading = Optional_Member(object, "GPS");
+    if (reading.Is_Object()) {
+      const std::string own = observer ? *observer : object.Get("Observer").To_String();
+      Check_Reading(m, reading.To_Object(), own, *out);
+    } else {
+      Check_Reading(m, object, observer.value_or(""), *out);
+    }
+  }
+  return Object_Ref(out);
 }
 
-detail::Member_Table<M> Build_Table() {
-  detail::Member_Table<M> t;
-  t.Method("Add_Region", 1, [](M& m, Args& a) {
-    Require_Args(a, 1);
-    m.Add_Region(detail::Typed_Object_Argument<Geofence_Region>(a[0]));
-    return Variant();
-  });
-  t.Method("Remove_Region", 1, [](M& m, Args& a) {
-    Require_Args(a, 1);
-    m.Remove_Region(detail::Typed_Object_Argument<Geofence_Region>(a[0]));
-    return Variant();
-  });
-  t.Get("Region_Count", 0, [](M& m, Args&) { return Variant(m.Region_Count()); });
-  t.Method("Clear", 0, [](M& m, Args&) {
-    for (const auto& region : m.Regions()) m.Remove_Region(region);
-    return Variant();
-  });
-  t.Get("Regions", 0, [](M& m, Args&) {
-    auto all = Collection::Create();
-    for (const auto& region : m.Regions()) all->Add(Variant(Object_Ref(region)));
-    return Variant(Object_Ref(all));
-  });
-  auto setting = [&t](const char* name, double (M::*get)() const noexcept, void (M::*set)(double)) {
-    t.Get(name, 0, [get](M& m, Args&) { return Variant((m.*get)()); });
-    t.Put(name, 1, [set](M& m, Args& a) {
-      (m.*set)(Put_Value(a).To_Double());
-      return Variant();
-    });
-  };
-  setting("Hysteresis_Metres", &M::Hysteresis_Metres, &M::Set_Hysteresis_Metres);
-  setting("Accuracy_Factor", &M::Accuracy_Factor, &M::Set_Accuracy_Factor);
-  setting("Metres_Per_HDOP", &M::Metres_Per_HDOP, &M::Set_Metres_Per_HDOP);
-  setting("Dwell_Seconds", &M::Dwell_Seconds, &M::Set_Dwell_Seconds);
-  t.Method("Check", 2, [](M& m, Args& a) {
-    Require_Args(a, 1);
-    auto out = Collection::Create();
-    Check_Reading(m, detail::Object_Argument(a[0]), Observer_Argument(a, 1), *out);
-    return Variant(Object_Ref(out));
-  });
-  t.Method("Events", 2, [](M& m, Args& a) {
-    Require_Args(a, 1);
-    const bool by_event = detail::Arg_Missing(a, 1);
-    const std::string observer = Observer_Argument(a, 1);
-    auto out = Collection::Create();
-    for (const Variant& item : Items_Of(a[0])) {
-      Object_Ref object = detail::Object_Argument(item);
-      // A geocoded event stands for its reading, in its observer's stream.
-      const Variant reading = Optional_Member(object, "GPS");
-      if (reading.Is_Object()) {
-        const std::string own = by_event ? object.Get("Observer").To_String() : observer;
-        Check_Reading(m, reading.To_Object(), own, *out);
-      } else {
-        Check_Reading(m, object, observer, *out);
-      }
-    }
-    return Variant(Object_Ref(out));
-  });
-  t.Method("Load_GeoJSON", 1, [](M& m, Args& a) {
-    Require_Args(a, 1);
-    const auto regions = Geofence_Region::All_From_GeoJSON(a[0].To_String());
-    for (const auto& region : regions) m.Add_Region(region);
-    return Variant(static_cast<std::int32_t>(regions.size()));
-  });
-  t.Method("Load_Regions", 0, [](M& m, Args&) {
-    std::int32_t added = 0;
-    detail::Load_Record_From_SQL("SELECT * FROM GEOFENCE_REGIONS ORDER BY GEOFENCE_REGION_ID",
-                                 [&](const Object_Ref& rs) {
-                                   while (!detail::At_End(rs)) {
-                                     auto region = Geofence_Region::Create();
-                                     region->Load_from_Recordset(rs);
-                                     m.Add_Region(region);
-                                     ++added;
-                                     detail::Move_Next(rs);
-                                   }
-                                 });
-    return Variant(added);
-  });
-  t.Method("Reset", 1, [](M& m, Args& a) {
-    if (detail::Arg_Missing(a, 0))
-      m.Reset();
-    else
-      m.Reset(a[0].To_String());
-    return Variant();
-  });
-  t.Method("Connect", 1, [](M& m, Args& a) {
-    Require_Args(a, 1);
-    const Object_Ref sink = detail::Object_Argument(a[0]);
-    auto call = [sink](const char* member) {
-      return [sink, member](const Geofence_Event& e) {
-        Args args{Variant(Object_Ref(e.region)), Variant(detail::Reading_Of(e.fix)),
-                  Variant::Date(e.time)};
-        sink.Call(member, args);
-      };
+std::int32_t Load_Stored_Regions(M& m) {
+  std::int32_t added = 0;
+  detail::Load_Record_From_SQL("SELECT * FROM GEOFENCE_REGIONS ORDER BY GEOFENCE_REGION_ID",
+                               [&](const Object_Ref& rs) {
+                                 while (!detail::At_End(rs)) {
+                                   auto region = Geofence_Region::Create();
+                                   region->Load_from_Recordset(rs);
+                                   m.Add_Region(region);
+                                   ++added;
+                                   detail::Move_Next(rs);
+                                 }
+                               });
+  return added;
+}
+
+double Connect_Sink(M& m, const Object_Ref& sink) {
+  if (sink.Is_Nothing()) Raise(error_number::Object_Not_Set);
+  auto call = [sink](const char* member) {
+    return [sink, member](const Geofence_Event& e) {
+      Args args{Variant(Object_Ref(e.region)), Variant(detail::Reading_Of(e.fix)),
+                Variant::Date(e.time)};
+      sink.Call(member, args);
     };
-    const std::uint64_t id = m.Connect({call("Enter"), call("Exit"), call("Dwell")});
-    return Variant(static_cast<double>(id));
-  });
-  t.Method("Disconnect", 1, [](M& m, Args& a) {
-    Require_Args(a, 1);
-    m.Disconnect(static_cast<std::uint64_t>(a[0].To_Double()));
-    return Variant();
-  });
-  t.Method("Watch", 2, [](M& m, Args& a) {
-    Require_Args(a, 1);
-    m.Watch(detail::Typed_Object_Argument<GPS>(a[0]), Observer_Argument(a, 1));
-    return Variant();
-  });
-  t.Method("Unwatch", 0, [](M& m, Args&) {
-    m.Unwatch();
-    return Variant();
-  });
-  return t;
+  };
+  return static_cast<double>(m.Connect({call("Enter"), call("Exit"), call("Dwell")}));
+}
+
+const detail::Member_Table<M>& Members() {
+  static const auto table = [] {
+    detail::Member_Table<M> t;
+    t.Method("Add_Region", &M::Add_Region, {{"region", "Geofence_Region"}},
+             "Watches the region (again: takes its current geometry); 91 for Nothing");
+    t.Method("Remove_Region", &M::Remove_Region, {{"region", "Geofence_Region"}},
+             "Stops watching the region and forgets its states");
+    t.Property("Region_Count", &M::Region_Count, "How many regions are watched");
+    t.Property(
+        "Regions",
+        [](const M& m) {
+          auto all = Collection::Create();
+          for (const auto& region : m.Regions()) all->Add(Variant(Object_Ref(region)));
+          return Object_Ref(all);
+        },
+        "The watched regions in the order added, as a Collection");
+    t.Method(
+        "Clear",
+        [](M& m) {
+          for (const auto& region : m.Regions()) m.Remove_Region(region);
+        },
+        "Stops watching every region");
+    t.Property("Hysteresis_Metres", &M::Hysteresis_Metres, &M::Set_Hysteresis_Metres,
+               "A fix decides in or out only this far from the boundary or more (default 0)");
+    t.Property("Accuracy_Factor", &M::Accuracy_Factor, &M::Set_Accuracy_Factor,
+               "The band is at least this many times the fix's 1-sigma error (default 2)");
+    t.Property("Metres_Per_HDOP", &M::Metres_Per_HDOP, &M::Set_Metres_Per_HDOP,
+               "The 1-sigma error per unit of HDOP when no error estimate is known (default 5)");
+    t.Property("Dwell_Seconds", &M::Dwell_Seconds, &M::Set_Dwell_Seconds,
+               "Dwell is raised this long after Enter, once per stay; 0 (default) for none");
+    t.Method(
+        "Check",
+        [](M& m, Variant& reading, std::optional<std::string> observer) {
+          auto out = Collection::Create();
+          Check_Reading(m, Object_Argument(reading), observer.value_or(""), *out);
+          return Object_Ref(out);
+        },
+        {{"Reading", "Object"}, Optional_Argument("Observer", "String")},
+        "The events this fix (any object with Latitude, Longitude, GMT; Locked, HDOP, "
+        "Error_Latitude, Error_Longitude when known) decides, as a Collection");
+    t.Method(
+        "Events",
+        [](M& m, Variant& track, std::optional<std::string> observer) {
+          return Track_Events(m, track, observer);
+        },
+        {{"Track", "Variant"}, Optional_Argument("Observer", "String")},
+        "The events of a track (a set, a collection or an array of readings, or of "
+        "geocoded events in their observers' streams), as a Collection");
+    t.Method(
+        "Load_GeoJSON",
+        [](M& m, std::string text) {
+          const auto regions = Geofence_Region::All_From_GeoJSON(text);
+          for (const auto& region : regions) m.Add_Region(region);
+          return static_cast<std::int32_t>(regions.size());
+        },
+        {"text"}, "Watches every region of a GeoJSON text; how many (5 with where and why)");
+    t.Method(
+        "Load_Regions", [](M& m) { return Load_Stored_Regions(m); },
+        "Watches every region of GEOFENCE_REGIONS; how many");
+    t.Method(
+        "Reset",
+        [](M& m, std::optional<std::string> observer) {
+          if (observer)
+            m.Reset(*observer);
+          else
+            m.Reset();
+        },
+        {Optional_Argument("Observer", "String")},
+        "Forgets every observer's stream (or one): its next fix starts a new one");
+    t.Method(
+        "Connect", [](M& m, Object_Ref sink) { return Connect_Sink(m, sink); },
+        {{"sink", "Object"}},
+        "Calls the sink's Enter, Exit and Dwell (Region, Fix, Time) for each event; an "
+        "id for Disconnect");
+    t.Method(
+        "Disconnect", [](M& m, double id) { m.Disconnect(static_cast<std::uint64_t>(id)); }, {"id"},
+        "Ends a connection Connect made");
+    t.Method(
+        "Watch",
+        [](M& m, std::shared_ptr<GPS> gps, std::optional<std::string> observer) {
+          m.Watch(gps, observer.value_or(""));
+        },
+        {{"gps", "GPS"}, Optional_Argument("Observer", "String")},
+        "Checks every locked NewReading of the GPS as a fix of Observer (91 for Nothing)");
+    t.Method("Unwatch", &M::Unwatch, "Stops checking the watched GPS");
+    t.Event("Enter", {{"Region", "Geofence_Region"}, {"Fix", "GPS_Reading"}, {"Time", "Date"}},
+            "The track crossed into the region at Time");
+    t.Event("Exit", {{"Region", "Geofence_Region"}, {"Fix", "GPS_Reading"}, {"Time", "Date"}},
+            "The track crossed out of the region at Time");
+    t.Event("Dwell", {{"Region", "Geofence_Region"}, {"Fix", "GPS_Reading"}, {"Time", "Date"}},
+            "The track has been inside for Dwell_Seconds since Enter");
+    return t;
+  }();
+  return table;
 }
 
 }  // namespace
 
 Variant Geofence_Monitor::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
-  static const detail::Member_Table<Geofence_Monitor> table = Build_Table();
-  return table.Invoke(*this, member, kind, args);
+  return Members().Invoke(*this, member, kind, args);
 }
+
+const Member_List& Geofence_Monitor::Describe() const { return Members().Describe(); }
 
 }  // namespace morvek

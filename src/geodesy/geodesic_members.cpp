@@ -14,15 +14,15 @@ geodesy::Geodesic_Leg Geodesic_Leg_To(double latitude, double longitude, const V
   return geodesy::Geodesic_Inverse(latitude, longitude, other_latitude, other_longitude);
 }
 
-Variant Geodesic_Destination_Of(double latitude, double longitude, double azimuth, double metres,
-                                Args& args, std::size_t destination_index) {
+Object_Ref Geodesic_Destination_Of(double latitude, double longitude, double azimuth, double metres,
+                                   std::optional<Object_Ref> destination) {
   const geodesy::Geodesic_End end = geodesy::Geodesic_Direct(latitude, longitude, azimuth, metres);
-  Object_Ref destination = Arg_Missing(args, destination_index)
-                               ? Create_Object("Morvek.Geocoded_Point")
-                               : Object_Argument(args[destination_index]);
-  destination.Put("Latitude", Variant(end.latitude));
-  destination.Put("Longitude", Variant(end.longitude));
-  return Variant(destination);
+  Object_Ref target = destination && !destination->Is_Nothing()
+                          ? *destination
+                          : Create_Object("Morvek.Geocoded_Point");
+  target.Put("Latitude", Variant(end.latitude));
+  target.Put("Longitude", Variant(end.longitude));
+  return target;
 }
 
 }  // namespace morvek::detail

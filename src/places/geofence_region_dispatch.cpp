@@ -1,97 +1,88 @@
-// Geofence_Region: by-name members and registration as "Morvek.Geofence_Region".
+// Geofence_Region: by-name members, their descriptions and registration as
+// "Morvek.Geofence_Region".
 
 #include "common/class_registration.hpp"
 #include "common/member_table.hpp"
-#include "common/object_arguments.hpp"
 #include "morvek/geofence_region.hpp"
 
 namespace morvek {
 namespace {
 
-using detail::Put_Value;
-using detail::Require_Args;
-
 const detail::Class_Registration<Geofence_Region> registration("Morvek.Geofence_Region");
 
 // The position of an object with Latitude and Longitude, read by name.
 std::pair<double, double> Position_Of(const Variant& a) {
-  const Object_Ref other = detail::Object_Argument(a);
+  const Object_Ref other = Object_Argument(a);
   const double latitude = other.Get("Latitude").To_Double();
   return {latitude, other.Get("Longitude").To_Double()};
 }
 
-detail::Member_Table<Geofence_Region> Build_Table() {
+const detail::Member_Table<Geofence_Region>& Members() {
   using R = Geofence_Region;
-  detail::Member_Table<R> t;
-  t.Get("Id", 0, [](R& r, Args&) { return Variant(r.Id()); });
-  t.Get("Name", 0, [](R& r, Args&) { return Variant(r.Name()); });
-  t.Put("Name", 1, [](R& r, Args& a) {
-    r.Set_Name(Put_Value(a).To_String());
-    return Variant();
-  });
-  t.Get("Kind", 0, [](R& r, Args&) { return Variant(r.Kind()); });
-  t.Get("GeoJSON", 0, [](R& r, Args&) { return Variant(r.GeoJSON()); });
-  t.Put("GeoJSON", 1, [](R& r, Args& a) {
-    r.Load_From_GeoJSON(Put_Value(a).To_String());
-    return Variant();
-  });
-  t.Method("Load_From_GeoJSON", 1, [](R& r, Args& a) {
-    Require_Args(a, 1);
-    r.Load_From_GeoJSON(a[0].To_String());
-    return Variant();
-  });
-  t.Get("Properties", 0, [](R& r, Args&) { return Variant(r.Properties()); });
-  t.Method("Set_Circle", 3, [](R& r, Args& a) {
-    Require_Args(a, 3);
-    r.Set_Circle(a[0].To_Double(), a[1].To_Double(), a[2].To_Double());
-    return Variant();
-  });
-  t.Method("Inside", 1, [](R& r, Args& a) {
-    Require_Args(a, 1);
-    const auto [latitude, longitude] = Position_Of(a[0]);
-    return Variant(r.Contains(latitude, longitude));
-  });
-  t.Method("Contains", 2, [](R& r, Args& a) {
-    Require_Args(a, 2);
-    return Variant(r.Contains(a[0].To_Double(), a[1].To_Double()));
-  });
-  t.Method("Distance_To_Boundary", 1, [](R& r, Args& a) {
-    Require_Args(a, 1);
-    const auto [latitude, longitude] = Position_Of(a[0]);
-    return Variant(r.Distance_To_Boundary(latitude, longitude));
-  });
-  t.Get("Square_Metres", 0, [](R& r, Args&) { return Variant(r.Square_Metres()); });
-  t.Get("Perimeter_Metres", 0, [](R& r, Args&) { return Variant(r.Perimeter_Metres()); });
-  t.Get("Area", 0, [](R& r, Args&) { return Variant(r.Area()); });
-  t.Get("Extreme_North", 0, [](R& r, Args&) { return Variant(r.Extreme_North()); });
-  t.Get("Extreme_South", 0, [](R& r, Args&) { return Variant(r.Extreme_South()); });
-  t.Get("Extreme_East", 0, [](R& r, Args&) { return Variant(r.Extreme_East()); });
-  t.Get("Extreme_West", 0, [](R& r, Args&) { return Variant(r.Extreme_West()); });
-  t.Get("XML", 0, [](R& r, Args&) { return Variant(r.XML()); });
-  t.Method("Load_by_Id", 1, [](R& r, Args& a) {
-    Require_Args(a, 1);
-    return Variant(r.Load_by_Id(a[0].To_Long()));
-  });
-  t.Method("Load_from_SQL", 1, [](R& r, Args& a) {
-    Require_Args(a, 1);
-    r.Load_from_SQL(a[0].To_String());
-    return Variant();
-  });
-  t.Method("Load_from_Recordset", 1, [](R& r, Args& a) {
-    Require_Args(a, 1);
-    r.Load_from_Recordset(detail::Object_Argument(a[0]));
-    return Variant();
-  });
-  t.Method("Save", 0, [](R& r, Args&) { return Variant(r.Save()); });
-  t.Method("Delete", 0, [](R& r, Args&) { return Variant(r.Delete()); });
-  return t;
+  static const auto table = [] {
+    detail::Member_Table<R> t;
+    t.Property("Id", &R::Id, "Row identifier in GEOFENCE_REGIONS; -1 until stored");
+    t.Property("Name", &R::Name, &R::Set_Name,
+               "The region's name (its GeoJSON feature's \"name\"; 5 for text that XML "
+               "cannot carry)");
+    t.Property("Kind", &R::Kind, "\"Polygon\", \"MultiPolygon\", \"Circle\", or \"\" when empty");
+    t.Property("GeoJSON", &R::GeoJSON, &R::Load_From_GeoJSON,
+               "The region as one GeoJSON Feature (exteriors counter-clockwise); assigning "
+               "a Feature or geometry replaces it (5 with where and why)");
+    t.Method("Load_From_GeoJSON", &R::Load_From_GeoJSON, {"text"},
+             "Replaces geometry, name and properties from a Feature, a geometry or a "
+             "collection of one (5 with where and why; the region unchanged)");
+    t.Property("Properties", &R::Properties, "The feature's properties, as JSON text");
+    t.Method("Set_Circle", &R::Set_Circle, {"Latitude", "Longitude", "Metres"},
+             "A geodesic circle: the points within Metres (> 0) of the centre (degrees)");
+    t.Method(
+        "Inside",
+        [](const R& r, Variant& a) {
+          const auto [latitude, longitude] = Position_Of(a);
+          return r.Contains(latitude, longitude);
+        },
+        {{"A", "Object"}},
+        "True when A (any object with Latitude and Longitude) lies inside or on the boundary");
+    t.Method("Contains", &R::Contains, {"Latitude", "Longitude"},
+             "True when the position (degrees) lies inside or on the boundary");
+    t.Method(
+        "Distance_To_Boundary",
+        [](const R& r, Variant& a) {
+          const auto [latitude, longitude] = Position_Of(a);
+          return r.Distance_To_Boundary(latitude, longitude);
+        },
+        {{"A", "Object"}}, "Metres from A to the nearest point of the boundary");
+    t.Property("Square_Metres", &R::Square_Metres, "Geodesic area, holes taken out");
+    t.Property("Perimeter_Metres", &R::Perimeter_Metres, "Length of all the region's rings");
+    t.Property("Area", &R::Area, "Area in square statute miles");
+    t.Property("Extreme_North", &R::Extreme_North, "Northernmost latitude reached, degrees");
+    t.Property("Extreme_South", &R::Extreme_South, "Southernmost latitude reached, degrees");
+    t.Property("Extreme_East", &R::Extreme_East,
+               "Easternmost longitude reached, degrees (below Extreme_West across 180)");
+    t.Property("Extreme_West", &R::Extreme_West, "Westernmost longitude reached, degrees");
+    t.Property("XML", &R::XML, "The GEOFENCE_REGION element (ID, NAME, GEOJSON)");
+    t.Method("Load_by_Id", &R::Load_by_Id, {"Id"},
+             "Loads the GEOFENCE_REGIONS row with this Id; True once the query ran");
+    t.Method("Load_from_Recordset", &R::Load_from_Recordset, {"rsLoad"},
+             "Loads the current row of an open recordset");
+    t.Method("Load_from_SQL", &R::Load_from_SQL, {"sql"},
+             "Loads the first row of a query on GEOFENCE_REGIONS");
+    t.Method("Save", &R::Save,
+             "Writes the region when it changed (insert or update); True when a row was "
+             "written");
+    t.Method("Delete", &R::Delete,
+             "Deletes the region's row and resets it; False for one never stored");
+    return t;
+  }();
+  return table;
 }
 
 }  // namespace
 
 Variant Geofence_Region::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
-  static const detail::Member_Table<Geofence_Region> table = Build_Table();
-  return table.Invoke(*this, member, kind, args);
+  return Members().Invoke(*this, member, kind, args);
 }
+
+const Member_List& Geofence_Region::Describe() const { return Members().Describe(); }
 
 }  // namespace morvek

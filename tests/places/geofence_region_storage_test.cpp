@@ -27,7 +27,7 @@ TEST_P(Geofence_Storage, Saves_Loads_And_Deletes_A_Region) {
   EXPECT_TRUE(yard->Save());
   ASSERT_GT(yard->Id(), 0);
   EXPECT_FALSE(yard->Save());  // unchanged
-  EXPECT_EQ(Scalar("SELECT NAME FROM GEOFENCE_REGIONS"), "Yard");
+  EXPECT_EQ(Query_Text("SELECT NAME FROM GEOFENCE_REGIONS"), "Yard");
 
   auto loaded = Geofence_Region::Create();
   EXPECT_TRUE(loaded->Load_by_Id(yard->Id()));
@@ -53,7 +53,7 @@ TEST_P(Geofence_Storage, Saves_Loads_And_Deletes_A_Region) {
 
   EXPECT_TRUE(loaded->Delete());
   EXPECT_EQ(loaded->Id(), -1);
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM GEOFENCE_REGIONS"), "1");
+  EXPECT_EQ(Query_Text("SELECT COUNT(*) FROM GEOFENCE_REGIONS"), "1");
   auto missing = Geofence_Region::Create();
   EXPECT_TRUE(missing->Load_by_Id(yard->Id()));
   EXPECT_EQ(missing->Id(), -1);

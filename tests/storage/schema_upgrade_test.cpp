@@ -19,7 +19,7 @@
 #include "storage/connection_string.hpp"
 #include "storage/engine_registry.hpp"
 #include "storage/schema_upgrade.hpp"
-#include "support/engine_database.hpp"
+#include "support/engine_test.hpp"
 #include "support/version_one_schema.hpp"
 
 namespace morvek::test {

@@ -106,7 +106,7 @@ TEST_F(Morvek_Database, AFailedImportLeavesTheDatabaseAsItWas) {
                                std::string(3000, '\xAA')),
        "the input holds binary data); nothing was imported"},
       {Write("unlocked.log",
-             Sentence("GPRMC,194914.00,V,3546.8260,N,07838.3300,W,0.0,0.0,010809,,,N") + "\n"),
+             With_Checksum("GPRMC,194914.00,V,3546.8260,N,07838.3300,W,0.0,0.0,010809,,,N") + "\n"),
        "holds no locked fix"},
       {Path("missing.log"), "cannot read " + Path("missing.log") + ": No such file or directory"},
   };

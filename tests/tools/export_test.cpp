@@ -62,8 +62,9 @@ TEST_F(Morvek_Export, GpxReadsInGpsbabelWithTheSamePoints) {
   // The four waypoints, then the tracks of ann and bob, each in time order.
   std::vector<std::string> points = Lines_Of(Read(csv));
   ASSERT_EQ(points.size(), 8u) << Read(csv);
-  const double expected[][2] = {{Degrees(3546.8240), -Degrees(7838.3460)},
-                                {Degrees(3546.8250), -Degrees(7838.3400)}};
+  // Degrees + minutes / 60 of the walk's first two fixes (3546.8240 N 07838.3460 W and
+  // 3546.8250 N 07838.3400 W).
+  const double expected[][2] = {{35.780400000, -78.639100000}, {35.780416667, -78.639000000}};
   for (std::size_t i = 0; i < points.size(); ++i) {
     SCOPED_TRACE(points[i]);
     double lat = 0, lon = 0;
