@@ -75,7 +75,8 @@ void Require_Region_Table(const std::string& database) {
     connection.Call("Close");
   } catch (const Error& e) {
     throw Failure(Database_Name(database) +
-                  " has no table GEOFENCE_REGIONS (schema version 3): " + e.Description());
+                  " has no table GEOFENCE_REGIONS (schema version 3; morvek db upgrade adds it): " +
+                  e.Description());
   }
 }
 

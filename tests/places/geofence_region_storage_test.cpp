@@ -9,7 +9,13 @@
 namespace morvek::places_test {
 namespace {
 
-class Geofence_Storage : public Database_Test {};
+class Geofence_Storage : public Database_Test {
+ protected:
+  void SetUp() override {
+    Database_Test::SetUp();
+    if (!No_Database()) Use_Current_Schema();
+  }
+};
 
 TEST_P(Geofence_Storage, Saves_Loads_And_Deletes_A_Region) {
   auto yard = Geofence_Region::Create();

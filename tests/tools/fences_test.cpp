@@ -91,7 +91,8 @@ TEST_F(Fences_Command, Mistakes_Get_One_Line) {
       Write("bad.geojson", R"({"type":"LineString","coordinates":[[0,0],[1,1]]})");
   Expect_Refused(Run_Tool({"fences", "check", log, "--regions", bad}), 1, "is not a region");
   // A database of schema version 1 has no region table; nothing is written.
-  const std::string db = New_Database("old.db");
+  const std::string db = Path("old.db");
+  ASSERT_EQ(Run_Tool({"db", "init", "--schema-version", "1", db}).status, 0);
   Expect_Refused(Run_Tool({"fences", "import", Write("g.geojson", kGate), "--db", db}), 1,
                  "no table GEOFENCE_REGIONS");
   Expect_Refused(Run_Tool({"import", log, "--db", db, "--observer", "x", "--fences"}), 1,
