@@ -1,4 +1,4 @@
-// morvek decode: each RMC fix of an NMEA log as one line of JSON, CSV or XML.
+// morvek decode: each fix of NMEA logs as one line of JSON, CSV or XML.
 
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands.hpp"
+#include "fix_text.hpp"
 #include "line_reader.hpp"
 #include "morvek/text.hpp"
 #include "nmea_fixes.hpp"
@@ -16,67 +17,37 @@
 namespace morvek::tool {
 namespace {
 
-void Append_Json(std::string& out, const Fix& fix) {
-  out += "{\"time\":\"";
-  Append_Iso_Time(out, fix.gmt);
-  out += "\",\"lat\":";
-  Append_Float(out, fix.latitude);
-  out += ",\"lon\":";
-  Append_Float(out, fix.longitude);
-  out += ",\"speed\":";
-  Append_Float(out, fix.speed);
-  out += ",\"track\":";
-  if (fix.has_course) {
-    Append_Float(out, fix.direction);
-  } else {
-    out += "null";
-  }
-  out += fix.locked ? ",\"locked\":true}\n" : ",\"locked\":false}\n";
-}
-
-void Append_Csv(std::string& out, const Fix& fix) {
-  Append_Iso_Time(out, fix.gmt);
-  out += ',';
-  Append_Float(out, fix.latitude);
-  out += ',';
-  Append_Float(out, fix.longitude);
-  out += ',';
-  Append_Float(out, fix.speed);
-  out += ',';
-  if (fix.has_course) Append_Float(out, fix.direction);
-  out += fix.locked ? ",true\n" : ",false\n";
-}
-
 // Decodes one log into `output`; the failure message when nothing decodes in it.
 std::optional<std::string> Decode_Log(const std::string& path, const std::string& format, int rules,
                                       Output_File& output) {
   Line_Reader input(path);
-  auto reading = GPS_Reading::Create();
-  Decode_Tally tally;
+  const bool complete = rules == SENTENCE_RULES_COMPLETE_FIX;
+  Fix_Reader reader(rules);
+  std::vector<Fix> fixes;
   std::string text;
+  auto write = [&] {
+    for (const Fix& fix : fixes) {
+      text.clear();
+      if (format == "json") {
+        Append_Fix_Json(text, fix);
+      } else if (format == "csv") {
+        Append_Fix_Csv(text, fix, complete);
+      } else {
+        text = reader.Reading() ? reader.Reading()->XML() : Reading_Of(fix)->XML();
+        text += '\n';
+      }
+      output.Write(text);
+    }
+    fixes.clear();
+  };
   std::string_view log_line;
   while (input.Next(log_line)) {
-    std::string_view sentence = Sentence_Of(log_line);
-    if (!Is_Rmc(sentence, rules)) continue;
-    ++tally.rmc;
-    if (!Load_Fix(*reading, sentence, rules)) {
-      ++tally.undecodable;
-      continue;
-    }
-    Fix fix = Fix_Of(*reading, sentence);
-    ++tally.fixes;
-    if (!fix.locked) ++tally.unlocked;
-    text.clear();
-    if (format == "json") {
-      Append_Json(text, fix);
-    } else if (format == "csv") {
-      Append_Csv(text, fix);
-    } else {
-      text = reading->XML();
-      text += '\n';
-    }
-    output.Write(text);
+    reader.Line(log_line, fixes);
+    if (!fixes.empty()) write();
   }
+  reader.Finish(fixes);
+  write();
+  Decode_Tally& tally = reader.Tally();
   tally.lines = input.Lines();
   const std::string name = Terminal_Text(input.Name());
   if (tally.fixes == 0)
@@ -89,7 +60,7 @@ std::optional<std::string> Decode_Log(const std::string& path, const std::string
 int Run(const Arguments& args) {
   Command_Line line(args, {{"--format", Takes_Value}, {"--rules", Takes_Value}}, 0, Any_Number);
   std::string format = line.Choice("--format", "json", {"json", "csv", "xml"});
-  int rules = Parse_Rules(line, 1);
+  int rules = Parse_Rules(line, 2);
   std::vector<std::string> paths = line.Positionals();
   if (paths.empty()) paths.push_back("-");
   if (std::count(paths.begin(), paths.end(), "-") > 1)
@@ -97,7 +68,7 @@ int Run(const Arguments& args) {
   for (const std::string& path : paths) Line_Reader check(path);  // all readable, or none read
 
   Output_File output("-");
-  if (format == "csv") output.Write("time,lat,lon,speed,track,locked\n");
+  if (format == "csv") output.Write(Fix_Csv_Header(rules == SENTENCE_RULES_COMPLETE_FIX));
   // The readings of every log in one XML document.
   if (format == "xml") output.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GPS_READINGS>\n");
   std::vector<std::string> failures;
@@ -116,27 +87,34 @@ int Run(const Arguments& args) {
 }  // namespace
 
 const Command Decode_Command{
-    "decode", "NMEA log in, one line per RMC fix out (JSON, CSV or XML)",
-    "usage: morvek decode [--format json|csv|xml] [--rules 0|1] [FILE|-]...\n"
+    "decode", "NMEA logs in, one line per fix out (JSON, CSV or XML)",
+    "usage: morvek decode [--format json|csv|xml] [--rules 0|1|2] [FILE|-]...\n"
     "\n"
     "Reads NMEA 0183 logs (files, or standard input when FILE is \"-\" or absent) and\n"
-    "writes one line per RMC fix that decodes, the logs one after the other.\n"
+    "writes one line per fix that decodes, the logs one after the other.\n"
     "\n"
-    "  --format json  (default) {\"time\":\"2009-08-01T19:49:11Z\",\"lat\":..,\"lon\":..,\n"
-    "                 \"speed\":..,\"track\":..,\"locked\":true}: time in UTC, lat and lon in\n"
-    "                 degrees (north and east positive), speed in knots, track in degrees\n"
-    "                 from true north (null when the sentence left the course empty)\n"
+    "  --format json  (default) {\"time\":\"2009-08-01T19:49:11.400Z\",\"lat\":..,\"lon\":..,\n"
+    "                 \"speed\":..,\"track\":..,\"locked\":true, ...}: time in UTC (with\n"
+    "                 milliseconds when the receiver sent them), lat and lon in degrees\n"
+    "                 (north and east positive), speed in knots, track in degrees from\n"
+    "                 true north (null when unknown); then, when known, \"alt\" and\n"
+    "                 \"geoid_sep\" (metres), \"quality\" (GGA 0-8), \"mode\" (1-3),\n"
+    "                 \"sats_used\", \"sats_view\", \"pdop\", \"hdop\", \"vdop\", and the\n"
+    "                 1-sigma errors \"err_lat\", \"err_lon\", \"err_alt\" (metres)\n"
     "  --format csv   the same fields, with a header line\n"
     "  --format xml   one XML document: a GPS_READINGS element holding the library's\n"
     "                 GPS_READING element of each fix, one per line\n"
-    "  --rules 1      (default) any receiver: the RMC sentence of every talker ($GPRMC,\n"
-    "                 $GNRMC, $GARMC, ...), since decoding a log should show every fix\n"
-    "                 it holds\n"
+    "  --rules 2      (default) the complete fix: the sentences of one time of day (RMC,\n"
+    "                 GGA, GNS, GLL, VTG, GSA, GSV, ZDA, GST of every talker) make one\n"
+    "                 fix; receivers that send only GGA or GLL give fixes too\n"
+    "  --rules 1      any receiver's RMC sentences ($GPRMC, $GNRMC, $GARMC, ...), one fix\n"
+    "                 per sentence\n"
     "  --rules 0      the receiver's own rules: $GPRMC only, every field present\n"
     "\n"
-    "A summary of each log goes to standard error: lines, RMC sentences, fixes written,\n"
-    "how many of them unlocked (status V), and sentences that did not decode. Exit\n"
-    "status 1 when nothing decodes in a log (the others are written all the same).\n",
+    "A summary of each log goes to standard error: lines, RMC sentences (and under rule\n"
+    "set 2 the sentences decoded), fixes written, how many of them unlocked (no valid\n"
+    "fix), and sentences that did not decode. Exit status 1 when nothing decodes in a log\n"
+    "(the others are written all the same). --format takes its value in any letter case.\n",
     Run};
 
 }  // namespace morvek::tool

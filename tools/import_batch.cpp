@@ -9,7 +9,8 @@
 
 namespace morvek::tool {
 
-void Save_All_Or_None(const std::vector<Log_Fixes>& logs, Status_Line& progress) {
+void Save_All_Or_None(const std::vector<Log_Fixes>& logs, Status_Line& progress,
+                      const std::vector<std::shared_ptr<Geocoded_Event>>& also) {
   Interrupts interrupts;
   std::size_t count = 0;
   for (const Log_Fixes& log : logs) count += log.fixes.size();
@@ -37,6 +38,16 @@ void Save_All_Or_None(const std::vector<Log_Fixes>& logs, Status_Line& progress)
                       e.Description() + "; nothing was imported");
       }
       progress.Update("import: " + std::to_string(i) + " of " + total + " events");
+    }
+  }
+  for (std::size_t i = 0; i < also.size(); ++i) {
+    try {
+      also[i]->Save();
+    } catch (const Error& e) {
+      progress.Finish();
+      throw Failure("cannot save geofence event " + std::to_string(i + 1) + " of " +
+                    std::to_string(also.size()) + ": " + e.Description() +
+                    "; nothing was imported");
     }
   }
   try {

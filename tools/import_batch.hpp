@@ -22,9 +22,10 @@ struct Log_Fixes {
   std::vector<Fix> fixes;
 };
 
-// Saves one event per fix of every log, in order. Failure (the database's reason, or
-// "interrupted") when it could not save them all; nothing of this import is then left in
-// the database.
-void Save_All_Or_None(const std::vector<Log_Fixes>& logs, Status_Line& progress);
+// Saves one event per fix of every log, in order, then the events of `also`. Failure (the
+// database's reason, or "interrupted") when it could not save them all; nothing of this
+// import is then left in the database.
+void Save_All_Or_None(const std::vector<Log_Fixes>& logs, Status_Line& progress,
+                      const std::vector<std::shared_ptr<Geocoded_Event>>& also = {});
 
 }  // namespace morvek::tool

@@ -102,8 +102,8 @@ TEST_F(Morvek_Serial, RecordSavesTheFixesThatReplaySends) {
   Tool_Process replay({"replay", log, "--rate", "20"});
   std::string device = replay.First_Line(5s);
   ASSERT_FALSE(device.empty());
-  Tool_Result record =
-      Run_Tool({"record", "--device", device, "--db", db, "--observer", "rec", "--seconds", "20"});
+  Tool_Result record = Run_Tool({"record", "--device", device, "--db", db, "--observer", "rec",
+                                 "--seconds", "20", "--rules", "0"});
   // The replay ends once its log is sent and taken: the device goes away, and recording
   // ends there with what it saved.
   EXPECT_EQ(record.status, 1) << record.err;
@@ -179,8 +179,9 @@ TEST_F(Morvek_Serial, DevicesThatCannotServeAreNamedWithTheirReason) {
 TEST_F(Morvek_Serial, MonitorSaysWhatItOpenedAndPrintsFixes) {
   Pty_Pair receiver;
   ASSERT_TRUE(receiver.Ok());
-  Tool_Process monitor({"monitor", "--device", receiver.Slave_Path(), "--seconds", "3"},
-                       Without_Env("DISPLAY"));
+  Tool_Process monitor(
+      {"monitor", "--device", receiver.Slave_Path(), "--seconds", "3", "--rules", "0"},
+      Without_Env("DISPLAY"));
   ASSERT_TRUE(monitor.Wait_For_Err("waiting for data", 10s));
   ASSERT_TRUE(receiver.Write(Fix_Sentence(1) + "\r\n"));
   std::string fix = monitor.First_Line(5s);
