@@ -59,7 +59,9 @@ int Run(const Arguments& args) {
   // The first page: it checks the database and the options before the server starts,
   // and gives the feed its starting point.
   Use_Database(database);
+  Require_Filter_Type(filter);
   Selected_Events first = Select_Events(filter);
+  Report_Skipped("serve", first.skipped);
   Page_Data page = Page_From_Events(first.rows, "Morvek: " + Database_Name(database));
   Add_Page_Options(page, line);
   std::int64_t start = 0;
