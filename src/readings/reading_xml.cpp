@@ -48,6 +48,8 @@ void Load_Coordinate(const std::string& text, float& single, std::optional<doubl
   const float value = Variant(text).To_Single();
   single = value;
   exact.reset();
+  // The Single's own text stands for the Single, whatever double its digits parse to.
+  if (text == detail::Format_Single_Exact(value)) return;
   const double precise = Variant(text).To_Double();
   if (detail::Is_Beyond_Single(precise, value)) exact = precise;
 }
