@@ -21,7 +21,9 @@ namespace morvek {
 
 namespace detail {
 struct Reading_Peer;
-}
+template <class T>
+struct Columns_Of;
+}  // namespace detail
 
 enum Distance_Metric_Enum : std::int32_t {
   Distance_GreatCircle = 1,
@@ -158,6 +160,7 @@ class MORVEK_EXPORT GPS_Reading : public Object {
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
  private:
+  friend struct detail::Columns_Of<GPS_Reading>;  // its stored columns reach its fields
   friend struct detail::Reading_Peer;  // tests and benchmarks set Id and the changed flag
   // Returns every field to its initial value, the changed flag included.
   void Reset() noexcept;

@@ -6,6 +6,7 @@
 #include "morvek/error.hpp"
 #include "morvek/gps_reading.hpp"
 #include "morvek/xml_document.hpp"
+#include "storage/stored_columns.hpp"
 
 namespace morvek {
 namespace {
@@ -52,20 +53,8 @@ Variant GPS_Reading::Load_from_XMLDOM(const Object_Ref& tree) {
   // Each path starts with "//": every field comes from the first matching element in
   // document order, wherever it is nested. The ID child is never read: the reading
   // keeps its own identifier. A text that does not convert stops the load there.
-  if (document->Select_Single_Text("//GPS_READING")) {
-    if (auto text = document->Select_Single_Text("//GPS_READING/GMT"))
-      Set_GMT(Variant(*text).To_Date());
-    if (auto text = document->Select_Single_Text("//GPS_READING/LATITUDE"))
-      Set_Latitude(Variant(*text).To_Single());
-    if (auto text = document->Select_Single_Text("//GPS_READING/LONGITUDE"))
-      Set_Longitude(Variant(*text).To_Single());
-    if (auto text = document->Select_Single_Text("//GPS_READING/SPEED"))
-      Set_Speed(Variant(*text).To_Single());
-    if (auto text = document->Select_Single_Text("//GPS_READING/DIRECTION"))
-      Set_Direction(Variant(*text).To_Single());
-    if (auto text = document->Select_Single_Text("//GPS_READING/LOCKED"))
-      Set_Locked(Variant(*text).To_Boolean());
-  }
+  if (document->Select_Single_Text("//GPS_READING"))
+    detail::Columns_Of<GPS_Reading>::Map().Read_XML(*this, *document, "GPS_READING");
   Mark_Changed();
   return Variant(true);
 }

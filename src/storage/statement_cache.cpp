@@ -4,6 +4,8 @@
 
 #include "storage/engine.hpp"
 
+#include "common/names.hpp"
+
 namespace morvek::detail {
 
 Lent_Statement::Lent_Statement(Engine_Statement& cached, bool& lent) noexcept
@@ -80,5 +82,26 @@ Lent_Statement Engine_Connection::Prepare_Cached(std::string_view sql, const cha
 void Engine_Connection::Drop_Cached_Statements() noexcept { statements_->Clear(); }
 
 bool Engine_Connection::Ready_For_Reuse(const char*) { return true; }
+
+namespace {
+thread_local std::uint64_t statements_sent = 0;
+}  // namespace
+
+int Engine_Statement::Column_Position(std::string_view name, int first) const {
+  for (const Known_Position& known : positions_)
+    if (known.name == name.data() && known.size == name.size() && known.first == first &&
+        (known.position < 0 || Equal_Ignoring_Case(Column(known.position).name, name)))
+      return known.position;
+  int position = -1;
+  const int count = Column_Count();
+  for (int i = first; i < count && position < 0; ++i)
+    if (Equal_Ignoring_Case(Column(i).name, name)) position = i;
+  // Bounded: a statement is asked for a few dozen names at most.
+  if (positions_.size() < 64) positions_.push_back({name.data(), name.size(), first, position});
+  return position;
+}
+
+std::uint64_t Statements_Sent() noexcept { return statements_sent; }
+void Count_Statement() noexcept { ++statements_sent; }
 
 }  // namespace morvek::detail

@@ -88,9 +88,13 @@ class Postgres_Session {
   void Look_Up_Origins(const std::vector<std::pair<unsigned, int>>& columns, const char* source);
   std::vector<std::string> Primary_Key(const std::string& schema, const std::string& table,
                                        const char* source);
-  // Forgets what the catalog said: for a session kept between calls, whose tables another
-  // connection may have changed since.
+  // Forgets what the catalog said, when the server said that a table changed under a
+  // prepared statement.
   void Forget_Catalog() noexcept;
+  // Forgets the primary keys, at each call a session kept between calls serves: a key
+  // another connection dropped or added changes no statement's result, so the server
+  // says nothing of it.
+  void Forget_Keys() noexcept;
 
  private:
   void Configure(const char* source);

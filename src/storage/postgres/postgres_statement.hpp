@@ -45,6 +45,7 @@ class Postgres_Statement final : public Engine_Statement {
   std::vector<Pg_Value_Class> column_classes_;
   Pg_Result result_;
   bool executed_ = false;
+  bool stale_ = false;  // the server said it no longer fits its tables: prepare again
   int row_ = -1;
   std::int64_t rows_changed_ = 0;
 };

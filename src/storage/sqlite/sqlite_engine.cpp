@@ -66,39 +66,42 @@ class Sqlite_Connection final : public Engine_Connection {
     sqlite3_busy_handler(db_, Busy_Wait_Handler, &busy_);
     // FULL: when a commit returns, the row is on disk whatever the journal mode.
     Execute_Fixed("PRAGMA synchronous=FULL", source);
+    Count_Statement();
     if (sqlite3_exec(db_, kSchemaProbe, nullptr, nullptr, nullptr) != SQLITE_OK)
       Raise_Sqlite_Error(db_, source, shown_name);
   }
 
   // A new open of the path would open the same file with the same rights when the file
   // there is still the open one with the same mode and owner (the open file cannot be
-  // removed and its inode reused while it is open). What a new open would then do is read
-  // the schema (its first setting does): that is repeated, so that a file overwritten in
-  // place or locked away fails here as it fails an open, with the same text.
-  bool Ready_For_Reuse(const char* source) override {
+  // removed and its inode reused while it is open). What a new open would then do is
+  // read the schema: the call's first statement does that here, and a failure that the
+  // open would have met there (a file overwritten in place, a lock that keeps the file
+  // unread) is raised as the connection's (Sqlite_Call_State), with the open's text. So
+  // the check costs no statement.
+  bool Ready_For_Reuse(const char*) override {
     File_Identity now;
     if (!identity_known_ || !Identity_Of(path_, now) || now != identity_) return false;
-    try {
-      Prepare_Cached(kSchemaProbe, source)->Run();
-    } catch (const Database_Error&) {
-      Raise_Sqlite_Error(db_, source);
-    }
+    call_.first_since_reuse = true;
     return true;
   }
 
   std::unique_ptr<Engine_Statement> Prepare(std::string_view sql, const char* source) override {
-    return std::make_unique<Sqlite_Statement>(db_, sql, source);
+    return std::make_unique<Sqlite_Statement>(db_, call_, sql, source);
   }
 
   void Execute_Fixed(const char* sql, const char* source) override {
+    Count_Statement();
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-      Raise_Sqlite_Error(db_, source);
+      call_.Raise(db_, source, false);
+    call_.Succeeded();
   }
 
   void Begin_Write(const char* source) override { Execute_Fixed("BEGIN IMMEDIATE", source); }
   void Commit(const char* source) override { Execute_Fixed("COMMIT", source); }
   void Rollback() noexcept override {
-    if (In_Transaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!In_Transaction()) return;
+    Count_Statement();
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   bool In_Transaction() const override { return sqlite3_get_autocommit(db_) == 0; }
 
@@ -124,11 +127,18 @@ class Sqlite_Connection final : public Engine_Connection {
     return names;
   }
 
-  bool Has_Row_Ids() const override { return true; }
   // The rowid is the engine's own 64-bit number, which SQL reads on the same connection;
   // the text stays the same from insert to insert, so its statement is compiled once.
-  std::string Inserted_Row_Condition() const override {
+  std::string Last_Insert_Condition() const override {
     return " WHERE rowid = last_insert_rowid()";
+  }
+
+  // A missing table or column, or a statement that no longer compiles, is SQLite's
+  // generic error (its text names what is missing); SQLITE_SCHEMA when the schema changed
+  // under a statement that could not be compiled again.
+  bool Is_Schema_Mismatch(const Database_Error& error) const override {
+    const int primary = error.Engine_Code() & 0xFF;
+    return error.Engine_Code() != 0 && (primary == SQLITE_ERROR || primary == SQLITE_SCHEMA);
   }
 
  private:
@@ -144,6 +154,7 @@ class Sqlite_Connection final : public Engine_Connection {
   }
 
   sqlite3* db_;
+  Sqlite_Call_State call_;
   Busy_Wait busy_;
   std::string path_;
   std::string shown_name_;
