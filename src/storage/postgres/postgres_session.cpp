@@ -187,7 +187,10 @@ void Postgres_Session::Fail(const PGresult* result, PGTransactionStatusType stat
                        state);
 }
 
-void Postgres_Session::Begin(const char* source) { Execute("BEGIN", source); }
+void Postgres_Session::Begin(const char* source) {
+  Execute("BEGIN", source);
+  ++transaction_serial_;
+}
 
 void Postgres_Session::Commit(const char* source) {
   // Never on a connection opened again: the transaction to commit was on the old one.

@@ -72,6 +72,8 @@ class Postgres_Session {
 
   // Transactions (the engine connection's Begin_Write, Commit, Rollback).
   void Begin(const char* source);
+  // Changes with each transaction Begin opens.
+  std::uint64_t Transaction_Serial() const noexcept { return transaction_serial_; }
   void Commit(const char* source);
   void Rollback() noexcept;
   bool In_Transaction() const noexcept;
@@ -105,6 +107,7 @@ class Postgres_Session {
   Pg_Redaction redaction_;
   std::uint64_t generation_ = 0;
   std::uint64_t statement_counter_ = 0;
+  std::uint64_t transaction_serial_ = 0;
   bool lost_in_transaction_ = false;
   long long lock_wait_ms_ = -1;  // the lock_timeout set on the session
   std::vector<std::string> released_;

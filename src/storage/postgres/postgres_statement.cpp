@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "common/names.hpp"
 #include "morvek/error.hpp"
 #include "morvek/recordset.hpp"
 #include "storage/engine_error.hpp"
@@ -18,6 +19,10 @@ Postgres_Statement::Postgres_Statement(Postgres_Session& session, std::string_vi
   if (!text.has_statement)
     Raise_Storage_Error(error_number::Database, source, "The command text holds no statement");
   sql_ = std::move(text.sql);
+  const std::size_t start = sql_.find_first_not_of(" \t\r\n(");
+  query_ = start != std::string::npos &&
+           (Equal_Ignoring_Case(std::string_view(sql_).substr(start, 6), "select") ||
+            Equal_Ignoring_Case(std::string_view(sql_).substr(start, 4), "with"));
   Prepare_On_Server();
 }
 
@@ -46,6 +51,7 @@ void Postgres_Statement::Prepare_On_Server() {
     name_ = std::move(name);
     generation_ = session_.Generation();
     stale_ = false;
+    known_in_transaction_ = guarded ? session_.Transaction_Serial() : 0;
     Count_Statement();
     Pg_Result description =
         session_.Check(Libpq().PQdescribePrepared(connection, name_.c_str()), before, source_);
@@ -150,24 +156,38 @@ void Postgres_Statement::Execute() {
     }
     PGconn* connection = session_.Handle();
     const PGTransactionStatusType before = Libpq().PQtransactionStatus(connection);
+    // A query kept from before the transaction, run in it for the first time, runs in a
+    // savepoint: if its table changed shape meanwhile, the failure spoils only the
+    // savepoint, and the query is prepared again and run as a new connection would.
+    const bool guarded = query_ && before == PQTRANS_INTRANS &&
+                         known_in_transaction_ != session_.Transaction_Serial();
+    if (guarded) session_.Execute("SAVEPOINT morvek_kept", source_);
     Count_Statement();
     Pg_Result result(Libpq().PQexecPrepared(connection, name_.c_str(),
                                             static_cast<int>(values.size()), values.data(),
                                             lengths.data(), formats.data(), 0));
     const ExecStatusType status = result ? Libpq().PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    const bool failed = status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+    if (guarded && Libpq().PQstatus(connection) == CONNECTION_OK) {
+      Count_Statement();
+      Libpq().PQclear(Libpq().PQexec(connection, failed ? "ROLLBACK TO SAVEPOINT morvek_kept; "
+                                                          "RELEASE SAVEPOINT morvek_kept"
+                                                        : "RELEASE SAVEPOINT morvek_kept"));
+    }
+    if (!failed && before == PQTRANS_INTRANS) known_in_transaction_ = session_.Transaction_Serial();
     if (result && status == PGRES_FATAL_ERROR) {
       const char* state = Libpq().PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
       // A statement kept from an earlier call whose table another connection changed so
       // that its result has another shape (0A000), or one the server no longer has
-      // (26000): the session's knowledge of the tables is stale. Outside a transaction
-      // it is prepared again and run once more, as a new connection would run it; inside
-      // one the failure stands (the transaction is spoilt), and the next run prepares it
-      // again.
+      // (26000): the session's knowledge of the tables is stale. It is prepared again
+      // and run once more, as a new connection would run it, outside a transaction or
+      // inside the savepoint above; otherwise the failure stands (the transaction is
+      // spoilt), and the next run prepares it again.
       if (state != nullptr &&
           (std::string_view(state) == "0A000" || std::string_view(state) == "26000")) {
         session_.Forget_Catalog();
         stale_ = true;
-        if (attempt == 0 && before == PQTRANS_IDLE) {
+        if (attempt == 0 && (before == PQTRANS_IDLE || guarded)) {
           Prepare_On_Server();
           continue;
         }

@@ -46,6 +46,10 @@ class Postgres_Statement final : public Engine_Statement {
   Pg_Result result_;
   bool executed_ = false;
   bool stale_ = false;  // the server said it no longer fits its tables: prepare again
+  bool query_ = false;  // a SELECT, whose result's shape follows its tables
+  // The transaction (Postgres_Session::Transaction_Serial) it was prepared or last run
+  // in; 0 for none.
+  std::uint64_t known_in_transaction_ = 0;
   int row_ = -1;
   std::int64_t rows_changed_ = 0;
 };
