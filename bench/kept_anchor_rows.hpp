@@ -57,11 +57,16 @@ inline std::shared_ptr<GPS_Reading> New_Library_Reading() {
   return r;
 }
 
-// The joined query a careful program writes for an event and its reading.
+// The joined query a careful program writes for events and their readings, without its
+// condition, and the same for one event by identifier (the parameter marker follows).
+#define MORVEK_BENCH_EVENT_COLUMNS                                                     \
+  "SELECT E.GEOCODED_EVENT_ID, E.NAME, E.OBSERVER_MONIKER, E.EVENT_TYPE_ID, E.NOTES, " \
+  "R.GPS_READING_ID, R.GMT, R.LATITUDE, R.LONGITUDE, R.SPEED, R.DIRECTION, R.LOCKED "  \
+  "FROM GEOCODED_EVENTS AS E LEFT JOIN GPS_READINGS AS R "                             \
+  "ON R.GPS_READING_ID = E.GPS_READING_ID"
+inline constexpr const char* kRawEventColumns = MORVEK_BENCH_EVENT_COLUMNS;
 inline constexpr const char* kRawEventJoin =
-    "SELECT E.GEOCODED_EVENT_ID, E.NAME, E.OBSERVER_MONIKER, E.EVENT_TYPE_ID, E.NOTES, "
-    "R.GPS_READING_ID, R.GMT, R.LATITUDE, R.LONGITUDE, R.SPEED, R.DIRECTION, R.LOCKED "
-    "FROM GEOCODED_EVENTS AS E LEFT JOIN GPS_READINGS AS R "
-    "ON R.GPS_READING_ID = E.GPS_READING_ID WHERE E.GEOCODED_EVENT_ID = ";
+    MORVEK_BENCH_EVENT_COLUMNS " WHERE E.GEOCODED_EVENT_ID = ";
+#undef MORVEK_BENCH_EVENT_COLUMNS
 
 }  // namespace morvek::bench

@@ -80,13 +80,17 @@ class Engine_Statement {
   virtual std::int64_t Rows_Changed() const = 0;
 
   // The position of the first result column from `first` on named `name` (letter case
-  // ignored), or -1. A name asked for again at the same address (the stored classes ask
-  // with their literals) is found without a search, until the columns are described anew.
+  // ignored), or -1. The answer is remembered by the address of `name`, which must stay
+  // the same text for the statement's life (the library asks with its literals), until
+  // the columns are described anew.
   int Column_Position(std::string_view name, int first = 0) const;
 
  protected:
   // Engines call it whenever they describe the result columns anew.
-  void Columns_Described() noexcept { positions_.clear(); }
+  void Columns_Described() noexcept {
+    positions_.clear();
+    next_position_ = 0;
+  }
 
  private:
   struct Known_Position {
@@ -96,6 +100,7 @@ class Engine_Statement {
     int position;
   };
   mutable std::vector<Known_Position> positions_;
+  mutable std::size_t next_position_ = 0;
 };
 
 // Statements the calling thread has sent to any database so far (see the conventions).

@@ -182,25 +182,32 @@ bool Load_Joined_Row(Engine_Connection& db, const char* sql, const Args& paramet
   auto own = std::make_shared<Row_View>(query, 0, marker);
   auto joined = std::make_shared<Row_View>(query, marker + 1, count);
   own->Attach(joined);
-  Row row;
-  if (found) {
-    // The row is kept while the query is asked for another one, which would mean that a
-    // key the join relies on is not unique.
-    row.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) row.push_back(query.Value(i, query.Column(i).kind));
-    if (query.Step()) return false;
-    own->Show_Row(row);
-    if (row[static_cast<std::size_t>(key)].Is_Null()) {
-      joined->Show_None();
-    } else {
-      joined->Show_Row(row);
-    }
-  } else {
+  if (!found) {
     own->Show_None();
     joined->Show_None();
+    load(Object_Ref(own));
+    return true;
   }
-  load(Object_Ref(own));
-  return true;
+  own->Show_Statement_Row(query);
+  if (query.Value(key, query.Column(key).kind).Is_Null()) {
+    joined->Show_None();
+  } else {
+    joined->Show_Statement_Row(query);
+  }
+  // The row is loaded where it is; a second row would mean that a key the join relies on
+  // is not unique, and then the caller's queries decide (a load from them starts anew),
+  // also over a failure of this one.
+  try {
+    load(Object_Ref(own));
+  } catch (...) {
+    own->Show_None();
+    joined->Show_None();
+    if (query.Step()) return false;
+    throw;
+  }
+  own->Show_None();
+  joined->Show_None();
+  return !query.Step();
 }
 
 std::optional<Keyed_Rows> Keyed_Rows::Read(Engine_Connection& db, std::string_view table,

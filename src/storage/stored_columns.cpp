@@ -6,7 +6,12 @@
 
 namespace morvek::detail {
 
-Variant As_Field(Field_Kind kind, const Variant& value) {
+Variant As_Field(Field_Kind kind, Variant value) {
+  // A value of the field's type already is the field's value.
+  constexpr Variant_Type kType[] = {Variant_Type::Long,    Variant_Type::Integer,
+                                    Variant_Type::Single,  Variant_Type::Date,
+                                    Variant_Type::Boolean, Variant_Type::String};
+  if (value.Type() == kType[static_cast<int>(kind)]) return value;
   switch (kind) {
     case Field_Kind::Long:
       return Variant(value.To_Long());

@@ -38,7 +38,7 @@ enum class Field_Kind {
 
 // `value` converted to a field of `kind`, with the conversions' errors (94 for Null, 13
 // for text that is no number, 6 out of range).
-Variant As_Field(Field_Kind kind, const Variant& value);
+Variant As_Field(Field_Kind kind, Variant value);
 
 template <class T>
 struct Stored_Column {

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "morvek/recordset.hpp"
 #include "storage/busy_wait.hpp"
 #include "storage/connection_string.hpp"
+#include "storage/sqlite/file_watch.hpp"
 #include "storage/sqlite/sqlite_statement.hpp"
 
 namespace morvek::detail {
@@ -52,6 +54,7 @@ class Sqlite_Connection final : public Engine_Connection {
   // agree, the open file is that file, and a later call can tell whether a new open
   // would still reach it.
   void Note_Identity(const File_Identity& before) {
+    watch_ = std::make_unique<File_Watch>(path_);  // before the look, so nothing is missed
     File_Identity after;
     identity_known_ = Identity_Of(path_, after) && after == before;
     identity_ = after;
@@ -77,10 +80,13 @@ class Sqlite_Connection final : public Engine_Connection {
   // read the schema: the call's first statement does that here, and a failure that the
   // open would have met there (a file overwritten in place, a lock that keeps the file
   // unread) is raised as the connection's (Sqlite_Call_State), with the open's text. So
-  // the check costs no statement.
+  // the check costs no statement, and most calls not even a look at the path: the
+  // kernel's notifications say that nothing happened to it (File_Watch).
   bool Ready_For_Reuse(const char*) override {
+    if (!identity_known_) return false;
     File_Identity now;
-    if (!identity_known_ || !Identity_Of(path_, now) || now != identity_) return false;
+    if (!(watch_ != nullptr && watch_->Quiet()) && (!Identity_Of(path_, now) || now != identity_))
+      return false;
     call_.first_since_reuse = true;
     return true;
   }
@@ -160,6 +166,7 @@ class Sqlite_Connection final : public Engine_Connection {
   std::string shown_name_;
   File_Identity identity_;
   bool identity_known_ = false;
+  std::unique_ptr<File_Watch> watch_;
   std::int64_t keys_version_ = -1;  // the schema version keys_ were read under
   std::unordered_map<std::string, std::vector<std::string>> keys_;
 };
