@@ -48,7 +48,7 @@ struct Column_Info {
   std::string origin_table;   // table the column comes from; empty for an expression
   std::string origin_column;  // that table's column name
   Column_Kind kind = Column_Kind::Plain;
-  Column_Affinity affinity = Column_Affinity::Blob;
+  Column_Values values = Column_Values::Any;
 };
 
 class Engine_Statement {

@@ -107,7 +107,7 @@ void Postgres_Statement::Describe(const PGresult* description) {
       declared = &origin->type;
     }
     c.kind = Kind_Of_Pg_Type(*declared);
-    c.affinity = Affinity_Of_Pg_Type(*declared);
+    c.values = Values_Of_Pg_Type(*declared);
     columns_.push_back(std::move(c));
     column_classes_.push_back(Value_Class_Of(result_type));
   }

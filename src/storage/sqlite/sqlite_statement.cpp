@@ -42,7 +42,7 @@ Column_Info Describe_Column(sqlite3_stmt* stmt, int i) {
   c.origin_column = Text_Or_Empty(sqlite3_column_origin_name(stmt, i));
   const std::string declared = Text_Or_Empty(sqlite3_column_decltype(stmt, i));
   c.kind = Kind_Of_Declared_Type(declared);
-  c.affinity = Affinity_Of_Declared_Type(declared);
+  c.values = Values_Of_Declared_Type(declared);
   return c;
 }
 
