@@ -56,6 +56,9 @@ struct Stored_Column {
   const char* xml = nullptr;
   int xml_at = 0;
   void (*put)(T&, const Variant&) = nullptr;
+  // A column that may hold NULL: `load` is then given Null as it is (a field that says
+  // "not known"), where other columns raise 94. `get` may return Null to write one.
+  bool nullable = false;
 };
 
 // A stored class's table and the statements over its rows, made from its map. Parameters
@@ -154,8 +157,15 @@ std::optional<std::string> Xml_Child_Text(const Xml_Document& document, const st
 
 template <class T>
 void Column_Map<T>::Load(T& object, const Object_Ref& recordset) const {
-  for (const Stored_Column<T>& c : columns_)
-    if (c.load != nullptr) c.load(object, As_Field(c.kind, Field_Value(recordset, c.name)));
+  for (const Stored_Column<T>& c : columns_) {
+    if (c.load == nullptr) continue;
+    Variant value = Field_Value(recordset, c.name);
+    if (c.nullable && value.Is_Null()) {
+      c.load(object, value);
+    } else {
+      c.load(object, As_Field(c.kind, std::move(value)));
+    }
+  }
 }
 
 template <class T>
