@@ -5,6 +5,9 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
+# The builds of `make minimal`.
+NO_POSTGRES_BUILD ?= build-no-postgres
+NO_MONITOR_BUILD  ?= build-no-monitor
 # Seconds each fuzz target runs (make check: at least 30).
 FUZZ_SECONDS ?= 30
 JOBS       ?= $(shell nproc)
@@ -12,8 +15,8 @@ CMAKE_ARGS ?= -DMORVEK_WERROR=ON
 CTEST_ARGS ?= --output-on-failure -j $(JOBS) --timeout 600
 PREFIX     := $(abspath $(BUILD))/install
 
-.PHONY: all bootstrap build asan check test test-asan tsan fuzz reliability example run bench \
-  compare format format-check clean
+.PHONY: all bootstrap build asan check test test-asan tsan fuzz minimal reliability example run \
+  bench compare format format-check members-doc clean
 
 all: build
 
@@ -66,6 +69,29 @@ fuzz: bootstrap
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target morvek_fuzz_targets
 	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/run-fuzz
 
+# The library without the PostgreSQL engine, then without the monitor window: each build
+# (library, command, Python module, benchmarks, tests) passes its tests, PostgreSQL cases
+# and the monitor's tests then not built. The fuzz targets without PostgreSQL are built
+# with clang and run once over their seeds. Not part of `make check` (it builds three
+# times); run it when a change touches either option.
+minimal: bootstrap
+	cmake -S . -B $(NO_POSTGRES_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEK_WITH_POSTGRES=OFF \
+	  $(CMAKE_ARGS)
+	cmake --build $(NO_POSTGRES_BUILD) -j $(JOBS)
+	cd $(NO_POSTGRES_BUILD) && ctest $(CTEST_ARGS)
+	cmake -S . -B $(NO_POSTGRES_BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DMORVEK_FUZZ=ON -DMORVEK_SANITIZE=ON \
+	  -DMORVEK_WITH_POSTGRES=OFF -DMORVEK_BUILD_TESTS=OFF -DMORVEK_BUILD_BENCH=OFF \
+	  -DMORVEK_BUILD_TOOLS=OFF -DMORVEK_BUILD_PYTHON=OFF $(CMAKE_ARGS)
+	cmake --build $(NO_POSTGRES_BUILD)-fuzz -j $(JOBS) --target morvek_fuzz_targets
+	@for f in fuzz/corpus/*/; do t=$$(basename $$f); \
+	  $(NO_POSTGRES_BUILD)-fuzz/fuzz/fuzz_$$t -runs=0 $$f > /dev/null 2>&1 || \
+	  { echo "minimal: fuzz_$$t failed on its seeds"; exit 1; }; done
+	cmake -S . -B $(NO_MONITOR_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEK_BUILD_MONITOR=OFF \
+	  $(CMAKE_ARGS)
+	cmake --build $(NO_MONITOR_BUILD) -j $(JOBS)
+	cd $(NO_MONITOR_BUILD) && ctest $(CTEST_ARGS)
+
 # docs/reliability.md from the figures of the last test, tsan and fuzz runs.
 reliability:
 	BUILD=$(BUILD) ASAN_BUILD=$(ASAN_BUILD) TSAN_BUILD=$(TSAN_BUILD) FUZZ_BUILD=$(FUZZ_BUILD) \
@@ -96,6 +122,11 @@ bench: build
 compare: bootstrap
 	python3 bench/compare --build-dir $(BUILD) --jobs $(JOBS)
 
+# Rewrites docs/members.md from the members' descriptions (the test docs.members fails
+# while the file differs).
+members-doc: build
+	cmake --build $(BUILD) --target members-doc
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
@@ -104,4 +135,5 @@ format-check: bootstrap
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(NO_POSTGRES_BUILD) \
+	  $(NO_POSTGRES_BUILD)-fuzz $(NO_MONITOR_BUILD)

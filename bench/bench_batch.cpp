@@ -10,16 +10,16 @@
 #include <stdexcept>
 #include <string>
 
-#include "bench_database_file.hpp"
 #include "morvek/database.hpp"
 #include "morvek/geocoded_event.hpp"
 #include "morvek/gps_reading.hpp"
 #include "storage/shared_connection.hpp"
+#include "support/engine_database.hpp"
 
 namespace {
 
 const std::string& Path() {
-  static const morvek::bench::Bench_Database_File db("batch");
+  static const morvek::test::Engine_Database db(morvek::test::Engine::SQLite, "bench-batch");
   return db.Path();
 }
 

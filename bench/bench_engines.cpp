@@ -1,107 +1,68 @@
 // Event Save, event Load_by_Id and the load of a set of 10,000 events through the
-// library on each engine (an SQLite file; a private PostgreSQL cluster on loopback, as
-// the tests start it), each beside the same work done with the engine's own C API:
-// the same connections opened and closed, the same rows written and read.
+// library on each engine of this build (an SQLite file; a private PostgreSQL cluster on
+// loopback, as the tests start it), each beside the same work done with the engine's own
+// C API: the same connections opened and closed, the same rows written and read.
 
 #include <benchmark/benchmark.h>
+#if MORVEK_WITH_POSTGRES
 #include <libpq-fe.h>
+#endif
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <stdexcept>
+#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "morvek/database.hpp"
 #include "morvek/geocoded_event.hpp"
 #include "morvek/geocoded_eventset.hpp"
 #include "morvek/gps_reading.hpp"
 #include "storage/shared_connection.hpp"
-#include "support/postgres_cluster.hpp"
+#include "support/engine_database.hpp"
+#include "support/test_engines.hpp"
 
 namespace {
 
-enum class Engine { SQLite, PostgreSQL };
+using morvek::test::Engine;
 
 constexpr int kSet_Size = 10000;
-
-PGresult* Exec_Or_Throw(PGconn* db, const std::string& sql) {
-  PGresult* result = PQexec(db, sql.c_str());
-  if (PQresultStatus(result) != PGRES_COMMAND_OK && PQresultStatus(result) != PGRES_TUPLES_OK)
-    throw std::runtime_error(sql + ": " + PQerrorMessage(db));
-  return result;
-}
 
 // One database per engine for the whole run, holding `kSet_Size` events of the observer
 // "set" (with their readings), removed at exit.
 struct Bench_Database {
-  Engine engine;
-  std::string path, connection_string, conninfo;
+  morvek::test::Engine_Database db;
 
-  explicit Bench_Database(Engine e) : engine(e) {
-    if (engine == Engine::SQLite) {
-      path = (std::filesystem::temp_directory_path() /
-              ("morvek-bench-engines-" + std::to_string(::getpid()) + ".db"))
-                 .string();
-      connection_string = "Data Source=" + path;
-    } else {
-      auto& cluster = morvek::test::Postgres_Cluster::Get();
-      if (!cluster.Running()) throw std::runtime_error(cluster.Failure());
-      connection_string = cluster.Connection_String();
-      conninfo = cluster.Conninfo();
-    }
-    morvek::Create_Database_For_Connection(connection_string);
-    Fill_Set();
-  }
-  ~Bench_Database() {
-    if (!path.empty()) {
-      std::filesystem::remove(path);
-      std::filesystem::remove(path + "-journal");
-    }
-  }
-
-  void Fill_Set() const {
+  explicit Bench_Database(Engine engine) : db(engine, "bench-engines") {
     // Ten thousand readings and their events, written by the engine itself in one go.
     const std::string readings =
         "INSERT INTO GPS_READINGS (GPS_READING_ID, GMT, LATITUDE, LONGITUDE, SPEED, "
         "DIRECTION, LOCKED) ";
     const std::string events =
         "INSERT INTO GEOCODED_EVENTS (NAME, OBSERVER_MONIKER, EVENT_TYPE_ID, NOTES, "
-        "GPS_READING_ID) ";
-    if (engine == Engine::SQLite) {
-      sqlite3* db = nullptr;
-      sqlite3_open(path.c_str(), &db);
-      const std::string sql =
-          "BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-          std::to_string(kSet_Size) + ") " + readings +
-          "SELECT i, 37000 + i / 1440.0, 35.5, -78.5, i, 90, -1 FROM n; " + events +
-          "SELECT 'event', 'set', 3, '', GPS_READING_ID FROM GPS_READINGS; COMMIT;";
-      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-      sqlite3_close(db);
-    } else {
-      PGconn* db = PQconnectdb(conninfo.c_str());
-      PQclear(Exec_Or_Throw(
-          db, readings +
-                  "SELECT i, 37000 + i / 1440.0, 35.5, -78.5, i, 90, true FROM "
-                  "generate_series(1, " +
-                  std::to_string(kSet_Size) + ") AS i; " + events +
-                  "SELECT 'event', 'set', 3, '', GPS_READING_ID FROM GPS_READINGS; "
-                  "SELECT setval(pg_get_serial_sequence('gps_readings', 'gps_reading_id'), " +
-                  std::to_string(kSet_Size) + ")"));
-      PQfinish(db);
-    }
+        "GPS_READING_ID) SELECT 'event', 'set', 3, '', GPS_READING_ID FROM GPS_READINGS";
+    const std::string count = std::to_string(kSet_Size);
+    if (engine == Engine::SQLite)
+      db.Exec("BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+              count + ") " + readings +
+              "SELECT i, 37000 + i / 1440.0, 35.5, -78.5, i, 90, -1 FROM n; " + events +
+              "; COMMIT;");
+    else
+      db.Exec(readings +
+              "SELECT i, 37000 + i / 1440.0, 35.5, -78.5, i, 90, true FROM generate_series(1, " +
+              count + ") AS i; " + events);
   }
 };
 
 const Bench_Database& Database_Of(Engine engine) {
-  static Bench_Database sqlite(Engine::SQLite);
-  if (engine == Engine::SQLite) return sqlite;
-  static Bench_Database postgres(Engine::PostgreSQL);
-  return postgres;
+  static std::map<std::string_view, std::unique_ptr<Bench_Database>> databases;
+  auto& database = databases[engine.Name()];
+  if (!database) database = std::make_unique<Bench_Database>(engine);
+  return *database;
 }
 
 void Use(Engine engine) {
-  morvek::detail::Set_Connection_String(Database_Of(engine).connection_string);
+  morvek::detail::Set_Connection_String(Database_Of(engine).db.Connection_String());
 }
 
 std::shared_ptr<morvek::Geocoded_Event> New_Event() {
@@ -124,8 +85,6 @@ void BM_Event_Save(benchmark::State& state, Engine engine) {
     benchmark::DoNotOptimize(event->Save());
   }
 }
-BENCHMARK_CAPTURE(BM_Event_Save, SQLite, Engine::SQLite)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Event_Save, PostgreSQL, Engine::PostgreSQL)->Unit(benchmark::kMicrosecond);
 
 void BM_Event_Load_by_Id(benchmark::State& state, Engine engine) {
   Use(engine);
@@ -133,9 +92,6 @@ void BM_Event_Load_by_Id(benchmark::State& state, Engine engine) {
   for (auto _ : state) benchmark::DoNotOptimize(event->Load_by_Id(kSet_Size / 2));
   if (event->GPS()->Id() == -1) state.SkipWithError("no event loaded");
 }
-BENCHMARK_CAPTURE(BM_Event_Load_by_Id, SQLite, Engine::SQLite)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Event_Load_by_Id, PostgreSQL, Engine::PostgreSQL)
-    ->Unit(benchmark::kMicrosecond);
 
 void BM_Event_Set_Load(benchmark::State& state, Engine engine) {
   Use(engine);
@@ -144,22 +100,16 @@ void BM_Event_Set_Load(benchmark::State& state, Engine engine) {
   if (set->Count() != kSet_Size) state.SkipWithError("the set is incomplete");
   state.SetItemsProcessed(state.iterations() * kSet_Size);
 }
-BENCHMARK_CAPTURE(BM_Event_Set_Load, SQLite, Engine::SQLite)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
-BENCHMARK_CAPTURE(BM_Event_Set_Load, PostgreSQL, Engine::PostgreSQL)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
 
 // The engines' own C APIs doing the same: a connection per operation as the library
 // opens them, the pair written in one transaction, the set read in one joined query.
 
 void BM_Raw_Event_Save(benchmark::State& state, Engine engine) {
-  const Bench_Database& db = Database_Of(engine);
+  const morvek::test::Engine_Database& db = Database_Of(engine).db;
   for (auto _ : state) {
     if (engine == Engine::SQLite) {
       sqlite3* c = nullptr;
-      sqlite3_open_v2(db.path.c_str(), &c, SQLITE_OPEN_READWRITE, nullptr);
+      sqlite3_open_v2(db.Path().c_str(), &c, SQLITE_OPEN_READWRITE, nullptr);
       sqlite3_exec(c, "PRAGMA synchronous=FULL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
       sqlite3_stmt* s = nullptr;
       sqlite3_prepare_v2(c,
@@ -182,8 +132,10 @@ void BM_Raw_Event_Save(benchmark::State& state, Engine engine) {
       sqlite3_finalize(s);
       sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
       sqlite3_close(c);
-    } else {
-      PGconn* c = PQconnectdb(db.conninfo.c_str());
+    }
+#if MORVEK_WITH_POSTGRES
+    if (engine == Engine::PostgreSQL) {
+      PGconn* c = PQconnectdb(db.Conninfo().c_str());
       PQclear(PQexec(c, "BEGIN"));
       const char* reading_values[] = {"36892.5", "35.733898162841797", "-78.747802734375", "12.5"};
       PGresult* r = PQexecParams(c,
@@ -202,14 +154,13 @@ void BM_Raw_Event_Save(benchmark::State& state, Engine engine) {
       PQclear(PQexec(c, "COMMIT"));
       PQfinish(c);
     }
+#endif
   }
 }
-BENCHMARK_CAPTURE(BM_Raw_Event_Save, SQLite, Engine::SQLite)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Raw_Event_Save, PostgreSQL, Engine::PostgreSQL)->Unit(benchmark::kMicrosecond);
 
 // The event's row and its reading's row, each on a connection of its own.
 void BM_Raw_Event_Load_by_Id(benchmark::State& state, Engine engine) {
-  const Bench_Database& db = Database_Of(engine);
+  const morvek::test::Engine_Database& db = Database_Of(engine).db;
   const std::string id = std::to_string(kSet_Size / 2);
   for (auto _ : state) {
     for (const char* sql : {"SELECT * FROM GEOCODED_EVENTS WHERE GEOCODED_EVENT_ID = ",
@@ -217,7 +168,7 @@ void BM_Raw_Event_Load_by_Id(benchmark::State& state, Engine engine) {
       const std::string text = sql + id;
       if (engine == Engine::SQLite) {
         sqlite3* c = nullptr;
-        sqlite3_open_v2(db.path.c_str(), &c, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(db.Path().c_str(), &c, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(c, text.c_str(), -1, &s, nullptr);
         if (sqlite3_step(s) == SQLITE_ROW)
@@ -225,22 +176,22 @@ void BM_Raw_Event_Load_by_Id(benchmark::State& state, Engine engine) {
             benchmark::DoNotOptimize(sqlite3_column_text(s, i));
         sqlite3_finalize(s);
         sqlite3_close(c);
-      } else {
-        PGconn* c = PQconnectdb(db.conninfo.c_str());
+      }
+#if MORVEK_WITH_POSTGRES
+      if (engine == Engine::PostgreSQL) {
+        PGconn* c = PQconnectdb(db.Conninfo().c_str());
         PGresult* r = PQexec(c, text.c_str());
         for (int i = 0; i < PQnfields(r); ++i) benchmark::DoNotOptimize(PQgetvalue(r, 0, i));
         PQclear(r);
         PQfinish(c);
       }
+#endif
     }
   }
 }
-BENCHMARK_CAPTURE(BM_Raw_Event_Load_by_Id, SQLite, Engine::SQLite)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Raw_Event_Load_by_Id, PostgreSQL, Engine::PostgreSQL)
-    ->Unit(benchmark::kMicrosecond);
 
 void BM_Raw_Event_Set_Load(benchmark::State& state, Engine engine) {
-  const Bench_Database& db = Database_Of(engine);
+  const morvek::test::Engine_Database& db = Database_Of(engine).db;
   const char* sql =
       "SELECT E.*, R.* FROM GEOCODED_EVENTS AS E JOIN GPS_READINGS AS R ON "
       "R.GPS_READING_ID = E.GPS_READING_ID WHERE E.OBSERVER_MONIKER LIKE 'set' "
@@ -248,7 +199,7 @@ void BM_Raw_Event_Set_Load(benchmark::State& state, Engine engine) {
   for (auto _ : state) {
     if (engine == Engine::SQLite) {
       sqlite3* c = nullptr;
-      sqlite3_open_v2(db.path.c_str(), &c, SQLITE_OPEN_READWRITE, nullptr);
+      sqlite3_open_v2(db.Path().c_str(), &c, SQLITE_OPEN_READWRITE, nullptr);
       sqlite3_stmt* s = nullptr;
       sqlite3_prepare_v2(c, sql, -1, &s, nullptr);
       while (sqlite3_step(s) == SQLITE_ROW)
@@ -256,21 +207,59 @@ void BM_Raw_Event_Set_Load(benchmark::State& state, Engine engine) {
           benchmark::DoNotOptimize(sqlite3_column_text(s, i));
       sqlite3_finalize(s);
       sqlite3_close(c);
-    } else {
-      PGconn* c = PQconnectdb(db.conninfo.c_str());
+    }
+#if MORVEK_WITH_POSTGRES
+    if (engine == Engine::PostgreSQL) {
+      PGconn* c = PQconnectdb(db.Conninfo().c_str());
       PGresult* r = PQexec(c, sql);
       for (int row = 0; row < PQntuples(r); ++row)
         for (int i = 0; i < PQnfields(r); ++i) benchmark::DoNotOptimize(PQgetvalue(r, row, i));
       PQclear(r);
       PQfinish(c);
     }
+#endif
   }
   state.SetItemsProcessed(state.iterations() * kSet_Size);
 }
-BENCHMARK_CAPTURE(BM_Raw_Event_Set_Load, SQLite, Engine::SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Raw_Event_Set_Load, PostgreSQL, Engine::PostgreSQL)
-    ->Unit(benchmark::kMillisecond);
+
+// Whether this program has the engine's own C API for the raw baselines.
+bool Has_Raw_Baseline(Engine engine) {
+  return engine == Engine::SQLite || (MORVEK_WITH_POSTGRES && engine == Engine::PostgreSQL);
+}
+
+using Engine_Benchmark = void (*)(benchmark::State&, Engine);
+
+// Registers `function` as `name`/<engine> for every engine of this build (that has a raw
+// baseline, for the raw ones), in the registry's order.
+void Register(const std::string& name, Engine_Benchmark function, benchmark::TimeUnit unit,
+              bool raw = false) {
+  for (Engine engine : morvek::test::Engines()) {
+    if (raw && !Has_Raw_Baseline(engine)) continue;
+    auto* b = benchmark::RegisterBenchmark((name + "/" + std::string(engine.Name())).c_str(),
+                                           function, engine);
+    b->Unit(unit);
+    // A set load from a server takes long enough to be timed once.
+    if (name == "BM_Event_Set_Load") {
+      if (engine == Engine::SQLite)
+        b->MinTime(2);
+      else
+        b->Iterations(1);
+    }
+  }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  Register("BM_Event_Save", BM_Event_Save, benchmark::kMicrosecond);
+  Register("BM_Event_Load_by_Id", BM_Event_Load_by_Id, benchmark::kMicrosecond);
+  Register("BM_Event_Set_Load", BM_Event_Set_Load, benchmark::kMillisecond);
+  Register("BM_Raw_Event_Save", BM_Raw_Event_Save, benchmark::kMicrosecond, true);
+  Register("BM_Raw_Event_Load_by_Id", BM_Raw_Event_Load_by_Id, benchmark::kMicrosecond, true);
+  Register("BM_Raw_Event_Set_Load", BM_Raw_Event_Set_Load, benchmark::kMillisecond, true);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -5,11 +5,9 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "morvek/geocoded_eventset.hpp"
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
+#include "support/engine_database.hpp"
 
 namespace {
 
@@ -35,8 +34,8 @@ void Exec(sqlite3* db, const char* sql) {
 }
 
 // Database files by number of events, built once and removed at the end of the run.
-std::map<int, std::string>& Files() {
-  static std::map<int, std::string> files;
+std::map<int, std::unique_ptr<morvek::test::Engine_Database>>& Files() {
+  static std::map<int, std::unique_ptr<morvek::test::Engine_Database>> files;
   return files;
 }
 
@@ -46,14 +45,9 @@ void Use_Database_Of(int count) {
   auto& files = Files();
   auto found = files.find(count);
   if (found == files.end()) {
-    const char* env = std::getenv("MORVEK_TEST_TMP");
-    std::filesystem::path dir = env != nullptr ? env : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / ("bench_eventset_" + std::to_string(::getpid()) + "_" +
-                               std::to_string(count) + ".db"))
-                           .string();
-    std::filesystem::remove(path);
-    morvek::Create_Database(path);
+    auto file = std::make_unique<morvek::test::Engine_Database>(
+        morvek::test::Engine::SQLite, "bench-eventset-" + std::to_string(count));
+    const std::string path = file->Path();
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
     Exec(db, "BEGIN");
@@ -91,10 +85,10 @@ void Use_Database_Of(int count) {
     sqlite3_finalize(event);
     Exec(db, "COMMIT");
     sqlite3_close(db);
-    found = files.emplace(count, path).first;
+    found = files.emplace(count, std::move(file)).first;
   }
   morvek::Create_Object("Morvek.Database")
-      .Put("ConnectionString", morvek::Variant("Data Source=" + found->second));
+      .Put("ConnectionString", morvek::Variant(found->second->Connection_String()));
 }
 
 std::shared_ptr<morvek::Geocoded_EventSet> Loaded_Set(int count) {
@@ -121,8 +115,8 @@ void BM_LoadEventSet_Raw_Join(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   Use_Database_Of(count);
   sqlite3* db = nullptr;
-  sqlite3_open_v2(Files().at(count).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                  nullptr);
+  sqlite3_open_v2(Files().at(count)->Path().c_str(), &db,
+                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   for (auto _ : state) {
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db,
@@ -266,6 +260,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const auto& [count, path] : Files()) std::filesystem::remove(path);
+  Files().clear();  // removes the files
   return 0;
 }

@@ -1,7 +1,10 @@
 // Distance_To between two readings under each metric, through the typed call (the other
-// reading still late-bound by name) and through the by-name call a host makes.
+// reading still late-bound by name) and through the by-name call a host makes, beside the
+// great-circle arithmetic called directly on the two readings' fields (the anchor of the
+// by-name call).
 #include <benchmark/benchmark.h>
 
+#include "geodesy/conversions.hpp"
 #include "morvek/gps_reading.hpp"
 
 namespace {
@@ -38,6 +41,17 @@ BENCHMARK(BM_Distance_To_By_Name)
     ->ArgName("metric")
     ->Arg(morvek::Distance_GreatCircle)
     ->Arg(morvek::Distance_NaiveCityBlock);
+
+// The anchor: the same great-circle arithmetic on the typed fields, no member by name.
+void BM_Distance_Direct(benchmark::State& state) {
+  auto here = At(35.7339f, -78.7478f);
+  auto there = At(51.4772f, -0.0014f);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(morvek::detail::Great_Circle_Miles(
+        here->Latitude(), here->Longitude(), there->Latitude(), there->Longitude()));
+  }
+}
+BENCHMARK(BM_Distance_Direct);
 
 void BM_VMG(benchmark::State& state) {
   auto here = At(35.7339f, -78.7478f);

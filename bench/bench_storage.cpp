@@ -11,16 +11,16 @@
 #include <filesystem>
 #include <string>
 
-#include "bench_database_file.hpp"
 #include "morvek/database.hpp"
 #include "morvek/gps_reading.hpp"
 #include "readings/reading_peer.hpp"
 #include "storage/shared_connection.hpp"
+#include "support/engine_database.hpp"
 
 namespace {
 
 const std::string& Path() {
-  static const morvek::bench::Bench_Database_File db("storage");
+  static const morvek::test::Engine_Database db(morvek::test::Engine::SQLite, "bench-storage");
   return db.Path();
 }
 

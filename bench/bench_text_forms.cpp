@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/text_forms.hpp"
+#include "morvek/time.hpp"
 #include "morvek/xml_document.hpp"
 
 namespace {
@@ -83,7 +84,8 @@ BENCHMARK(Bench_Format_Date);
 void Bench_Raw_Strftime(benchmark::State& state) {
   double serial = 36892.524259259;
   for (auto _ : state) {
-    const auto seconds = static_cast<std::time_t>(std::llround((serial - 25569.0) * 86400.0));
+    const auto seconds =
+        static_cast<std::time_t>(std::llround((serial - morvek::Unix_Epoch_Serial) * 86400.0));
     std::tm parts{};
     gmtime_r(&seconds, &parts);
     char time_text[16], buffer[48];
@@ -107,7 +109,7 @@ void Bench_Raw_Strptime(benchmark::State& state) {
   for (auto _ : state) {
     std::tm parts{};
     strptime("1/1/2001 12:34:56 PM", "%m/%d/%Y %I:%M:%S %p", &parts);
-    benchmark::DoNotOptimize(timegm(&parts) / 86400.0 + 25569.0);
+    benchmark::DoNotOptimize(timegm(&parts) / 86400.0 + morvek::Unix_Epoch_Serial);
   }
 }
 BENCHMARK(Bench_Raw_Strptime);

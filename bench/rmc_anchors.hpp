@@ -10,7 +10,7 @@
 // - Lean_Parse_Rmc: the least code that gives GPS_Reading::Load_from_NMEA's result with the
 //   same 32-bit arithmetic, bit for bit: a pointer walk over the fields, the standard
 //   correctly rounded text-to-double conversion, the coordinate steps, and the date
-//   serial by calendar arithmetic.
+//   serial of morvek/time.hpp.
 
 #include <cctype>
 #include <charconv>
@@ -21,6 +21,9 @@
 #include <cstring>
 #include <ctime>
 #include <string_view>
+
+#include "morvek/error.hpp"
+#include "morvek/time.hpp"
 
 // ---------------------------------------------------------------------------------------
 // The small C parser.
@@ -318,19 +321,16 @@ inline bool Lean_Parse_Rmc(std::string_view sentence, Lean_Fix &fix) {
       month < 1 || month > 12 || day < 1 || yy < 0)
     return false;
   int year = yy < 30 ? 2000 + yy : 1900 + yy;
-  static constexpr int days_in[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (day > days_in[month - 1] + (month == 2 && leap)) return false;
   float latitude, longitude, speed, direction;
   if (!Lean_Coordinate(f[3], latitude) || !Lean_Coordinate(f[5], longitude) ||
       !Lean_Number(f[7], speed) || !Lean_Number(f[8], direction))
     return false;
-  // Days since 1899-12-30 (civil-from-days arithmetic on eras of 400 years).
-  int y = month <= 2 ? year - 1 : year;
-  int era = y / 400, yoe = y - era * 400;
-  int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  long days = era * 146097L + yoe * 365L + yoe / 4 - yoe / 100 + doy - 719468L + 25569L;
-  fix.gmt = static_cast<double>(days) + (hour * 3600 + minute * 60 + second) / 86400.0;
+  // The date serial by the library's public calendar (a day past the month's end raises).
+  try {
+    fix.gmt = morvek::Serial_From_Civil({year, month, day, hour, minute, second, 0});
+  } catch (const morvek::Error &) {
+    return false;
+  }
   fix.locked = f[2] == "A";
   fix.latitude = f[4] == "S" ? -latitude : latitude;
   fix.longitude = f[6] == "W" ? -longitude : longitude;

@@ -17,8 +17,10 @@
 #include "morvek/recordset.hpp"
 #include "storage/connection_string.hpp"
 #include "storage/engine_registry.hpp"
+#if MORVEK_WITH_POSTGRES
 #include "storage/postgres/postgres_engine.hpp"
 #include "storage/postgres/postgres_entry.hpp"
+#endif
 
 namespace {
 
@@ -42,6 +44,7 @@ void Check_Text(const std::string& text) {
                       "no password in an error text: " + text);
 }
 
+#if MORVEK_WITH_POSTGRES
 bool Names_Postgres(const std::string& connection_string) {
   try {
     const auto settings = morvek::detail::Parse_Connection_String(connection_string);
@@ -71,11 +74,15 @@ void Check_Postgres(const std::string& connection_string) {
   }
 }
 
+#endif
+
 void Check_Open(const std::string& connection_string) {
+#if MORVEK_WITH_POSTGRES
   if (Names_Postgres(connection_string)) {
     Check_Postgres(connection_string);
     return;
   }
+#endif
   if (!Safe_To_Open(connection_string)) return;
   try {
     morvek::Connection::Create()->Open(connection_string);

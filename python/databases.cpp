@@ -37,6 +37,24 @@ void Bind_Databases(py::module_& m) {
   m.def("create_server_database", &Create_Database_For_Connection, py::arg("connection_string"),
         "Creates the library's four tables in the PostgreSQL database a connection string "
         "names (\"Provider=PostgreSQL;Host=...;Database=...;User ID=...;Password=...\").");
+  m.def("current_schema_version", &Current_Schema_Version,
+        "The schema version a database this library creates has, and upgrade_database "
+        "brings one to.");
+  m.def("database_schema_version", &Database_Schema_Version, py::arg("connection_string"),
+        "The schema version of the database a connection string names (\"Data Source=FILE\" "
+        "or a PostgreSQL one): 0 when it holds no Morvek tables, 1 for one made before "
+        "versions were kept.");
+  m.def(
+      "upgrade_database",
+      [](const std::string& connection_string) {
+        const Schema_Versions done = Upgrade_Database(connection_string);
+        return py::make_tuple(done.before, done.after);
+      },
+      py::arg("connection_string"),
+      "Brings the database a connection string names to current_schema_version() in one "
+      "transaction (all of it or nothing) and returns its versions (before, after), equal "
+      "when nothing was to do. A database of a newer version raises morvek.Error and is "
+      "left as it is.");
   m.def("close_thread_connections", &Close_Thread_Connections,
         "Closes the database connections this thread keeps open between calls.");
   py::class_<Batch>(m, "Batch",

@@ -17,31 +17,61 @@
 #include <typeinfo>
 
 #include "binding.hpp"
-#include "member_kinds.hpp"
 #include "morvek/collection.hpp"
 
 namespace morvek::python {
 namespace {
 
-// A method of one object, read as an attribute and not yet called.
+// A method of one object, read as an attribute and not yet called. Its description (when
+// the object has one) gives its out arguments, returned after the result, and its
+// docstring.
 struct Member {
   std::shared_ptr<Object> target;
   std::string name;
-  std::optional<Out_Arguments> outs;
+  const Member_Info* info = nullptr;  // in the target's member list, which outlives it
 
   py::object Call(const py::args& python_args) const {
     Args args = To_Args(python_args);
-    if (outs && args.size() < outs->first + outs->count) args.resize(outs->first + outs->count);
+    // Out arguments: the described arguments marked out, placeholders made for them.
+    std::vector<std::size_t> outs;
+    if (info != nullptr)
+      for (std::size_t i = 0; i < info->arguments.size(); ++i)
+        if (info->arguments[i].out) outs.push_back(i);
+    if (!outs.empty() && args.size() <= outs.back()) args.resize(outs.back() + 1);
     Variant result = target->Invoke(name, Invoke_Kind::Method, args);
-    if (!outs) return To_Python(result);
-    // Out arguments come back after the result, if the method has one.
+    if (outs.empty()) return To_Python(result);
     py::list values;
     if (!result.Is_Empty()) values.append(To_Python(result));
-    for (std::size_t i = 0; i < outs->count; ++i) values.append(To_Python(args[outs->first + i]));
+    for (std::size_t i : outs) values.append(To_Python(args[i]));
     if (values.size() == 1) return values[0];
     return py::tuple(values);
   }
 };
+
+// "Distance_To(A, [theMetric=1]) -> Single\n\nStatute miles to A ..." for a method's
+// docstring.
+std::string Docstring(const Member_Info& info) {
+  std::string text = info.name + "(";
+  for (std::size_t i = 0; i < info.arguments.size(); ++i) {
+    const Argument_Info& a = info.arguments[i];
+    if (i > 0) text += ", ";
+    std::string argument = a.out ? "out " + a.name : a.name;
+    if (!a.default_text.empty()) argument += "=" + a.default_text;
+    text += a.optional ? "[" + argument + "]" : argument;
+  }
+  text += ")";
+  if (!info.type.empty()) text += " -> " + info.type;
+  if (!info.description.empty()) text += "\n\n" + info.description;
+  return text;
+}
+
+// The description of `name` when it is a method to call (not one read as a value).
+const Member_Info* Method_To_Call(const Object& self, std::string_view name) {
+  const Member_Info* info = self.Describe().Find(name);
+  if (info == nullptr || info->kind != Member_Kind::Method || info->reads_as_property)
+    return nullptr;
+  return info;
+}
 
 // "Morvek.GPS_Reading" for morvek::GPS_Reading; other classes by their C++ name.
 std::string Class_Name(const Object& object) {
@@ -61,17 +91,25 @@ bool Is_Python_Name(std::string_view name) { return name.starts_with("_"); }
 py::object Get_Attribute(py::handle self_handle, const std::string& name) {
   if (Is_Python_Name(name)) throw py::attribute_error(name);
   Object& self = self_handle.cast<Object&>();
-  std::string folded = Fold_Name(name);
-  if (Is_Method_Name(folded)) {
+  if (const Member_Info* method = Method_To_Call(self, name)) {
     // Kept in the instance's __dict__, so that the next read of the name finds it there
     // without coming here again (a method of a library object never changes).
-    py::object member = py::cast(Member{self.shared_from_this(), name, Out_Arguments_Of(folded)});
+    py::object member = py::cast(Member{self.shared_from_this(), name, method});
     if (PyObject_GenericSetAttr(self_handle.ptr(), py::str(name).ptr(), member.ptr()) != 0)
       throw py::error_already_set();
     return member;
   }
   Args none;
   return To_Python(self.Invoke(name, Invoke_Kind::Get, none));
+}
+
+// The object's members (events included), beside the names of its Python class.
+py::list Directory(py::handle self_handle) {
+  Object& self = self_handle.cast<Object&>();
+  py::list names = py::module_::import("builtins").attr("dir")(py::type::of(self_handle));
+  for (const Member_Info& member : self.Describe())
+    if (!member.name.empty()) names.append(py::str(member.name));
+  return names;
 }
 
 void Set_Attribute(py::handle self, const std::string& name, py::handle value) {
@@ -109,6 +147,11 @@ py::object Members(Object& self) {
 void Bind_Objects(py::module_& m) {
   py::class_<Member>(m, "Member", "A method of a library object, ready to be called.")
       .def("__call__", &Member::Call)
+      .def_property_readonly("__doc__",
+                             [](const Member& member) -> py::object {
+                               if (member.info == nullptr) return py::none();
+                               return py::str(Docstring(*member.info));
+                             })
       .def("__repr__", [](const Member& member) {
         return "<method " + member.name + " of " + Class_Name(*member.target) + ">";
       });
@@ -118,6 +161,7 @@ void Bind_Objects(py::module_& m) {
                                               "members by name.")
       .def("__getattr__", &Get_Attribute)
       .def("__setattr__", &Set_Attribute)
+      .def("__dir__", &Directory)
       .def("__getitem__", &Item, "The set's member at a position (from 1) or with a key.")
       .def("__len__", &Count)
       .def("__iter__", [](Object& self) { return py::iter(Members(self)); })
@@ -150,7 +194,7 @@ void Bind_Objects(py::module_& m) {
   m.def(
       "call",
       [](Object& self, const std::string& name, const py::args& args) {
-        return Member{self.shared_from_this(), name, Out_Arguments_Of(Fold_Name(name))}.Call(args);
+        return Member{self.shared_from_this(), name, self.Describe().Find(name)}.Call(args);
       },
       py::arg("obj"), py::arg("name"), "Calls a member as a method: morvek.call(s, \"Count\").");
 }

@@ -3,6 +3,10 @@
 -- (morvek::Create_Database_For_Connection does); the tables go into the first schema of
 -- the search path.
 --
+-- This is version 1 of the schema and stays as it is: later versions are migrations in
+-- schema/migrations/ (see the README there), which new databases get after it. The
+-- library records the version in the view MORVEK_SCHEMA_VERSION beside the tables.
+--
 -- Dates (GMT) are day serials, days since 1899-12-30 with the time of day as the
 -- fraction, stored as double precision through the domain DAY_SERIAL: every 64-bit serial
 -- round-trips exactly (a timestamp keeps microseconds only, which a double serial does

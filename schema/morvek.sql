@@ -1,5 +1,9 @@
 -- The Morvek database: readings, points, event types and events.
 --
+-- This is version 1 of the schema and stays as it is: later versions are migrations in
+-- schema/migrations/ (see the README there), which new databases get after it. The
+-- library records the version in the file's PRAGMA user_version.
+--
 -- Dates (GMT) are stored as REAL day serials, days since 1899-12-30 with the time of day
 -- as the fraction: every 64-bit double round-trips exactly, and numeric comparison orders
 -- times. (A serial with no fraction may be kept as an INTEGER of the same value by the

@@ -7,9 +7,10 @@
 namespace morvek::tool {
 namespace {
 
-const Option_Spec* Spec_Of(const std::vector<Option_Spec>& options, std::string_view name) {
-  for (const Option_Spec& spec : options)
-    if (spec.name == name) return &spec;
+const Accepted_Option* Find_Accepted(const std::vector<Accepted_Option>& options,
+                                     std::string_view name) {
+  for (const Accepted_Option& option : options)
+    if (option.name == name) return &option;
   return nullptr;
 }
 
@@ -17,7 +18,7 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 }  // namespace
 
-Command_Line::Command_Line(const Arguments& args, const std::vector<Option_Spec>& options,
+Command_Line::Command_Line(const Arguments& args, const std::vector<Accepted_Option>& options,
                            std::size_t min_positionals, std::size_t max_positionals) {
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -37,11 +38,11 @@ Command_Line::Command_Line(const Arguments& args, const std::vector<Option_Spec>
       name = arg.substr(0, equals);
       inline_value = arg.substr(equals + 1);
     }
-    const Option_Spec* spec = Spec_Of(options, name);
-    if (spec == nullptr) throw Usage_Error("unknown option " + name);
+    const Accepted_Option* accepted = Find_Accepted(options, name);
+    if (accepted == nullptr) throw Usage_Error("unknown option " + name);
     if (Find(name) != nullptr) throw Usage_Error(name + " is given twice");
     Given given{name, std::nullopt};
-    if (spec->kind == Takes_Value) {
+    if (accepted->kind == Takes_Value) {
       if (inline_value) {
         given.value = std::move(inline_value);
       } else if (i + 1 < args.size()) {

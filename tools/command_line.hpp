@@ -33,7 +33,8 @@ class Failure : public std::runtime_error {
 
 enum Option_Kind { Flag, Takes_Value };
 
-struct Option_Spec {
+// An option a command accepts: its name and whether a value follows it.
+struct Accepted_Option {
   std::string_view name;  // "--db" (or "-o")
   Option_Kind kind;
 };
@@ -43,7 +44,7 @@ class Command_Line {
   // "--name value" and "--name=value" both give a value; "-" alone is a positional (the
   // standard input); "--" ends the options. An option given twice, an unknown option, a
   // missing value and a wrong number of positionals raise Usage_Error.
-  Command_Line(const Arguments& args, const std::vector<Option_Spec>& options,
+  Command_Line(const Arguments& args, const std::vector<Accepted_Option>& options,
                std::size_t min_positionals, std::size_t max_positionals);
 
   bool Has(std::string_view name) const;

@@ -52,6 +52,10 @@ bool Is_Connection_String(const std::string& database) {
   return head == "provider=";
 }
 
+std::string Connection_String_Of(const std::string& database) {
+  return Is_Connection_String(database) ? database : Connection_String_For(database);
+}
+
 std::string Database_Name(const std::string& database) {
   // A connection string may hold a password: messages never repeat it.
   return Is_Connection_String(database) ? "the server database" : database;
@@ -111,8 +115,22 @@ const std::vector<Starter_Type>& Starter_Types() {
   return types;
 }
 
+int Schema_Version_Of(const std::string& database) {
+  try {
+    return Database_Schema_Version(Connection_String_Of(database));
+  } catch (const Error& e) {
+    throw Failure("cannot open " + Database_Name(database) + ": " + e.Description());
+  }
+}
+
 void Create_Starter_Database(const std::string& path) {
   const bool server = Is_Connection_String(path);
+  // A server database is there already: what tells whether it is ready is its tables.
+  if (server) {
+    if (const int version = Schema_Version_Of(path); version > 0)
+      throw Failure(Database_Name(path) + " already holds the Morvek tables (schema version " +
+                    std::to_string(version) + "): nothing was changed");
+  }
   try {
     if (server) {
       Create_Database_For_Connection(path);

@@ -13,6 +13,8 @@ std::string Connection_String_For(const std::string& path);
 
 // True for a connection string (it starts with "Provider=") rather than a file path.
 bool Is_Connection_String(const std::string& database);
+// The connection string of `database`: itself, or Connection_String_For a file.
+std::string Connection_String_Of(const std::string& database);
 // How messages name a database: the path, or "the server database" (a connection string
 // may hold a password, so it is never repeated).
 std::string Database_Name(const std::string& database);
@@ -22,8 +24,13 @@ std::string Database_Name(const std::string& database);
 void Use_Database(const std::string& path);
 
 // A new database with the schema and the starter event types. Failure when the file (or
-// on a server, a table) exists or cannot be made; a failed creation leaves no file.
+// on a server, the Morvek tables or any of them) exists or cannot be made; a failed
+// creation leaves no file.
 void Create_Starter_Database(const std::string& path);
+
+// The schema version of `database` (0: it holds no Morvek tables); Failure naming it
+// when it cannot be opened.
+int Schema_Version_Of(const std::string& database);
 
 // The event types a new database starts with.
 struct Starter_Type {

@@ -17,6 +17,7 @@
 #include "morvek/gps.hpp"
 #include "morvek/message_loop.hpp"
 #include "morvek/serial_ports.hpp"
+#include "morvek/time.hpp"
 #include "output_file.hpp"
 #include "pty_device.hpp"
 #include "serial_device.hpp"
@@ -38,11 +39,14 @@ const std::vector<Waypoint>& Drive() {
   return drive;
 }
 
-// A new database, or an earlier demo's events taken out of an existing one.
+// A new database, or an earlier demo's events taken out of an existing one (a file that
+// exists, or a server database that holds the tables).
 void Prepare_Database(const std::string& path) {
-  if (!std::filesystem::exists(path)) {
+  const bool exists =
+      Is_Connection_String(path) ? Schema_Version_Of(path) > 0 : std::filesystem::exists(path);
+  if (!exists) {
     Create_Starter_Database(path);
-    std::printf("created %s\n", path.c_str());
+    std::printf("created %s\n", Database_Name(path).c_str());
     return;
   }
   Use_Database(path);
@@ -150,7 +154,7 @@ int Run(const Arguments& args) {
   received.track = &track;
   Drive_Through_Serial_Port(device, received);
   std::printf("%zu fixes received, %zu events saved in %s\n\n", received.fixes, received.saved,
-              path.c_str());
+              Database_Name(path).c_str());
 
   Event_Filter demo_events;
   demo_events.observer = Observer;
@@ -159,7 +163,10 @@ int Run(const Arguments& args) {
   std::printf("\n");
   Print_Farthest(events);
 
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  // Beside the file; for a server database, in the current folder.
+  std::filesystem::path folder = Is_Connection_String(path)
+                                     ? std::filesystem::path()
+                                     : std::filesystem::path(path).parent_path();
   // The drive as a log too, for trying decode, import and replay without a receiver.
   std::string log = (folder / "demo.nmea").string();
   Output_File log_file(log);
@@ -187,7 +194,9 @@ const Command Demo_Command{
     "(the waypoints as event type 2, the rest as type 1) in FILE (default morvek-demo.db;\n"
     "created when absent, earlier demo events replaced), prints the statistics, and writes\n"
     "the drive's log demo.nmea and its exports demo.gpx, demo.geojson and demo.svg beside\n"
-    "FILE. --db is the same as --database.\n",
+    "FILE. --db is the same as --database. A connection string in place of FILE records\n"
+    "into that PostgreSQL database (its tables created when absent) and writes the files\n"
+    "in the current folder.\n",
     Run};
 
 }  // namespace morvek::tool

@@ -4,35 +4,34 @@
 #include <map>
 
 #include "database_file.hpp"
-#include "value_text.hpp"
+#include "morvek/time.hpp"
 
 namespace morvek::tool {
 namespace {
 
-// Date serials of 0100-01-01 and 9999-12-31: an open end of the time window.
-constexpr double Earliest = -657434.0;
-constexpr double Latest = 2958465.999988426;
+// The first and the last second of the library's dates: an open end of the time window.
+double Earliest() { return Serial_From_Civil({First_Year, 1, 1, 0, 0, 0, 0}); }
+double Latest() { return Serial_From_Civil({Last_Year, 12, 31, 23, 59, 59, 0}); }
 
 std::optional<double> Date_Option(const Command_Line& line, std::string_view name,
                                   bool end_of_day) {
   std::optional<std::string> text = line.Value(name);
   if (!text) return std::nullopt;
-  bool date_only = false;
-  std::optional<double> serial = Parse_Iso_Date(*text, &date_only);
-  if (!serial)
+  std::optional<Iso_8601_Time> time = Parse_Iso_8601(*text);
+  if (!time)
     throw Usage_Error("bad " + std::string(name) + " value \"" + *text +
                       "\": not a date (YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS, UTC)");
-  if (date_only && end_of_day) *serial += 86399.0 / 86400.0;
-  return serial;
+  if (!time->has_time && end_of_day) time->serial += 86399.0 / 86400.0;
+  return time->serial;
 }
 
 }  // namespace
 
-const std::vector<Option_Spec>& Filter_Options() {
-  static const std::vector<Option_Spec> options = {{"--observer", Takes_Value},
-                                                   {"--from", Takes_Value},
-                                                   {"--to", Takes_Value},
-                                                   {"--type", Takes_Value}};
+const std::vector<Accepted_Option>& Filter_Options() {
+  static const std::vector<Accepted_Option> options = {{"--observer", Takes_Value},
+                                                       {"--from", Takes_Value},
+                                                       {"--to", Takes_Value},
+                                                       {"--type", Takes_Value}};
   return options;
 }
 
@@ -52,7 +51,7 @@ Event_Filter Parse_Event_Filter(const Command_Line& line) {
 Selected_Events Select_Events(const Event_Filter& filter) {
   Selected_Events selected{Geocoded_EventSet::Create(), {}};
   if (filter.from || filter.to) {
-    selected.set->Load_by_Filter(filter.from.value_or(Earliest), filter.to.value_or(Latest),
+    selected.set->Load_by_Filter(filter.from.value_or(Earliest()), filter.to.value_or(Latest()),
                                  filter.observer);
   } else {
     selected.set->Load_All_for_Observer(filter.observer);

@@ -21,7 +21,7 @@ struct Event_Filter {
 };
 
 // The options of a filter, to add to a command's own.
-const std::vector<Option_Spec>& Filter_Options();
+const std::vector<Accepted_Option>& Filter_Options();
 // --observer PATTERN, --from DATE, --to DATE (ISO 8601, UTC; a --to without a time
 // includes its whole day), --type N. A malformed date raises Usage_Error naming it.
 Event_Filter Parse_Event_Filter(const Command_Line& line);

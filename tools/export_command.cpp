@@ -13,7 +13,7 @@ namespace morvek::tool {
 
 // Writes the events in `format` to `path` ("-": standard output); the file appears whole.
 void Export_Events(const Selected_Events& events, const std::string& format,
-                   const std::string& path) {
+                   const std::string& path, Csv_Options csv) {
   Output_File out(path);
   if (format == "xml") {
     out.Write(events.set->XML());
@@ -23,7 +23,7 @@ void Export_Events(const Selected_Events& events, const std::string& format,
   } else if (format == "geojson") {
     Write_Geojson(events.rows, out);
   } else if (format == "csv") {
-    Write_Csv(events.rows, out);
+    Write_Csv(events.rows, out, csv);
   } else {
     Write_Svg(events.rows, out);
   }
@@ -33,19 +33,22 @@ void Export_Events(const Selected_Events& events, const std::string& format,
 namespace {
 
 int Run(const Arguments& args) {
-  std::vector<Option_Spec> options = Filter_Options();
-  options.insert(options.end(),
-                 {{"--db", Takes_Value}, {"--format", Takes_Value}, {"-o", Takes_Value}});
+  std::vector<Accepted_Option> options = Filter_Options();
+  options.insert(
+      options.end(),
+      {{"--db", Takes_Value}, {"--format", Takes_Value}, {"-o", Takes_Value}, {"--csv-raw", Flag}});
   Command_Line line(args, options, 0, 0);
   std::string database = line.Required("--db", "FILE");
   if (!line.Has("--format")) throw Usage_Error("--format xml|gpx|geojson|csv|svg is required");
   std::string format = line.Choice("--format", "", {"xml", "gpx", "geojson", "csv", "svg"});
   Event_Filter filter = Parse_Event_Filter(line);
   std::string path = line.Value_Or("-o", "-");
+  Csv_Options csv;
+  csv.formula_guard = !line.Has("--csv-raw");
 
   Use_Database(database);
   Selected_Events events = Select_Events(filter);
-  Export_Events(events, format, path);
+  Export_Events(events, format, path, csv);
   if (path != "-")
     std::fprintf(stderr, "export: %zu events as %s in %s\n", events.rows.size(), format.c_str(),
                  path.c_str());
@@ -63,6 +66,7 @@ const Command Export_Command{
     "export", "the events of a database as XML, GPX, GeoJSON, CSV or an SVG map",
     "usage: morvek export --db FILE --format xml|gpx|geojson|csv|svg [-o OUT]\n"
     "                     [--observer PATTERN] [--from DATE] [--to DATE] [--type N]\n"
+    "                     [--csv-raw]\n"
     "\n"
     "Writes the selected events of the database FILE to OUT (default: standard output).\n"
     "OUT is written to a temporary file beside it and renamed into place, so it is never\n"
@@ -73,14 +77,17 @@ const Command Export_Command{
     "                    notes as desc, event type as type); each observer's events in\n"
     "                    time order as a track\n"
     "  --format geojson  a FeatureCollection of Points [lon, lat] with the event's values\n"
-    "  --format csv      one line per event, with a header line\n"
+    "  --format csv      one line per event, with a header line; a text cell that a\n"
+    "                    spreadsheet would run as a formula (=, +, -, @, TAB or CR\n"
+    "                    first) is written quoted with a ' before it\n"
     "  --format svg      a map of the tracks: north up, a scale bar in miles, the events\n"
     "                    marked and labelled with their event type\n"
     "  --observer P      events whose observer matches P (SQL LIKE: % and _ are\n"
     "                    wildcards; default %, everyone)\n"
     "  --from, --to      UTC time window, both ends included: 2009-08-01 or\n"
     "                    2009-08-01T19:49:11 (a --to without a time includes its day)\n"
-    "  --type N          events of event type N only\n",
+    "  --type N          events of event type N only\n"
+    "  --csv-raw         CSV text cells as they are, without the ' before a formula\n",
     Run};
 
 }  // namespace morvek::tool

@@ -1,12 +1,11 @@
 // CSV (RFC 4180) with a header line; every event, with or without a position.
 
 #include "export_formats.hpp"
-#include "text_escape.hpp"
 #include "value_text.hpp"
 
 namespace morvek::tool {
 
-void Write_Csv(const std::vector<Event_Row>& rows, Output_File& out) {
+void Write_Csv(const std::vector<Event_Row>& rows, Output_File& out, Csv_Options cells) {
   out.Write(
       "id,time,lat,lon,speed,direction,locked,observer,event_type,event_type_name,name,notes\n");
   for (const Event_Row& row : rows) {
@@ -19,9 +18,9 @@ void Write_Csv(const std::vector<Event_Row>& rows, Output_File& out) {
     line += ',';
     Append_Float(line, row.direction);
     line += row.locked ? ",true," : ",false,";
-    line += Csv_Field(row.observer) + "," + std::to_string(row.type) + "," +
-            Csv_Field(row.type_name) + "," + Csv_Field(row.name) + "," + Csv_Field(row.notes) +
-            "\n";
+    line += Csv_Cell(row.observer, cells) + "," + std::to_string(row.type) + "," +
+            Csv_Cell(row.type_name, cells) + "," + Csv_Cell(row.name, cells) + "," +
+            Csv_Cell(row.notes, cells) + "\n";
     out.Write(line);
   }
 }

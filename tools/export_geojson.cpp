@@ -3,11 +3,14 @@
 #include <cmath>
 
 #include "export_formats.hpp"
-#include "text_escape.hpp"
+#include "morvek/text.hpp"
 #include "value_text.hpp"
 
 namespace morvek::tool {
 namespace {
+
+// A JSON string literal with its quotes.
+std::string Json_Quoted(std::string_view text) { return "\"" + Json_String(text) + "\""; }
 
 // JSON has no NaN or infinity: such a value is null.
 void Append_Number(std::string& out, float value) {

@@ -1,7 +1,7 @@
 // GPX 1.1 (https://www.topografix.com/GPX/1/1/): waypoints and tracks.
 
 #include "export_formats.hpp"
-#include "text_escape.hpp"
+#include "morvek/text.hpp"
 #include "track_geometry.hpp"
 #include "value_text.hpp"
 
@@ -16,7 +16,7 @@ std::string Position_Attributes(const Event_Row& row) {
 // <tag>text</tag>, or nothing for empty text (GPX leaves absent values out).
 std::string Element(const char* tag, const std::string& text) {
   if (text.empty()) return "";
-  return std::string("<") + tag + ">" + Xml_Escaped(text) + "</" + tag + ">";
+  return std::string("<") + tag + ">" + Xml_Text(text, Xml_Quotes::Escaped) + "</" + tag + ">";
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "export_formats.hpp"
-#include "text_escape.hpp"
+#include "morvek/text.hpp"
 #include "track_geometry.hpp"
 #include "value_text.hpp"
 
@@ -30,8 +30,8 @@ struct Canvas {
 };
 
 std::string Text(double x, double y, const std::string& text, const char* extra = "") {
-  return "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\"" + extra + ">" + Xml_Escaped(text) +
-         "</text>\n";
+  return "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\"" + extra + ">" +
+         Xml_Text(text, Xml_Quotes::Escaped) + "</text>\n";
 }
 
 // The scale bar (under the map, left) and the north arrow (top right).

@@ -5,6 +5,10 @@
 namespace morvek::tool {
 
 bool Load_Monitor_Library(const char*& why) {
+  if (!MORVEK_WITH_MONITOR) {
+    why = "this build has no monitor window";
+    return false;
+  }
   // Never closed: the window's code must stay while any window may exist.
   void* library = ::dlopen("libmorvek-monitor.so.0", RTLD_NOW | RTLD_GLOBAL);
   if (library == nullptr) {

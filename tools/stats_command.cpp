@@ -10,7 +10,7 @@ namespace morvek::tool {
 namespace {
 
 int Run(const Arguments& args) {
-  std::vector<Option_Spec> options = Filter_Options();
+  std::vector<Accepted_Option> options = Filter_Options();
   options.push_back({"--db", Takes_Value});
   Command_Line line(args, options, 0, 0);
   std::string database = line.Required("--db", "FILE");

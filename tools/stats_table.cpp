@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "morvek/text.hpp"
 #include "track_geometry.hpp"
 #include "value_text.hpp"
 
@@ -37,7 +38,8 @@ std::string Aligned(const Table& table) {
 void Add_Counts(Table& table, const Variant_Array& counts) {
   for (std::int32_t i = counts.Lower_Bound(2); i <= counts.Upper_Bound(2); ++i) {
     std::string label = counts.At(0, i).To_String();
-    table.push_back({label.empty() ? "(no name)" : label, counts.At(1, i).To_String()});
+    table.push_back(
+        {label.empty() ? "(no name)" : Terminal_Text(label), counts.At(1, i).To_String()});
   }
 }
 
@@ -77,8 +79,8 @@ std::string Stats_Table(const Selected_Events& events) {
   const Variant_Array counts = events.set->Count_by_Observer();
   for (std::int32_t i = counts.Lower_Bound(2); i <= counts.Upper_Bound(2); ++i) {
     std::string observer = counts.At(0, i).To_String();
-    by_observer.push_back({observer.empty() ? "(no name)" : observer, counts.At(1, i).To_String(),
-                           Fixed_Text(miles[observer], 2)});
+    by_observer.push_back({observer.empty() ? "(no name)" : Terminal_Text(observer),
+                           counts.At(1, i).To_String(), Fixed_Text(miles[observer], 2)});
   }
   text += "\n" + Aligned(by_observer);
   return text;

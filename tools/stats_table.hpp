@@ -1,7 +1,8 @@
 #pragma once
 // The statistics of a set of events as an aligned table: the number of events, their time
 // span, counts by event type and by observer (the event set's statistics members), and
-// the distance each observer travelled along the track of their events.
+// the distance each observer travelled along the track of their events. Names show their
+// control characters as \xNN, so a name cannot send the terminal a command.
 
 #include <string>
 

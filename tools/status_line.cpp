@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "morvek/text.hpp"
+
 namespace morvek::tool {
 
 Status_Line::Status_Line() : active_(::isatty(STDERR_FILENO) == 1) {}
@@ -17,8 +19,9 @@ void Status_Line::Update(const std::string& text) {
 
 void Status_Line::Show(const std::string& text) {
   if (!active_) return;
-  // Carriage return, the text, then erase what a longer earlier text left on the line.
-  std::fprintf(stderr, "\r%s\033[K", text.c_str());
+  // Carriage return, the text (its control characters shown, not obeyed), then erase what
+  // a longer earlier text left on the line.
+  std::fprintf(stderr, "\r%s\033[K", Terminal_Text(text).c_str());
   std::fflush(stderr);
   shown_ = true;
   last_ = std::chrono::steady_clock::now();

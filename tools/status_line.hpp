@@ -1,6 +1,7 @@
 #pragma once
 // One line of progress on standard error, rewritten in place, when standard error is a
-// terminal. Written nowhere otherwise, so that logs and pipes do not fill with it.
+// terminal. Written nowhere otherwise, so that logs and pipes do not fill with it. Control
+// characters in the text show as \xNN.
 
 #include <chrono>
 #include <string>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "morvek/time.hpp"
 #include "value_text.hpp"
 
 namespace morvek::tool {
@@ -31,7 +32,7 @@ std::string Rmc(double serial, double latitude, double longitude, double knots, 
   char time[32];
   std::snprintf(time, sizeof time, "%02d%02d%02d.00", t.hour, t.minute, t.second);
   char date[16];
-  std::snprintf(date, sizeof date, "%02d%02d%02lld", t.day, t.month, t.year % 100);
+  std::snprintf(date, sizeof date, "%02d%02d%02d", t.day, t.month, t.year % 100);
   std::string body = "GPRMC," + std::string(time) + ",A," + Nmea_Angle(latitude, 2, 'N', 'S') +
                      "," + Nmea_Angle(longitude, 3, 'E', 'W') + "," + Fixed_Text(knots, 1) + "," +
                      Fixed_Text(course, 1) + "," + date + ",,,A";

@@ -92,6 +92,15 @@ int main() {
     const Variant loaded = copy.Call("Load_From_XML", {Variant(xml)});
     Check(loaded.To_Integer() == -1, "Load_From_XML returns -1");
     Check(copy.Call("Equals", {Variant(target)}).To_Boolean(), "the XML round-trips");
+
+    // The value helpers: the reading's GMT (a day serial, UTC) as ISO 8601 text, and text
+    // escaped for an element of another program's XML.
+    const std::string when = morvek::Iso_8601_Text(target.Get("GMT").To_Date());
+    std::printf("GMT: %s\n", when.c_str());
+    Check(when == "2001-01-01T00:00:00Z", "a new reading's GMT is 2001-01-01 at midnight");
+    Check(morvek::Parse_Iso_8601(when)->serial == target.Get("GMT").To_Date(),
+          "the ISO text reads back");
+    Check(morvek::Xml_Text("Tom & Jerry") == "Tom &amp; Jerry", "text escaped for XML");
   } catch (const morvek::Error& e) {
     std::printf("FAILED with error %d (%s): %s\n", e.Number(), e.Source().c_str(),
                 e.Description().c_str());

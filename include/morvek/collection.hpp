@@ -93,6 +93,8 @@ class MORVEK_EXPORT Collection : public Object {
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
+  const Member_List& Describe() const override;
+
  private:
   struct Members;  // the ordered list and its key table
   std::int32_t Insertion_Index(const Variant& before, const Variant& after) const;
@@ -110,6 +112,7 @@ class MORVEK_EXPORT Enumerator : public Object {
   bool Next(Variant& out);
   void Reset() noexcept { next_ = 0; }
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
+  const Member_List& Describe() const override;
 
  private:
   std::vector<Variant> members_;

@@ -56,24 +56,55 @@ class MORVEK_EXPORT Database : public Object {
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
+  const Member_List& Describe() const override;
+
  private:
   std::string default_;
 };
 
 // Creates a new SQLite database file at `path` with the library's four tables
-// (GPS_READINGS, GEOCODED_POINTS, EVENT_TYPES, GEOCODED_EVENTS) and their indexes.
+// (GPS_READINGS, GEOCODED_POINTS, EVENT_TYPES, GEOCODED_EVENTS), their indexes and the
+// current schema version (Current_Schema_Version below).
 // Raises error_number::Database when the file already exists (it is left untouched) or
 // cannot be created; a failed creation leaves no file behind.
 MORVEK_EXPORT void Create_Database(const std::string& path);
 
 // The same for the database `connection_string` names: for SQLite ("Data Source=FILE")
 // a new file as above; for PostgreSQL ("Provider=PostgreSQL;Host=...;Database=...") the
-// four tables, their indexes, the DAY_SERIAL domain and the citext extension (when
-// missing) in the existing database, in the first schema of its search path, in one
-// transaction. Raises error_number::Database when the file or a table exists already
+// four tables, their indexes, the DAY_SERIAL domain, the version view and the citext
+// extension (when missing) in the existing database, in the first schema of its search
+// path, in one transaction. Raises error_number::Database when the file or a table exists already
 // (nothing is changed then) or the database cannot be reached; texts never hold the
 // password.
 MORVEK_EXPORT void Create_Database_For_Connection(const std::string& connection_string);
+
+// Schema versions. Each database records the version of the library's schema it holds:
+// an SQLite file in its header (PRAGMA user_version), a PostgreSQL schema in the one-row
+// view MORVEK_SCHEMA_VERSION beside the tables. A database made before versions were kept
+// has no mark and is version 1. The functions above write the current version; loads,
+// saves and deletes never read or write it, and work on a database of any version that
+// has the tables and columns they use.
+struct Schema_Versions {
+  int before = 0;  // the database's version when the call began
+  int after = 0;   // and when it returned (the same when nothing was to do)
+};
+
+// The version a database this library creates has, and Upgrade_Database brings one to.
+MORVEK_EXPORT int Current_Schema_Version() noexcept;
+
+// The schema version of the database `connection_string` names (as Create_Database_For_
+// Connection takes it): 0 when it holds no Morvek tables, 1 for one made before versions
+// were kept. Raises error_number::Database when the database cannot be opened.
+MORVEK_EXPORT int Database_Schema_Version(const std::string& connection_string);
+
+// Brings the database `connection_string` names to Current_Schema_Version() in one
+// transaction: every migration it lacks and the new mark, or nothing at all. A database
+// at the current version is left as it is (before == after). Raises error_number::Database
+// and changes nothing for a database that cannot be opened, holds no Morvek tables, has a
+// newer version than this library knows (the text names both versions) or whose upgrade
+// fails (the text names the migration and gives the engine's message). A second upgrade
+// of the same database at the same time waits for the first one, then finds it current.
+MORVEK_EXPORT Schema_Versions Upgrade_Database(const std::string& connection_string);
 
 // Closes the calling thread's kept-open connections (they also close when the thread
 // ends); the next call opens its database anew. A connection an open Batch_Scope uses

@@ -49,6 +49,8 @@ class MORVEK_EXPORT Event_Type : public Object {
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
+  const Member_List& Describe() const override;
+
  private:
   friend struct detail::Columns_Of<Event_Type>;  // its stored columns reach its fields
   void Reset() noexcept;

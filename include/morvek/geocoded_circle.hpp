@@ -63,6 +63,7 @@ class MORVEK_EXPORT Geocoded_Circle : public Object {
   // Geocoded_Point or Nothing; Inside takes a Geocoded_Point or Nothing and Overlaps a
   // Geocoded_Region or Nothing. Other values fail with Type mismatch (13).
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
+  const Member_List& Describe() const override;
 
  private:
   const Geocoded_Point& Required_Center() const;  // 91 when none is set

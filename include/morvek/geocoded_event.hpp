@@ -96,6 +96,8 @@ class MORVEK_EXPORT Geocoded_Event : public Object {
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
+  const Member_List& Describe() const override;
+
  private:
   friend struct detail::Columns_Of<Geocoded_Event>;  // its stored columns reach its fields
   // Every field to its initial value, a new reading object, the changed flag clear.

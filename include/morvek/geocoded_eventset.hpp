@@ -123,6 +123,8 @@ class MORVEK_EXPORT Geocoded_EventSet : public Object {
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
+  const Member_List& Describe() const override;
+
  private:
   void Reset() noexcept;
   // Loads the events of `joined_sql` (a library query of the events joined to their

@@ -86,6 +86,8 @@ class MORVEK_EXPORT Geocoded_Point : public Object {
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
+  const Member_List& Describe() const override;
+
  private:
   friend struct detail::Columns_Of<Geocoded_Point>;  // its stored columns reach its fields
   void Reset() noexcept;

@@ -89,6 +89,8 @@ class MORVEK_EXPORT Geocoded_PointSet : public Object {
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
+  const Member_List& Describe() const override;
+
  private:
   void Reset();
 

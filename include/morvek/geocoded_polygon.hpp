@@ -58,6 +58,7 @@ class MORVEK_EXPORT Geocoded_Polygon : public Object {
   // By name, Points is read-only; Inside takes a Geocoded_Point or Nothing and Overlaps
   // a Geocoded_Region or Nothing. Other values fail with Type mismatch (13).
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
+  const Member_List& Describe() const override;
 
  private:
   std::string name_;

@@ -53,6 +53,7 @@ class MORVEK_EXPORT Geocoded_Region : public Object {
   // By name, Inside takes a Geocoded_Point or Nothing and Overlaps a Geocoded_Region or
   // Nothing; any other value fails with Type mismatch (13).
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
+  const Member_List& Describe() const override;
 
  private:
   std::string name_;

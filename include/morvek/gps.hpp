@@ -141,6 +141,8 @@ class MORVEK_EXPORT GPS : public Object {
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
+  const Member_List& Describe() const override;
+
  private:
   // The window, once the caller is known to be on the owner's thread (else error 5).
   detail::Receiver_Window& Owned() const;

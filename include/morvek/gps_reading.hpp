@@ -159,6 +159,8 @@ class MORVEK_EXPORT GPS_Reading : public Object {
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
+  const Member_List& Describe() const override;
+
  private:
   friend struct detail::Columns_Of<GPS_Reading>;  // its stored columns reach its fields
   friend struct detail::Reading_Peer;  // tests and benchmarks set Id and the changed flag

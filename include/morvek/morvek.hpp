@@ -1,7 +1,8 @@
 #pragma once
 // The whole public interface of the Morvek library: the host layer (variants, objects by
 // name, errors, the failure hook, regional settings, the keyed collection, the message
-// loop) and every public class.
+// loop), the value helpers (date serials and ISO 8601 time, text escaped per output) and
+// every public class.
 
 #include "morvek/collection.hpp"
 #include "morvek/error.hpp"
@@ -11,6 +12,8 @@
 #include "morvek/object.hpp"
 #include "morvek/regional_settings.hpp"
 #include "morvek/serial_ports.hpp"
+#include "morvek/text.hpp"
+#include "morvek/time.hpp"
 #include "morvek/variant.hpp"
 
 #include "morvek/geodesy.hpp"

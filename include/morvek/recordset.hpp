@@ -79,6 +79,8 @@ class Engine_Connection;
 struct Connection_Access;
 struct Recordset_State;
 }  // namespace detail
+template <class T>
+class Member_Table;
 
 // Error numbers of the record-access layer besides error_number::Database (see above).
 namespace database_error {
@@ -147,6 +149,8 @@ class MORVEK_EXPORT Connection : public Object {
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
+  const Member_List& Describe() const override;
+
  private:
   friend struct detail::Connection_Access;
   std::unique_ptr<detail::Engine_Connection> engine_;
@@ -202,7 +206,10 @@ class MORVEK_EXPORT Recordset : public Object {
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
+  const Member_List& Describe() const override;
+
  private:
+  static const Member_Table<Recordset>& Members();
   void Require_Open() const;
   std::unique_ptr<detail::Recordset_State> impl_;
   bool open_ = false;

@@ -33,6 +33,8 @@ namespace morvek {
 namespace detail {
 struct Xml_Tree;
 }
+template <class T>
+class Member_Table;
 
 class MORVEK_EXPORT Xml_Document : public Object {
   struct Private_Tag {};
@@ -64,7 +66,10 @@ class MORVEK_EXPORT Xml_Document : public Object {
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
+  const Member_List& Describe() const override;
+
  private:
+  static const Member_Table<Xml_Document>& Members();
   std::shared_ptr<detail::Xml_Tree> tree_;  // null while empty
 };
 

@@ -137,32 +137,60 @@ Object_Ref Collection::NewEnum() const {
   return Object_Ref(std::make_shared<Enumerator>(Snapshot()));
 }
 
-Variant Collection::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
-  using detail::Arg;
+namespace {
+
+const detail::Member_Table<Collection>& Collection_Members() {
+  using C = Collection;
+  using detail::Optional;
   static const auto table = [] {
-    detail::Member_Table<Collection> t;
-    auto item = [](Collection& c, Args& a) {
-      detail::Require_Args(a, 1);
-      return c.Item(a[0]);
-    };
-    t.Method("Item", 1, item).Method("", 1, item);
-    t.Method("Count", 0, [](Collection& c, Args&) { return Variant(c.Count()); });
-    t.Method("Add", 4, [](Collection& c, Args& a) {
-      detail::Require_Args(a, 1);
-      c.Add(a[0], Arg(a, 1), Arg(a, 2), Arg(a, 3));
-      return Variant();
-    });
-    t.Method("Remove", 1, [](Collection& c, Args& a) {
-      detail::Require_Args(a, 1);
-      c.Remove(a[0]);
-      return Variant();
-    });
-    auto new_enum = [](Collection& c, Args&) { return Variant(c.NewEnum()); };
-    t.Method("NewEnum", 0, new_enum).Method("_NewEnum", 0, new_enum);
+    detail::Member_Table<C> t;
+    t.Method("Item", &C::Item, {{"Index", "Variant"}},
+             "The member at a position from 1 (9 outside) or with a key, letter case "
+             "ignored (5 for an unknown key)");
+    t.Alias("", "Item");
+    t.Value_Method("Count", &C::Count, "The number of members");
+    t.Method(
+        "Add",
+        [](C& c, const Variant& item, const Variant& key, const Variant& before,
+           const Variant& after) { c.Add(item, key, before, after); },
+        {{"item", "Variant"}, Optional("key"), Optional("before"), Optional("after")},
+        "Adds a value at the end, or before or after a member (457 for a key in use, 5 for "
+        "both before and after)");
+    t.Method("Remove", &C::Remove, {{"Index", "Variant"}},
+             "Removes the member at a position or with a key, closing the gap");
+    t.Method("NewEnum", &C::NewEnum, "An enumerator of the members in order: Next(item) and Reset");
+    t.Alias("_NewEnum", "NewEnum");
     return t;
   }();
-  return table.Invoke(*this, member, kind, args);
+  return table;
 }
+
+const detail::Member_Table<Enumerator>& Enumerator_Members() {
+  static const auto table = [] {
+    detail::Member_Table<Enumerator> t;
+    t.Method(
+        "Next",
+        [](Enumerator& e, Args& a) {
+          Variant value;
+          bool more = e.Next(value);
+          if (!a.empty()) a[0] = value;
+          return more;
+        },
+        {detail::Optional_Out("item", "Variant")},
+        "True and the next member written into item, or False at the end");
+    t.Method("Reset", &Enumerator::Reset, "Starts again from the first member");
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+Variant Collection::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  return Collection_Members().Invoke(*this, member, kind, args);
+}
+
+const Member_List& Collection::Describe() const { return Collection_Members().Describe(); }
 
 bool Enumerator::Next(Variant& out) {
   if (next_ >= members_.size()) return false;
@@ -171,22 +199,10 @@ bool Enumerator::Next(Variant& out) {
 }
 
 Variant Enumerator::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
-  static const auto table = [] {
-    detail::Member_Table<Enumerator> t;
-    t.Method("Next", 1, [](Enumerator& e, Args& a) {
-      Variant value;
-      bool more = e.Next(value);
-      if (!a.empty()) a[0] = value;
-      return Variant(more);
-    });
-    t.Method("Reset", 0, [](Enumerator& e, Args&) {
-      e.Reset();
-      return Variant();
-    });
-    return t;
-  }();
-  return table.Invoke(*this, member, kind, args);
+  return Enumerator_Members().Invoke(*this, member, kind, args);
 }
+
+const Member_List& Enumerator::Describe() const { return Enumerator_Members().Describe(); }
 
 std::vector<Variant> Enumerate(const Object_Ref& set) {
   if (auto collection = set.As<Collection>()) return collection->Snapshot();

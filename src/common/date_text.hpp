@@ -6,11 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "morvek/time.hpp"
+
 namespace morvek::detail {
 
-inline constexpr int kFirst_Year = 100;
-inline constexpr int kLast_Year = 9999;
+inline constexpr int kFirst_Year = morvek::First_Year;
+inline constexpr int kLast_Year = morvek::Last_Year;
 inline constexpr long kSeconds_Per_Day = 86400;
+inline constexpr long long kMilliseconds_Per_Day = 86'400'000;
 
 // Days from 1899-12-30 to the given proleptic Gregorian date (negative before it).
 long Day_Number(int year, int month, int day);
@@ -18,6 +21,14 @@ long Day_Number(int year, int month, int day);
 void Civil_From_Day_Number(long day_number, int& year, int& month, int& day);
 // Days in a month of a year (leap years of the Gregorian calendar).
 int Days_In_Month(int year, int month);
+// The day numbers of 0100-01-01 and 9999-12-31, the range of the library's dates.
+long First_Day_Number();
+long Last_Day_Number();
+
+// The serial of a day number and a time into that day in milliseconds (0 to
+// kMilliseconds_Per_Day - 1): the whole days, then the time as a positive fraction for
+// days from 0 on and a negative one before.
+double Serial_From_Day_Time(long day_number, long long milliseconds);
 
 // One element of a short date or long time pattern.
 struct Pattern_Item {

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "common/member_table.hpp"
-#include "common/object_arguments.hpp"
 #include "events/event_set_members.hpp"
 #include "morvek/error.hpp"
 
@@ -68,76 +67,74 @@ std::string Geocoded_EventSet::XML() const {
   return out;
 }
 
-Variant Geocoded_EventSet::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
-  using detail::Arg;
-  using detail::Require_Args;
-  using Set = Geocoded_EventSet;
+namespace {
+
+const detail::Member_Table<Geocoded_EventSet>& Members() {
+  using S = Geocoded_EventSet;
+  using detail::Optional;
   static const auto table = [] {
-    detail::Member_Table<Set> t;
-    t.Get("Name", 0, [](Set& s, Args&) { return Variant(s.Name()); });
-    t.Put("Name", 1, [](Set& s, Args& a) {
-      s.Set_Name(detail::Put_Value(a).To_String());
-      return Variant();
-    });
-    auto item = [](Set& s, Args& a) {
-      Require_Args(a, 1);
-      return Variant(Object_Ref(s.Item(a[0])));
-    };
-    t.Method("item", 1, item).Method("", 1, item);
-    t.Method("Count", 0, [](Set& s, Args&) { return Variant(s.Count()); });
-    t.Method("Delete", 0, [](Set& s, Args&) {
-      s.Delete();
-      return Variant();
-    });
-    t.Method("Remove", 1, [](Set& s, Args& a) {
-      Require_Args(a, 1);
-      s.Remove(a[0]);
-      return Variant();
-    });
-    auto new_enum = [](Set& s, Args&) { return Variant(s.NewEnum()); };
-    t.Method("NewEnum", 0, new_enum).Method("_NewEnum", 0, new_enum);
-    t.Method("Add", 4, [](Set& s, Args& a) {
-      Require_Args(a, 1);
-      s.Add(Event_Argument(a[0]), Arg(a, 1), Arg(a, 2), Arg(a, 3));
-      return Variant();
-    });
-    t.Get("Count_by_Observer", 0, [](Set& s, Args&) { return Variant(s.Count_by_Observer()); });
-    t.Get("Count_by_Event_Type", 0, [](Set& s, Args&) { return Variant(s.Count_by_Event_Type()); });
-    t.Get("Unique_Observers", 0,
-          [](Set& s, Args&) { return Variant(Object_Ref(s.Unique_Observers())); });
-    t.Get("Unique_Event_Types", 0,
-          [](Set& s, Args&) { return Variant(Object_Ref(s.Unique_Event_Types())); });
-    t.Method("Save", 0, [](Set& s, Args&) { return Variant(s.Save()); });
-    t.Method("Load_by_Id", 1, [](Set& s, Args& a) {
-      Require_Args(a, 1);
-      return Variant(s.Load_by_Id(a[0].To_Long()));
-    });
-    t.Method("Load_All_for_Observer", 1, [](Set& s, Args& a) {
-      Require_Args(a, 1);
-      return Variant(s.Load_All_for_Observer(a[0].To_String()));
-    });
-    t.Method("Load_All_for_Event_Type", 1, [](Set& s, Args& a) {
-      Require_Args(a, 1);
-      return Variant(s.Load_All_for_Event_Type(a[0].To_Integer()));
-    });
-    t.Method("Load_by_Filter", 3, [](Set& s, Args& a) {
-      Require_Args(a, 3);
-      return Variant(s.Load_by_Filter(a[0].To_Date(), a[1].To_Date(), a[2].To_String()));
-    });
-    t.Method("Load_from_SQL", 1, [](Set& s, Args& a) {
-      Require_Args(a, 1);
-      s.Load_from_SQL(a[0].To_String());
-      return Variant();
-    });
-    t.Method("Load_from_Recordset", 1, [](Set& s, Args& a) {
-      Require_Args(a, 1);
-      s.Load_from_Recordset(detail::Object_Argument(a[0]));
-      return Variant();
-    });
-    t.Get("XML", 0, [](Set& s, Args&) { return Variant(s.XML()); });
+    detail::Member_Table<S> t;
+    t.Property("Name", &S::Name, &S::Set_Name, "The set's name; not stored, not in the XML");
+    t.Method("item", &S::Item, {{"Index", "Variant"}},
+             "The member at a position from 1 (9 outside) or with a key, letter case "
+             "ignored (5 for an unknown key)");
+    t.Alias("", "item");
+    t.Value_Method("Count", &S::Count, "The number of members");
+    t.Method("Delete", &S::Delete,
+             "Deletes every member's row, last first, and empties the set (6 beyond 32767 "
+             "members)");
+    t.Method("Remove", &S::Remove, {{"Index", "Variant"}},
+             "Removes the member at a position or with a key; the event is not changed");
+    t.Method("NewEnum", &S::NewEnum, "An enumerator of the members in order: Next(item) and Reset");
+    t.Alias("_NewEnum", "NewEnum");
+    t.Method(
+        "Add",
+        [](S& s, const Variant& item, const Variant& key, const Variant& before,
+           const Variant& after) { s.Add(Event_Argument(item), key, before, after); },
+        {{"item", "Geocoded_Event"}, Optional("key"), Optional("before"), Optional("after")},
+        "Adds a Geocoded_Event at the end, or before or after a member (457 for a key in "
+        "use, 5 for both before and after)");
+    t.Property("Count_by_Observer", &S::Count_by_Observer,
+               "A 2-D array (0..1, 0..n-1): (0, i) an observer, (1, i) its number of events "
+               "(6 beyond 32767 observers)");
+    t.Property("Count_by_Event_Type", &S::Count_by_Event_Type,
+               "A 2-D array (0..1, 0..n-1): (0, i) an event type, (1, i) its number of "
+               "events (6 beyond 32767 types)");
+    t.Property("Unique_Observers", &S::Unique_Observers,
+               "A new Collection of the observers, each once, keyed by itself");
+    t.Property("Unique_Event_Types", &S::Unique_Event_Types,
+               "A new Collection of the event types, each once, keyed by itself");
+    t.Method("Save", &S::Save, "Saves every member in order; True");
+    t.Method("Load_by_Id", &S::Load_by_Id, {"Id"},
+             "Loads the event with this Id, if there is one; True");
+    t.Method("Load_All_for_Observer", &S::Load_All_for_Observer, {"Observer"},
+             "Loads the events whose observer matches an SQL LIKE pattern (%, _); True");
+    t.Method("Load_All_for_Event_Type", &S::Load_All_for_Event_Type, {"event_type_id"},
+             "Loads the events of one event type; True");
+    t.Method(
+        "Load_by_Filter",
+        [](S& s, Date_Value start, Date_Value end, const std::string& observer) {
+          return s.Load_by_Filter(start.serial, end.serial, observer);
+        },
+        {"start_date", "end_date", "Observer"},
+        "Loads the events whose reading's GMT lies from start_date to end_date (days since "
+        "1899-12-30, both included) and whose observer matches a LIKE pattern; True");
+    t.Method("Load_from_SQL", &S::Load_from_SQL, {"sql"},
+             "Loads one event per row of a query on GEOCODED_EVENTS");
+    t.Method("Load_from_Recordset", &S::Load_from_Recordset, {"rsLoad"},
+             "Adds one new event per remaining row of an open recordset");
+    t.Property("XML", &S::XML, "The GEOCODED_EVENTSET element with its events");
     return t;
   }();
-  return table.Invoke(*this, member, kind, args);
+  return table;
 }
+
+}  // namespace
+
+Variant Geocoded_EventSet::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  return Members().Invoke(*this, member, kind, args);
+}
+
+const Member_List& Geocoded_EventSet::Describe() const { return Members().Describe(); }
 
 }  // namespace morvek

@@ -6,7 +6,6 @@
 
 #include "common/class_registration.hpp"
 #include "common/member_table.hpp"
-#include "common/object_arguments.hpp"
 #include "storage/record_access.hpp"
 #include "storage/stored_record.hpp"
 
@@ -73,29 +72,33 @@ void Event_Type::Load_from_Recordset(const Object_Ref& recordset) {
   detail::Columns_Of<Event_Type>::Map().Load(*this, recordset);
 }
 
-Variant Event_Type::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+namespace {
+
+const detail::Member_Table<Event_Type>& Members() {
+  using E = Event_Type;
   static const auto table = [] {
-    detail::Member_Table<Event_Type> t;
-    t.Get("Name", 0, [](Event_Type& e, Args&) { return Variant(e.Name()); });
-    t.Get("Category_Id", 0, [](Event_Type& e, Args&) { return Variant(e.Category_Id()); });
-    t.Get("Icon", 0, [](Event_Type& e, Args&) { return Variant(e.Icon()); });
-    t.Method("Load_by_Id", 1, [](Event_Type& e, Args& a) {
-      detail::Require_Args(a, 1);
-      return Variant(e.Load_by_Id(a[0].To_Long()));
-    });
-    t.Method("Load_from_SQL", 1, [](Event_Type& e, Args& a) {
-      detail::Require_Args(a, 1);
-      e.Load_from_SQL(a[0].To_String());
-      return Variant();
-    });
-    t.Method("Load_from_Recordset", 1, [](Event_Type& e, Args& a) {
-      detail::Require_Args(a, 1);
-      e.Load_from_Recordset(detail::Object_Argument(a[0]));
-      return Variant();
-    });
+    detail::Member_Table<E> t;
+    t.Property("Name", &E::Name, "The type's name (\"\" when nothing is loaded)");
+    t.Property("Category_Id", &E::Category_Id,
+               "EVENT_CATEGORY_ID of the type (-1 when nothing is loaded)");
+    t.Property("Icon", &E::Icon, "The type's icon text (\"\" when nothing is loaded)");
+    t.Method("Load_by_Id", &E::Load_by_Id, {"Id"},
+             "Loads the EVENT_TYPES row with this EVENT_TYPE_ID; True once the query ran");
+    t.Method("Load_from_SQL", &E::Load_from_SQL, {"sql"},
+             "Loads the first row of a query on EVENT_TYPES");
+    t.Method("Load_from_Recordset", &E::Load_from_Recordset, {"rsLoad"},
+             "Loads the current row of an open recordset (94 for a Null column, 13)");
     return t;
   }();
-  return table.Invoke(*this, member, kind, args);
+  return table;
 }
+
+}  // namespace
+
+Variant Event_Type::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  return Members().Invoke(*this, member, kind, args);
+}
+
+const Member_List& Event_Type::Describe() const { return Members().Describe(); }
 
 }  // namespace morvek

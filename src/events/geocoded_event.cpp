@@ -82,74 +82,57 @@ bool Geocoded_Event::Equals(Variant& other_event) const {
   return same_type && same_observer && same_notes && same_reading;
 }
 
-Variant Geocoded_Event::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
-  using detail::Put_Value;
-  using detail::Require_Args;
+namespace {
+
+const detail::Member_Table<Geocoded_Event>& Members() {
+  using E = Geocoded_Event;
   static const auto table = [] {
-    detail::Member_Table<Geocoded_Event> t;
-    t.Get("Id", 0, [](Geocoded_Event& e, Args&) { return Variant(e.Id()); });
-    t.Get("Name", 0, [](Geocoded_Event& e, Args&) { return Variant(e.Name()); });
-    t.Put("Name", 1, [](Geocoded_Event& e, Args& a) {
-      e.Set_Name(Put_Value(a).To_String());
-      return Variant();
-    });
-    t.Get("Notes", 0, [](Geocoded_Event& e, Args&) { return Variant(e.Notes()); });
-    t.Put("Notes", 1, [](Geocoded_Event& e, Args& a) {
-      e.Set_Notes(Put_Value(a).To_String());
-      return Variant();
-    });
-    t.Get("Observer", 0, [](Geocoded_Event& e, Args&) { return Variant(e.Observer()); });
-    t.Put("Observer", 1, [](Geocoded_Event& e, Args& a) {
-      e.Set_Observer(Put_Value(a).To_String());
-      return Variant();
-    });
-    t.Get("Event_Type", 0, [](Geocoded_Event& e, Args&) { return Variant(e.Event_Type()); });
-    t.Put("Event_Type", 1, [](Geocoded_Event& e, Args& a) {
-      e.Set_Event_Type(Put_Value(a).To_Integer());
-      return Variant();
-    });
-    t.Get("GPS", 0, [](Geocoded_Event& e, Args&) { return Variant(Object_Ref(e.GPS())); });
-    t.Put_Ref("GPS", 1, [](Geocoded_Event& e, Args& a) {
-      e.Set_GPS(detail::Typed_Object_Argument<GPS_Reading>(Put_Value(a)));
-      return Variant();
-    });
-    t.Method("Copy_To", 1, [](Geocoded_Event& e, Args& a) {
-      Require_Args(a, 1);
-      e.Copy_To(a[0]);
-      return Variant();
-    });
-    t.Method("Equals", 1, [](Geocoded_Event& e, Args& a) {
-      Require_Args(a, 1);
-      return Variant(e.Equals(a[0]));
-    });
-    t.Method("Load_by_Id", 1, [](Geocoded_Event& e, Args& a) {
-      Require_Args(a, 1);
-      return Variant(e.Load_by_Id(a[0].To_Long()));
-    });
-    t.Method("Load_from_Recordset", 1, [](Geocoded_Event& e, Args& a) {
-      Require_Args(a, 1);
-      e.Load_from_Recordset(detail::Object_Argument(a[0]));
-      return Variant();
-    });
-    t.Method("Load_from_SQL", 1, [](Geocoded_Event& e, Args& a) {
-      Require_Args(a, 1);
-      e.Load_from_SQL(a[0].To_String());
-      return Variant();
-    });
-    t.Method("Save", 0, [](Geocoded_Event& e, Args&) { return Variant(e.Save()); });
-    t.Method("Delete", 0, [](Geocoded_Event& e, Args&) { return Variant(e.Delete()); });
-    t.Get("XML", 0, [](Geocoded_Event& e, Args&) { return Variant(e.XML()); });
-    t.Method("Load_From_XML", 1, [](Geocoded_Event& e, Args& a) {
-      Require_Args(a, 1);
-      return e.Load_From_XML(a[0].To_String());
-    });
-    t.Method("Load_from_XMLDOM", 1, [](Geocoded_Event& e, Args& a) {
-      Require_Args(a, 1);
-      return e.Load_from_XMLDOM(detail::Object_Argument(a[0]));
-    });
+    detail::Member_Table<E> t;
+    t.Property("Id", &E::Id, "Row identifier in GEOCODED_EVENTS; -1 until stored");
+    t.Property("Name", &E::Name, &E::Set_Name, "The event's name");
+    t.Property("Notes", &E::Notes, &E::Set_Notes, "Free text about the event");
+    t.Property("Observer", &E::Observer, &E::Set_Observer, "Who saw the event");
+    t.Property("Event_Type", &E::Event_Type, &E::Set_Event_Type,
+               "The EVENT_TYPE_ID of what was seen, a 16-bit number (6 outside its range)");
+    t.Object_Property("GPS", &E::GPS, &E::Set_GPS,
+                      "The place and time of the event: a GPS_Reading held, not copied");
+    t.Method("Copy_To", &E::Copy_To, {{"Destination", "Object"}},
+             "Sets Name, Observer, Event_Type and Notes of Destination by name and shares "
+             "this event's GPS reading with it");
+    t.Method("Equals", &E::Equals, {{"other_event", "Object"}},
+             "True when Event_Type, Observer, Notes and the GPS reading of other_event equal "
+             "this event's");
+    t.Method("Load_by_Id", &E::Load_by_Id, {"Id"},
+             "Loads the GEOCODED_EVENTS row with this Id and its reading; True once the query "
+             "ran");
+    t.Method("Load_from_Recordset", &E::Load_from_Recordset, {"rsLoad"},
+             "Loads the current row of an open recordset and its reading");
+    t.Method("Load_from_SQL", &E::Load_from_SQL, {"sql"},
+             "Loads the first row of a query on GEOCODED_EVENTS and its reading");
+    t.Method("Save", &E::Save,
+             "Saves the reading first, then the event when it changed; True when written (91 "
+             "without a reading)");
+    t.Method("Delete", &E::Delete,
+             "Deletes the event's row (its reading's row stays); False for one never stored");
+    t.Property("XML", &E::XML,
+               "The GEOCODED_EVENT element with the reading's GPS_READING (91 without a "
+               "reading)");
+    t.Method("Load_From_XML", &E::Load_From_XML, {"theXML"},
+             "Loads GEOCODED_EVENT text: False when not well-formed, -1 loaded, 0 without an "
+             "event element");
+    t.Method("Load_from_XMLDOM", &E::Load_from_XMLDOM, {"theTree"},
+             "Loads the event and its reading from a parsed Morvek.XML_Document");
     return t;
   }();
-  return table.Invoke(*this, member, kind, args);
+  return table;
 }
+
+}  // namespace
+
+Variant Geocoded_Event::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  return Members().Invoke(*this, member, kind, args);
+}
+
+const Member_List& Geocoded_Event::Describe() const { return Members().Describe(); }
 
 }  // namespace morvek

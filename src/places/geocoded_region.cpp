@@ -7,46 +7,33 @@
 
 #include "common/class_registration.hpp"
 #include "common/member_table.hpp"
-#include "common/object_arguments.hpp"
 #include "morvek/geocoded_point.hpp"
 #include "xml/xml_text.hpp"
 
 namespace morvek {
 namespace {
 
-using detail::Put_Value;
-using detail::Require_Args;
-
 const detail::Class_Registration<Geocoded_Region> registration("Morvek.Geocoded_Region");
 
-detail::Member_Table<Geocoded_Region> Build_Table() {
-  detail::Member_Table<Geocoded_Region> t;
-  t.Get("Id", 0, [](Geocoded_Region& r, Args&) { return Variant(r.Id()); });
-  t.Get("Name", 0, [](Geocoded_Region& r, Args&) { return Variant(r.Name()); });
-  t.Put("Name", 1, [](Geocoded_Region& r, Args& a) {
-    r.Set_Name(Put_Value(a).To_String());
-    return Variant();
-  });
-  t.Get("Region_Type", 0, [](Geocoded_Region& r, Args&) { return Variant(r.Region_Type()); });
-  t.Put("Region_Type", 1, [](Geocoded_Region& r, Args& a) {
-    r.Set_Region_Type(Put_Value(a).To_Long());
-    return Variant();
-  });
-  t.Method("Inside", 1, [](Geocoded_Region& r, Args& a) {
-    Require_Args(a, 1);
-    return Variant(r.Inside(detail::Typed_Object_Argument<Geocoded_Point>(a[0])));
-  });
-  t.Method("Overlaps", 1, [](Geocoded_Region& r, Args& a) {
-    Require_Args(a, 1);
-    return Variant(r.Overlaps(detail::Typed_Object_Argument<Geocoded_Region>(a[0])));
-  });
-  t.Get("Area", 0, [](Geocoded_Region& r, Args&) { return Variant(r.Area()); });
-  t.Get("Extreme_North", 0, [](Geocoded_Region& r, Args&) { return Variant(r.Extreme_North()); });
-  t.Get("Extreme_South", 0, [](Geocoded_Region& r, Args&) { return Variant(r.Extreme_South()); });
-  t.Get("Extreme_East", 0, [](Geocoded_Region& r, Args&) { return Variant(r.Extreme_East()); });
-  t.Get("Extreme_West", 0, [](Geocoded_Region& r, Args&) { return Variant(r.Extreme_West()); });
-  t.Get("XML", 0, [](Geocoded_Region& r, Args&) { return Variant(r.XML()); });
-  return t;
+const detail::Member_Table<Geocoded_Region>& Members() {
+  using R = Geocoded_Region;
+  static const auto table = [] {
+    detail::Member_Table<R> t;
+    t.Property("Id", &R::Id, "-1: the generic region is not stored");
+    t.Property("Name", &R::Name, &R::Set_Name, "The region's name");
+    t.Property("Region_Type", &R::Region_Type, &R::Set_Region_Type,
+               "A tag only: -1 invalid, 1 Geocoded_Region_Circle, 2 Geocoded_Region_Polygon");
+    t.Method("Inside", &R::Inside, {{"pt", "Geocoded_Point"}}, "Always False");
+    t.Method("Overlaps", &R::Overlaps, {{"region", "Geocoded_Region"}}, "Always False");
+    t.Property("Area", &R::Area, "0 square statute miles");
+    t.Property("Extreme_North", &R::Extreme_North, "0 degrees of latitude");
+    t.Property("Extreme_South", &R::Extreme_South, "0 degrees of latitude");
+    t.Property("Extreme_East", &R::Extreme_East, "0 degrees of longitude");
+    t.Property("Extreme_West", &R::Extreme_West, "0 degrees of longitude");
+    t.Property("XML", &R::XML, "The GEOCODED_REGION element (ID, NAME, REGION_TYPE)");
+    return t;
+  }();
+  return table;
 }
 
 }  // namespace
@@ -74,8 +61,9 @@ std::string Geocoded_Region::XML() const {
 }
 
 Variant Geocoded_Region::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
-  static const detail::Member_Table<Geocoded_Region> table = Build_Table();
-  return table.Invoke(*this, member, kind, args);
+  return Members().Invoke(*this, member, kind, args);
 }
+
+const Member_List& Geocoded_Region::Describe() const { return Members().Describe(); }
 
 }  // namespace morvek

@@ -1,8 +1,8 @@
-// Geocoded_Polygon: by-name members and registration as "Morvek.Geocoded_Polygon".
+// Geocoded_Polygon: by-name members, their descriptions and registration as
+// "Morvek.Geocoded_Polygon".
 
 #include "common/class_registration.hpp"
 #include "common/member_table.hpp"
-#include "common/object_arguments.hpp"
 #include "morvek/geocoded_point.hpp"
 #include "morvek/geocoded_pointset.hpp"
 #include "morvek/geocoded_polygon.hpp"
@@ -11,43 +11,39 @@
 namespace morvek {
 namespace {
 
-using detail::Put_Value;
-using detail::Require_Args;
-using detail::Typed_Object_Argument;
-
 const detail::Class_Registration<Geocoded_Polygon> registration("Morvek.Geocoded_Polygon");
 
-detail::Member_Table<Geocoded_Polygon> Build_Table() {
-  detail::Member_Table<Geocoded_Polygon> t;
-  t.Get("Id", 0, [](Geocoded_Polygon& p, Args&) { return Variant(p.Id()); });
-  t.Get("Name", 0, [](Geocoded_Polygon& p, Args&) { return Variant(p.Name()); });
-  t.Put("Name", 1, [](Geocoded_Polygon& p, Args& a) {
-    p.Set_Name(Put_Value(a).To_String());
-    return Variant();
-  });
-  t.Method("Inside", 1, [](Geocoded_Polygon& p, Args& a) {
-    Require_Args(a, 1);
-    return Variant(p.Inside(Typed_Object_Argument<Geocoded_Point>(a[0])));
-  });
-  t.Method("Overlaps", 1, [](Geocoded_Polygon& p, Args& a) {
-    Require_Args(a, 1);
-    return Variant(p.Overlaps(Typed_Object_Argument<Geocoded_Region>(a[0])));
-  });
-  t.Get("Area", 0, [](Geocoded_Polygon& p, Args&) { return Variant(p.Area()); });
-  t.Get("Extreme_North", 0, [](Geocoded_Polygon& p, Args&) { return Variant(p.Extreme_North()); });
-  t.Get("Extreme_South", 0, [](Geocoded_Polygon& p, Args&) { return Variant(p.Extreme_South()); });
-  t.Get("Extreme_East", 0, [](Geocoded_Polygon& p, Args&) { return Variant(p.Extreme_East()); });
-  t.Get("Extreme_West", 0, [](Geocoded_Polygon& p, Args&) { return Variant(p.Extreme_West()); });
-  t.Get("Points", 0, [](Geocoded_Polygon& p, Args&) { return Variant(Object_Ref(p.Points())); });
-  t.Get("XML", 0, [](Geocoded_Polygon& p, Args&) { return Variant(p.XML()); });
-  return t;
+const detail::Member_Table<Geocoded_Polygon>& Members() {
+  using P = Geocoded_Polygon;
+  static const auto table = [] {
+    detail::Member_Table<P> t;
+    t.Property("Id", &P::Id, "0: polygons are not stored");
+    t.Property("Name", &P::Name, &P::Set_Name, "The polygon's name");
+    t.Method("Inside", &P::Inside, {{"pt", "Geocoded_Point"}},
+             "True when the Geocoded_Point pt lies inside the vertices' ring");
+    t.Method("Overlaps", &P::Overlaps, {{"region", "Geocoded_Region"}}, "Always False");
+    t.Property("Area", &P::Area, "Square statute miles (6 on overflow)");
+    t.Property("Extreme_North", &P::Extreme_North,
+               "Northernmost vertex latitude, degrees (9 without vertices)");
+    t.Property("Extreme_South", &P::Extreme_South,
+               "Southernmost vertex latitude, degrees (9 without vertices)");
+    t.Property("Extreme_East", &P::Extreme_East,
+               "Easternmost vertex longitude, degrees (9 without vertices)");
+    t.Property("Extreme_West", &P::Extreme_West,
+               "Westernmost vertex longitude, degrees (9 without vertices)");
+    t.Property("Points", &P::Points, "The vertices: the Geocoded_PointSet itself");
+    t.Property("XML", &P::XML, "The GEOCODED_POLYGON element with its GEOCODED_POINTSET");
+    return t;
+  }();
+  return table;
 }
 
 }  // namespace
 
 Variant Geocoded_Polygon::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
-  static const detail::Member_Table<Geocoded_Polygon> table = Build_Table();
-  return table.Invoke(*this, member, kind, args);
+  return Members().Invoke(*this, member, kind, args);
 }
+
+const Member_List& Geocoded_Polygon::Describe() const { return Members().Describe(); }
 
 }  // namespace morvek

@@ -5,6 +5,8 @@
 #include "readings/reading_navigation.hpp"
 
 #include <cmath>
+#include <optional>
+#include <typeinfo>
 
 #include "common/object_arguments.hpp"
 #include "geodesy/conversions.hpp"
@@ -37,6 +39,64 @@ float Rate(const GPS_Reading& self, const Object_Ref& a) {
 double Sine(double x) { return std::sin(x); }
 double Cosine(double x) { return std::cos(x); }
 
+// Statute miles under a metric of the latitude/longitude grid, from A's differences with
+// this reading (floats, as variant arithmetic rounded them) and this reading's latitude.
+// Raises the invalid-metric error for the great circle and any value outside the enum.
+float Grid_Miles(std::int32_t metric, float d_lat, float d_lon, float my_latitude) {
+  switch (metric) {
+    case Distance_CityBlock: {
+      // Only this reading's latitude scales the longitude difference.
+      const double scale = std::cos(static_cast<double>(my_latitude) * kPi / 180.0);
+      const double sum = std::fabs(d_lon * scale) + std::fabs(static_cast<double>(d_lat));
+      return Degrees_To_Miles(Checked_Single(sum));
+    }
+    case Distance_NaiveEuclidean: {
+      const double lat = d_lat, lon = d_lon;
+      return Degrees_To_Miles(Checked_Single(std::sqrt(lat * lat + lon * lon)));
+    }
+    case Distance_NaiveCityBlock: {
+      const double sum =
+          std::fabs(static_cast<double>(d_lat)) + std::fabs(static_cast<double>(d_lon));
+      return Degrees_To_Miles(Checked_Single(sum));
+    }
+    default:
+      Raise_Invalid_Metric();
+  }
+}
+
+// The other position when it is a reading of this library's own class. Its members answer
+// a read by name with its fields and do nothing else, so each read the steps below make
+// gives what the field holds: the fields stand for the reads, without looking a member up
+// by name. A class derived from GPS_Reading may answer otherwise, so only the class itself
+// counts.
+std::shared_ptr<const GPS_Reading> Plain_Reading(const Variant& a) {
+  if (!a.Is_Object()) return nullptr;
+  const Object_Ref object = a.To_Object();
+  const Object* target = object.Get_Object();
+  if (target == nullptr || typeid(*target) != typeid(GPS_Reading)) return nullptr;
+  return std::static_pointer_cast<const GPS_Reading>(object.Shared());
+}
+
+// Distance_To a plain reading by the steps and roundings of the late-bound form (with two
+// Singles, variant arithmetic subtracts in float), or nullopt when a difference is not a
+// finite float: the late-bound form then reports the failure where it arises.
+std::optional<float> Distance_To_Reading(const GPS_Reading& self, const GPS_Reading& other,
+                                         std::int32_t metric) {
+  const float my_lat = self.Latitude(), my_lon = self.Longitude();
+  const float their_lat = other.Latitude(), their_lon = other.Longitude();
+  const float d_lat = their_lat - my_lat;
+  const float d_lon = their_lon - my_lon;
+  if (!std::isfinite(d_lat) || !std::isfinite(d_lon)) return std::nullopt;
+  if (metric != Distance_GreatCircle) return Grid_Miles(metric, d_lat, d_lon, my_lat);
+  const float lon_difference = my_lon - their_lon;
+  const float colat_difference = 90.0f - their_lat;  // an Integer minus a Single: a Single
+  if (!std::isfinite(lon_difference) || !std::isfinite(colat_difference)) return std::nullopt;
+  const float delta_lon = Degrees_To_Radians(lon_difference);
+  const float colat_1 = Degrees_To_Radians(Checked_Single(90.0 - my_lat));
+  const float colat_2 = Degrees_To_Radians(colat_difference);
+  return Great_Circle_Miles_From_Radians(delta_lon, colat_1, colat_2);
+}
+
 }  // namespace
 
 float Latitude_Rate(const GPS_Reading& self, const Object_Ref& a) { return Rate<Sine>(self, a); }
@@ -65,36 +125,20 @@ float GPS_Reading::Bearing_To(Variant& a) const {
 
 float GPS_Reading::Distance_To(Variant& a, std::int32_t metric) const {
   using namespace detail;
+  if (const auto peer = Plain_Reading(a)) {
+    if (const std::optional<float> miles = Distance_To_Reading(*this, *peer, metric)) return *miles;
+  }
   const Object_Ref other = Object_Argument(a);
   const float d_lat = Difference(other, "Latitude", Latitude());
   const float d_lon = Difference(other, "Longitude", Longitude());
-  switch (metric) {
-    case Distance_GreatCircle: {
-      const float delta_lon =
-          Degrees_To_Radians((Variant(Longitude()) - other.Get("Longitude")).To_Single());
-      const float colat_1 = Degrees_To_Radians(Checked_Single(90.0 - Latitude()));
-      const float colat_2 = Degrees_To_Radians(
-          (Variant(static_cast<std::int16_t>(90)) - other.Get("Latitude")).To_Single());
-      return Great_Circle_Miles_From_Radians(delta_lon, colat_1, colat_2);
-    }
-    case Distance_CityBlock: {
-      // Only this reading's latitude scales the longitude difference.
-      const double scale = std::cos(static_cast<double>(Latitude()) * kPi / 180.0);
-      const double sum = std::fabs(d_lon * scale) + std::fabs(static_cast<double>(d_lat));
-      return Degrees_To_Miles(Checked_Single(sum));
-    }
-    case Distance_NaiveEuclidean: {
-      const double lat = d_lat, lon = d_lon;
-      return Degrees_To_Miles(Checked_Single(std::sqrt(lat * lat + lon * lon)));
-    }
-    case Distance_NaiveCityBlock: {
-      const double sum =
-          std::fabs(static_cast<double>(d_lat)) + std::fabs(static_cast<double>(d_lon));
-      return Degrees_To_Miles(Checked_Single(sum));
-    }
-    default:
-      Raise_Invalid_Metric();
-  }
+  if (metric != Distance_GreatCircle) return Grid_Miles(metric, d_lat, d_lon, Latitude());
+  // The great circle reads A's members again for its own differences.
+  const float delta_lon =
+      Degrees_To_Radians((Variant(Longitude()) - other.Get("Longitude")).To_Single());
+  const float colat_1 = Degrees_To_Radians(Checked_Single(90.0 - Latitude()));
+  const float colat_2 = Degrees_To_Radians(
+      (Variant(static_cast<std::int16_t>(90)) - other.Get("Latitude")).To_Single());
+  return Great_Circle_Miles_From_Radians(delta_lon, colat_1, colat_2);
 }
 
 namespace {

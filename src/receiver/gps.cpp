@@ -171,56 +171,64 @@ void GPS::Disconnect(Connection_Id id) {
   relay_->connections.erase(id);
 }
 
-Variant GPS::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
-  Owned();
-  using detail::Put_Value;
-  static const detail::Member_Table<GPS> members = [] {
+namespace {
+
+const detail::Member_Table<GPS>& Members() {
+  static const auto table = [] {
     detail::Member_Table<GPS> t;
-    auto run = [](void (GPS::*op)()) {
-      return [op](GPS& g, Args&) {
-        (g.*op)();
-        return Variant();
-      };
-    };
-    t.Get("Latitude", 0, [](GPS& g, Args&) { return Variant(g.Latitude()); })
-        .Get("Longitude", 0, [](GPS& g, Args&) { return Variant(g.Longitude()); })
-        .Get("GMT", 0, [](GPS& g, Args&) { return Variant::Date(g.GMT()); })
-        .Get("Direction", 0, [](GPS& g, Args&) { return Variant(g.Direction()); })
-        .Get("Speed", 0, [](GPS& g, Args&) { return Variant(g.Speed()); })
-        .Get("Locked", 0, [](GPS& g, Args&) { return Variant(g.Locked()); })
-        .Get("Mode", 0, [](GPS& g, Args&) { return Variant(g.Mode()); })
-        .Put("Mode", 1,
-             [](GPS& g, Args& a) {
-               // Narrowed to 16 bits: Overflow (6) outside the range, nothing changed.
-               g.Set_Mode(Put_Value(a).To_Integer());
-               return Variant();
-             })
-        .Get("Sentence_Rules", 0, [](GPS& g, Args&) { return Variant(g.Sentence_Rules()); })
-        .Put("Sentence_Rules", 1,
-             [](GPS& g, Args& a) {
-               g.Set_Sentence_Rules(detail::Sentence_Rules_Argument(Put_Value(a)));
-               return Variant();
-             })
-        .Method("Current_Reading", 0, [](GPS& g, Args&) { return Variant(g.Current_Reading()); })
-        .Method("Enable", 0, run(&GPS::Enable))
-        .Method("Disable", 0, run(&GPS::Disable))
-        .Method("Show_GUI", 0, run(&GPS::Show_GUI))
-        .Method("Hide_GUI", 0, run(&GPS::Hide_GUI))
-        .Get("Settings", 0, [](GPS& g, Args&) { return Variant(g.Settings()); })
-        .Put("Settings", 1,
-             [](GPS& g, Args& a) {
-               g.Set_Settings(Put_Value(a).To_String());
-               return Variant();
-             })
-        .Get("CommPort", 0, [](GPS& g, Args&) { return Variant(g.CommPort()); })
-        .Put("CommPort", 1, [](GPS& g, Args& a) {
-          g.Set_CommPort(Put_Value(a).To_Integer());
-          return Variant();
-        });
+    t.Property("Latitude", &GPS::Latitude, "The current reading's latitude, decimal degrees");
+    t.Property("Longitude", &GPS::Longitude, "The current reading's longitude, decimal degrees");
+    t.Property(
+        "GMT", [](const GPS& g) { return Date_Value{g.GMT()}; },
+        "The current reading's fix time in UTC, days since 1899-12-30");
+    t.Property("Direction", &GPS::Direction,
+               "The current reading's course, degrees clockwise from true north");
+    t.Property("Speed", &GPS::Speed, "The current reading's speed in knots, as received");
+    t.Property("Locked", &GPS::Locked, "True when the current reading is a valid fix");
+    t.Property(
+        "Mode", &GPS::Mode,
+        // Narrowed to 16 bits: Overflow (6) outside the range, nothing changed.
+        [](GPS& g, std::int16_t mode) { g.Set_Mode(mode); },
+        "0 GPS_MODE_NORMAL (the serial port), 1 GPS_MODE_SIMULATOR; any 16-bit value is "
+        "kept (6 outside -32768..32767)");
+    t.Property(
+        "Sentence_Rules", &GPS::Sentence_Rules,
+        [](GPS& g, const Variant& rules) {
+          g.Set_Sentence_Rules(detail::Sentence_Rules_Argument(rules));
+        },
+        "0 SENTENCE_RULES_GPRMC ($GPRMC only), 1 SENTENCE_RULES_ANY_RECEIVER (any talker's "
+        "RMC, checksums checked); 5 for others, the old value kept");
+    t.Method("Current_Reading", &GPS::Current_Reading,
+             "A new GPS_Reading with the current reading's values (Id -1)");
+    t.Method("Enable", &GPS::Enable,
+             "Opens the port; never fails (a port that cannot open stays closed)");
+    t.Method("Disable", &GPS::Disable, "Closes the port");
+    t.Method("Show_GUI", &GPS::Show_GUI,
+             "Shows the \"GPS Monitor\" window (where a display exists)");
+    t.Method("Hide_GUI", &GPS::Hide_GUI, "Hides the monitor window");
+    t.Property("Settings", &GPS::Settings, &GPS::Set_Settings,
+               "Line settings \"baud,parity,data,stop\", e.g. \"4800,N,8,1\"; malformed "
+               "text keeps the old settings");
+    t.Property("CommPort", &GPS::CommPort, &GPS::Set_CommPort,
+               "Serial port number 1 to 16 (see Serial_Ports); other numbers keep the old "
+               "port");
+    t.Event("NewReading", {{"Position", "GPS_Reading"}},
+            "A valid fix arrived; Position is the live current reading");
+    t.Event("Unlocked", {}, "A sentence without a valid fix arrived");
+    t.Event("NoData", {}, "The receiver has been silent past the no-data timeout (60 s)");
     return t;
   }();
-  return members.Invoke(*this, member, kind, args);
+  return table;
 }
+
+}  // namespace
+
+Variant GPS::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  Owned();
+  return Members().Invoke(*this, member, kind, args);
+}
+
+const Member_List& GPS::Describe() const { return Members().Describe(); }
 
 namespace {
 

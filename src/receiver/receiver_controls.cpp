@@ -1,6 +1,7 @@
 // The window's controls: the layout table and the control objects.
 
 #include <iterator>
+#include <string>
 #include <string_view>
 
 #include "common/member_table.hpp"
@@ -10,7 +11,8 @@
 namespace morvek::detail {
 namespace {
 
-struct Control_Spec {
+// One control of the window's layout: what it is, where it sits, what it first shows.
+struct Control_Layout {
   Control_Kind kind;
   const char* name;
   const char* parent;  // "" for the window
@@ -22,7 +24,7 @@ struct Control_Spec {
 
 using K = Control_Kind;
 // The monitor layout, in twips, in the order the window declares its controls.
-constexpr Control_Spec Layout[Receiver_Window::Layout_Size] = {
+constexpr Control_Layout Layout[Receiver_Window::Layout_Size] = {
     {K::Frame, "Position", "", "Current Reading", {120, 120, 8415, 975}, 5, false},
     {K::Label, "lblLat", "Position", "Latitude:", {120, 360, 975, 255}, 13, false},
     {K::Label, "txtLatitude", "Position", "Unknown", {1200, 360, 1455, 255}, 10, true},
@@ -80,49 +82,85 @@ constexpr bool Ids_Follow_The_Layout() {
 }
 static_assert(Ids_Follow_The_Layout());
 
+// A member that only text boxes have (Text) or only the other controls (Caption): 438 on
+// a control of the other kind.
+void Require_Text_Box(const Control& c, bool text_box) {
+  if ((c.Kind() == Control_Kind::Text_Box) != text_box) Raise(error_number::Member_Not_Found);
+}
+
 const Member_Table<Control>& Control_Members() {
   static const Member_Table<Control> table = [] {
     Member_Table<Control> t;
-    auto text_of = [](Control_Kind wanted_box) {
-      return [wanted_box](Control& c, Args&) -> Variant {
-        if ((c.Kind() == Control_Kind::Text_Box) != (wanted_box == Control_Kind::Text_Box))
-          Raise(error_number::Member_Not_Found);
-        return Variant(c.Text());
-      };
-    };
-    auto set_text_of = [](Control_Kind wanted_box) {
-      return [wanted_box](Control& c, Args& a) -> Variant {
-        if ((c.Kind() == Control_Kind::Text_Box) != (wanted_box == Control_Kind::Text_Box))
-          Raise(error_number::Member_Not_Found);
-        c.Set_Text(Put_Value(a).To_String());
-        return {};
-      };
-    };
-    t.Get("Caption", 0, text_of(Control_Kind::Label))
-        .Put("Caption", 1, set_text_of(Control_Kind::Label))
-        .Get("Text", 0, text_of(Control_Kind::Text_Box))
-        .Put("Text", 1, set_text_of(Control_Kind::Text_Box))
-        .Get("Visible", 0, [](Control& c, Args&) { return Variant(c.Visible()); })
-        .Put("Visible", 1,
-             [](Control& c, Args& a) {
-               c.Set_Visible(Put_Value(a).To_Boolean());
-               return Variant();
-             })
-        .Get("Name", 0, [](Control& c, Args&) { return Variant(c.Name()); })
-        .Get("Left", 0, [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().left}); })
-        .Get("Top", 0, [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().top}); })
-        .Get("Width", 0, [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().width}); })
-        .Get("Height", 0, [](Control& c, Args&) { return Variant(std::int32_t{c.Rect().height}); })
-        .Get("TabIndex", 0,
-             [](Control& c, Args&) { return Variant(static_cast<std::int16_t>(c.Tab_Index())); })
-        .Method("Click", 0, [](Control& c, Args&) {
+    t.Property(
+        "Caption",
+        [](const Control& c) {
+          Require_Text_Box(c, false);
+          return c.Text();
+        },
+        [](Control& c, const Variant& text) {
+          Require_Text_Box(c, false);
+          c.Set_Text(text.To_String());
+        },
+        "The text a frame, label or button shows");
+    t.Property(
+        "Text",
+        [](const Control& c) {
+          Require_Text_Box(c, true);
+          return c.Text();
+        },
+        [](Control& c, const Variant& text) {
+          Require_Text_Box(c, true);
+          c.Set_Text(text.To_String());
+        },
+        "The text box's text");
+    t.Property("Visible", &Control::Visible, &Control::Set_Visible,
+               "True while the control is shown");
+    t.Property("Name", &Control::Name, "The control's form name (txtLatitude, ...)");
+    t.Property(
+        "Left", [](const Control& c) { return std::int32_t{c.Rect().left}; },
+        "Left edge in twips, from its frame or the window");
+    t.Property(
+        "Top", [](const Control& c) { return std::int32_t{c.Rect().top}; },
+        "Top edge in twips, from its frame or the window");
+    t.Property(
+        "Width", [](const Control& c) { return std::int32_t{c.Rect().width}; }, "Width in twips");
+    t.Property(
+        "Height", [](const Control& c) { return std::int32_t{c.Rect().height}; },
+        "Height in twips");
+    t.Property(
+        "TabIndex", [](const Control& c) { return static_cast<std::int16_t>(c.Tab_Index()); },
+        "Position in the window's tab order");
+    t.Method(
+        "Click",
+        [](Control& c) {
           if (c.Kind() != Control_Kind::Push_Button) Raise(error_number::Member_Not_Found);
           c.Click();
-          return Variant();
-        });
+        },
+        "Presses the button, as a click on it does");
     return t;
   }();
   return table;
+}
+
+// The members of one kind of control: Caption for frames, labels and buttons, Text for the
+// text box, Click for buttons.
+const Member_List& Members_Of_Kind(Control_Kind kind) {
+  auto of_kind = [](Control_Kind k) {
+    Member_List list;
+    for (const Member_Info& member : Control_Members().Describe()) {
+      if (member.name == "Caption" && k == Control_Kind::Text_Box) continue;
+      if (member.name == "Text" && k != Control_Kind::Text_Box) continue;
+      if (member.name == "Click" && k != Control_Kind::Push_Button) continue;
+      list.Add(member);
+    }
+    return list;
+  };
+  static const Member_List text_box = of_kind(Control_Kind::Text_Box);
+  static const Member_List button = of_kind(Control_Kind::Push_Button);
+  static const Member_List other = of_kind(Control_Kind::Label);
+  if (kind == Control_Kind::Text_Box) return text_box;
+  if (kind == Control_Kind::Push_Button) return button;
+  return other;
 }
 
 }  // namespace
@@ -182,14 +220,31 @@ Variant Control::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
   return Control_Members().Invoke(*this, member, kind, args);
 }
 
+const Member_List& Control::Describe() const { return Members_Of_Kind(kind_); }
+
+void Add_Control_Members(Member_Table<Receiver_Window>& table) {
+  for (const Control_Layout& spec : Layout) {
+    const char* kind = spec.kind == Control_Kind::Frame      ? "A frame"
+                       : spec.kind == Control_Kind::Label    ? "A label"
+                       : spec.kind == Control_Kind::Text_Box ? "A text box"
+                                                             : "A button";
+    std::string description = std::string(kind) + " showing \"" + spec.text + "\" at first";
+    if (*spec.parent != '\0') description += ", in the frame " + std::string(spec.parent);
+    const std::string name = spec.name;
+    table.Property(
+        name, [name](Receiver_Window& w) { return w.Control_Named(name); }, description);
+  }
+}
+
 void Receiver_Window::Build_Controls() {
   std::weak_ptr<Receiver_Window> self =
       std::static_pointer_cast<Receiver_Window>(shared_from_this());
   controls_.clear();
   controls_.reserve(Layout_Size);
-  for (const Control_Spec& spec : Layout)
-    controls_.push_back(std::make_shared<Control>(self, spec.kind, spec.name, spec.parent,
-                                                  spec.text, spec.rect, spec.tab_index, spec.bold));
+  for (const Control_Layout& control : Layout)
+    controls_.push_back(std::make_shared<Control>(self, control.kind, control.name, control.parent,
+                                                  control.text, control.rect, control.tab_index,
+                                                  control.bold));
 }
 
 std::shared_ptr<Control> Receiver_Window::Find_Control(std::string_view name) const {

@@ -178,58 +178,56 @@ void Receiver_Window::Disable() {
   Show_Port_State();
 }
 
-Variant Receiver_Window::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
-  Check_Thread();
-  static const Member_Table<Receiver_Window> members = [] {
-    Member_Table<Receiver_Window> t;
-    auto run = [](void (Receiver_Window::*op)()) {
-      return [op](Receiver_Window& w, Args&) {
-        (w.*op)();
-        return Variant();
-      };
-    };
-    t.Get("Caption", 0,
-          [](Receiver_Window& w, Args&) {
-            w.Ensure_Loaded();
-            return Variant(w.Caption());
-          })
-        .Get("Visible", 0,
-             [](Receiver_Window& w, Args&) {
-               w.Ensure_Loaded();
-               return Variant(w.Visible());
-             })
-        .Put("Visible", 1,
-             [](Receiver_Window& w, Args& a) {
-               if (Put_Value(a).To_Boolean()) {
-                 w.Show_GUI();
-               } else {
-                 w.Hide_GUI();
-               }
-               return Variant();
-             })
-        .Method("Show_GUI", 0, run(&Receiver_Window::Show_GUI))
-        .Method("Hide_GUI", 0, run(&Receiver_Window::Hide_GUI))
-        .Method("Request_Close", 0, run(&Receiver_Window::Request_Close))
-        .Method("Enable", 0, run(&Receiver_Window::Enable))
-        .Method("Disable", 0, run(&Receiver_Window::Disable))
-        .Get("CommPort", 0, [](Receiver_Window& w, Args&) { return Variant(w.CommPort()); })
-        .Put("CommPort", 1,
-             [](Receiver_Window& w, Args& a) {
-               w.Set_CommPort(Put_Value(a).To_Integer());
-               return Variant();
-             })
-        .Get("Settings", 0, [](Receiver_Window& w, Args&) { return Variant(w.Settings()); })
-        .Put("Settings", 1, [](Receiver_Window& w, Args& a) {
-          w.Set_Settings(Put_Value(a).To_String());
-          return Variant();
-        });
+namespace {
+
+const Member_Table<Receiver_Window>& Window_Members() {
+  using W = Receiver_Window;
+  static const auto table = [] {
+    Member_Table<W> t;
+    t.Property(
+        "Caption",
+        [](W& w) {
+          w.Ensure_Loaded();
+          return w.Caption();
+        },
+        "The window's caption, \"GPS Monitor\"");
+    t.Property(
+        "Visible",
+        [](W& w) {
+          w.Ensure_Loaded();
+          return w.Visible();
+        },
+        [](W& w, bool visible) {
+          if (visible) {
+            w.Show_GUI();
+          } else {
+            w.Hide_GUI();
+          }
+        },
+        "True while the window is shown; setting it shows or hides it");
+    t.Method("Show_GUI", &W::Show_GUI, "Shows the window (where a display exists)");
+    t.Method("Hide_GUI", &W::Hide_GUI, "Hides the window");
+    t.Method("Request_Close", &W::Request_Close,
+             "Asks the window to close as the window manager does: it hides and stays loaded");
+    t.Method("Enable", &W::Enable, "Opens the port, as Button_Enable does");
+    t.Method("Disable", &W::Disable, "Closes the port, as Button_Disable does");
+    t.Property("CommPort", &W::CommPort, &W::Set_CommPort,
+               "Serial port number 1 to 16; other numbers keep the old port");
+    t.Property("Settings", &W::Settings, &W::Set_Settings,
+               "Line settings \"baud,parity,data,stop\"; malformed text keeps the old ones");
+    Add_Control_Members(t);
     return t;
   }();
-  // A control is reached by its form name, as the window's own property.
-  if (kind == Invoke_Kind::Get && args.empty()) {
-    if (Find_Control(member)) return Variant(Object_Ref(Control_Named(member)));
-  }
-  return members.Invoke(*this, member, kind, args);
+  return table;
 }
+
+}  // namespace
+
+Variant Receiver_Window::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  Check_Thread();
+  return Window_Members().Invoke(*this, member, kind, args);
+}
+
+const Member_List& Receiver_Window::Describe() const { return Window_Members().Describe(); }
 
 }  // namespace morvek::detail

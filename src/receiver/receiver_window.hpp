@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "morvek/gps_reading.hpp"
+#include "morvek/member_table.hpp"
 #include "morvek/message_loop.hpp"
 #include "morvek/object.hpp"
 #include "morvek/regional_settings.hpp"
@@ -65,6 +66,8 @@ class Control : public Object, public Window_Control {
   void Click() override;
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
+
+  const Member_List& Describe() const override;
 
  private:
   friend class Receiver_Window;
@@ -204,7 +207,11 @@ class Receiver_Window : public Object, public Window_Model {
   // Loads the window once (defaults, display, heartbeat); later calls do nothing.
   void Ensure_Loaded();
 
+  // Members by name: Caption, Visible, the port and display members, and each control
+  // as a property of its form name.
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
+
+  const Member_List& Describe() const override;
 
  private:
   friend class Control;
@@ -260,5 +267,9 @@ class Receiver_Window : public Object, public Window_Model {
   Shown_Reading shown_{};
   Regional_Settings shown_settings_;
 };
+
+// Adds each control of the layout to the window's members, as a read-only property of its
+// form name that loads the window and gives the control.
+void Add_Control_Members(Member_Table<Receiver_Window>& table);
 
 }  // namespace morvek::detail

@@ -44,31 +44,46 @@ Engine_Connection& Open_Engine_Of(const Connection* connection, const char* sour
 
 }  // namespace detail
 
-Variant Connection::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+namespace {
+
+const detail::Member_Table<Connection>& Members() {
+  using C = Connection;
+  using detail::Optional;
   static const auto table = [] {
-    detail::Member_Table<Connection> t;
-    t.Method("Open", 4, [](Connection& c, Args& a) {
-      c.Open(detail::Arg_Missing(a, 0) ? c.Connection_String() : a[0].To_String());
-      return Variant();
-    });
-    t.Method("Close", 0, [](Connection& c, Args&) {
-      if (!c.Is_Open())
-        detail::Raise_Storage_Error(database_error::Object_Closed, detail::kConnectionSource,
-                                    "Operation is not allowed when the connection is closed");
-      c.Close();
-      return Variant();
-    });
-    t.Get("State", 0,
-          [](Connection& c, Args&) { return Variant(std::int32_t{c.Is_Open() ? 1 : 0}); });
-    t.Get("ConnectionString", 0,
-          [](Connection& c, Args&) { return Variant(c.Connection_String()); });
-    t.Put("ConnectionString", 1, [](Connection& c, Args& a) {
-      c.Set_Connection_String(detail::Put_Value(a).To_String());
-      return Variant();
-    });
+    detail::Member_Table<C> t;
+    t.Method(
+        "Open",
+        [](C& c, std::optional<std::string> text, const Variant&, const Variant&, const Variant&) {
+          c.Open(text ? *text : c.Connection_String());
+        },
+        {Optional("ConnectionString"), Optional("UserID"), Optional("Password"),
+         Optional("Options")},
+        "Opens the database the connection string names (default: ConnectionString); "
+        "never creates a file (3705 when already open)");
+    t.Method(
+        "Close",
+        [](C& c) {
+          if (!c.Is_Open())
+            detail::Raise_Storage_Error(database_error::Object_Closed, detail::kConnectionSource,
+                                        "Operation is not allowed when the connection is closed");
+          c.Close();
+        },
+        "Closes the connection (3704 when it is closed)");
+    t.Property(
+        "State", [](const C& c) { return std::int32_t{c.Is_Open() ? 1 : 0}; }, "0 closed, 1 open");
+    t.Property("ConnectionString", &C::Connection_String, &C::Set_Connection_String,
+               "The text Open uses when it is called without one");
     return t;
   }();
-  return table.Invoke(*this, member, kind, args);
+  return table;
 }
+
+}  // namespace
+
+Variant Connection::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  return Members().Invoke(*this, member, kind, args);
+}
+
+const Member_List& Connection::Describe() const { return Members().Describe(); }
 
 }  // namespace morvek

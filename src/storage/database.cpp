@@ -45,17 +45,25 @@ void Database::Set_ConnectionString(const Variant& value) {
 
 void Close_Thread_Connections() noexcept { detail::Close_Thread_Connections(); }
 
-Variant Database::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+namespace {
+
+const detail::Member_Table<Database>& Members() {
   static const auto table = [] {
     detail::Member_Table<Database> t;
-    t.Get("ConnectionString", 0, [](Database& d, Args&) { return Variant(d.ConnectionString()); });
-    t.Put("ConnectionString", 1, [](Database& d, Args& a) {
-      d.Set_ConnectionString(detail::Put_Value(a));
-      return Variant();
-    });
+    t.Property("ConnectionString", &Database::ConnectionString, &Database::Set_ConnectionString,
+               "The calling thread's shared connection string, e.g. \"Data "
+               "Source=/var/lib/app/morvek.db\" (94 for Null)");
     return t;
   }();
-  return table.Invoke(*this, member, kind, args);
+  return table;
 }
+
+}  // namespace
+
+Variant Database::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  return Members().Invoke(*this, member, kind, args);
+}
+
+const Member_List& Database::Describe() const { return Members().Describe(); }
 
 }  // namespace morvek

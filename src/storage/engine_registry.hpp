@@ -9,6 +9,7 @@
 
 #include "storage/connection_string.hpp"
 #include "storage/engine.hpp"
+#include "storage/schema_migration.hpp"
 
 namespace morvek::detail {
 
@@ -20,11 +21,12 @@ struct Engine_Entry {
   // Opens the existing database `settings` name. Errors as Open_Engine's.
   std::unique_ptr<Engine_Connection> (*open)(const Connection_Settings& settings,
                                              const char* source);
-  // Makes a new database with the current schema: all or nothing, never touching a
-  // database that exists already.
+  // Makes a new database with the current schema and its version mark: all or nothing,
+  // never touching a database that exists already.
   void (*create)(const Connection_Settings& settings, const char* source);
-  // The current schema, as the library's own SQL for this engine.
-  const char* schema_sql;
+  // The base schema, its migrations (schema/migrations/<engine>/) and the version mark,
+  // as the library's own SQL for this engine.
+  Engine_Schema schema;
 };
 
 // Every engine this build has, in the order providers are matched.

@@ -12,35 +12,49 @@ Object_Ref Field_Of(const std::shared_ptr<Recordset>& recordset, const Variant& 
   return Object_Ref(std::make_shared<Recordset_Field>(recordset, position));
 }
 
-Variant Recordset_Fields::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+const Member_Table<Recordset_Fields>& Recordset_Fields::Members() {
+  using F = Recordset_Fields;
   static const auto table = [] {
-    Member_Table<Recordset_Fields> t;
-    t.Get("Count", 0,
-          [](Recordset_Fields& f, Args&) { return Variant(f.recordset_->Column_Count()); });
-    t.Method("Item", 1, [](Recordset_Fields& f, Args& a) {
-      Require_Args(a, 1);
-      return Variant(Field_Of(f.recordset_, a[0]));
-    });
+    Member_Table<F> t;
+    t.Property(
+        "Count", [](const F& f) { return f.recordset_->Column_Count(); }, "The number of columns");
+    t.Method(
+        "Item", [](F& f, const Variant& index) { return Field_Of(f.recordset_, index); },
+        {{"Index", "Variant"}},
+        "The Field of a column by name (letter case ignored) or position from 0 (3265 for "
+        "none)");
     return t;
   }();
-  return table.Invoke(*this, member, kind, args);
+  return table;
+}
+
+Variant Recordset_Fields::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  return Members().Invoke(*this, member, kind, args);
+}
+
+const Member_List& Recordset_Fields::Describe() const { return Members().Describe(); }
+
+const Member_Table<Recordset_Field>& Recordset_Field::Members() {
+  using F = Recordset_Field;
+  static const auto table = [] {
+    Member_Table<F> t;
+    t.Property(
+        "Name", [](const F& f) { return f.recordset_->Column_Name(f.position_); },
+        "The column's name");
+    t.Property(
+        "Value", [](const F& f) { return f.recordset_->Field_Value_At(f.position_); },
+        [](F& f, const Variant& value) { f.recordset_->Set_Field_Value_At(f.position_, value); },
+        "The current row's value (3021 without a current row); a new value is written by "
+        "Update");
+    return t;
+  }();
+  return table;
 }
 
 Variant Recordset_Field::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
-  static const auto table = [] {
-    Member_Table<Recordset_Field> t;
-    t.Get("Name", 0, [](Recordset_Field& f, Args&) {
-      return Variant(f.recordset_->Column_Name(f.position_));
-    });
-    t.Get("Value", 0,
-          [](Recordset_Field& f, Args&) { return f.recordset_->Field_Value_At(f.position_); });
-    t.Put("Value", 1, [](Recordset_Field& f, Args& a) {
-      f.recordset_->Set_Field_Value_At(f.position_, Put_Value(a));
-      return Variant();
-    });
-    return t;
-  }();
-  return table.Invoke(*this, member, kind, args);
+  return Members().Invoke(*this, member, kind, args);
 }
+
+const Member_List& Recordset_Field::Describe() const { return Members().Describe(); }
 
 }  // namespace morvek::detail

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "morvek/member_table.hpp"
 #include "morvek/recordset.hpp"
 
 namespace morvek::detail {
@@ -16,8 +17,10 @@ class Recordset_Fields : public Object {
   explicit Recordset_Fields(std::shared_ptr<Recordset> recordset)
       : recordset_(std::move(recordset)) {}
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
+  const Member_List& Describe() const override;
 
  private:
+  static const Member_Table<Recordset_Fields>& Members();
   std::shared_ptr<Recordset> recordset_;
 };
 
@@ -27,8 +30,10 @@ class Recordset_Field : public Object {
   Recordset_Field(std::shared_ptr<Recordset> recordset, std::int32_t position)
       : recordset_(std::move(recordset)), position_(position) {}
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
+  const Member_List& Describe() const override;
 
  private:
+  static const Member_Table<Recordset_Field>& Members();
   std::shared_ptr<Recordset> recordset_;
   std::int32_t position_;
 };

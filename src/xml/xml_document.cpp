@@ -50,33 +50,50 @@ std::optional<std::string> Xml_Document::Select_Single_Text(std::string_view xpa
   return detail::Node_Text(found);
 }
 
-Variant Xml_Document::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
-  static const detail::Member_Table<Xml_Document> table = [] {
-    detail::Member_Table<Xml_Document> t;
-    t.Method("loadXML", 1, [](Xml_Document& self, Args& a) {
-      detail::Require_Args(a, 1);
-      return Variant(self.Load_XML(a[0].To_String()));
-    });
-    t.Method("setProperty", 2, [](Xml_Document& self, Args& a) {
-      detail::Require_Args(a, 2);
-      self.Set_Property(a[0].To_String(), a[1]);
-      return Variant();
-    });
-    t.Get("documentElement", 0, [](Xml_Document& self, Args&) {
-      if (self.tree_ == nullptr) return Variant(Object_Ref());
-      return Variant(detail::Xml_Node::Wrap(self.tree_, xmlDocGetRootElement(self.tree_->doc)));
-    });
-    t.Method("selectSingleNode", 1, [](Xml_Document& self, Args& a) {
-      detail::Require_Args(a, 1);
-      if (self.tree_ == nullptr) return Variant(Object_Ref());
-      const std::string path = a[0].To_String();
-      auto* document_node = reinterpret_cast<xmlNodePtr>(self.tree_->doc);
-      return Variant(detail::Xml_Node::Wrap(
-          self.tree_, detail::Select_First(*self.tree_, document_node, path)));
-    });
+const Member_Table<Xml_Document>& Xml_Document::Members() {
+  using D = Xml_Document;
+  static const auto table = [] {
+    Member_Table<D> t;
+    t.Method(
+        "loadXML", [](D& self, const std::string& text) { return self.Load_XML(text); },
+        {"bstrXML"},
+        "Parses the text into the document; False when it is not well-formed (no external "
+        "entity or DTD is read)");
+    t.Method(
+        "setProperty",
+        [](D& self, const std::string& name, const Variant& value) {
+          self.Set_Property(name, value);
+        },
+        {"name", {"value", "Variant"}},
+        "\"SelectionLanguage\" with \"XPath\" (or \"XSLPattern\"); 5 for anything else");
+    t.Property(
+        "documentElement",
+        [](const D& self) {
+          if (self.tree_ == nullptr) return Object_Ref();
+          return detail::Xml_Node::Wrap(self.tree_, xmlDocGetRootElement(self.tree_->doc));
+        },
+        "The root element (text, nodeName, selectSingleNode), or Nothing");
+    t.Method(
+        "selectSingleNode",
+        [](D& self, const Variant& query) {
+          // An empty document answers Nothing before the path is looked at.
+          if (self.tree_ == nullptr) return Object_Ref();
+          const std::string path = query.To_String();
+          auto* document_node = reinterpret_cast<xmlNodePtr>(self.tree_->doc);
+          return detail::Xml_Node::Wrap(self.tree_,
+                                        detail::Select_First(*self.tree_, document_node, path));
+        },
+        {{"queryString", "String"}},
+        "The first node the XPath selects, or Nothing (5 for a bad path)");
     return t;
   }();
-  return table.Invoke(*this, member, kind, args);
+  return table;
 }
+
+Variant Xml_Document::Invoke(std::string_view member, Invoke_Kind kind, Args& args) {
+  return Members().Invoke(*this, member, kind, args);
+}
+
+const Member_List& Xml_Document::Describe() const { return Members().Describe(); }
 
 }  // namespace morvek

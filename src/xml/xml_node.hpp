@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "morvek/member_table.hpp"
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
 #include "xml/xml_tree.hpp"
@@ -23,7 +24,10 @@ class Xml_Node : public Object {
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
+  const Member_List& Describe() const override;
+
  private:
+  static const Member_Table<Xml_Node>& Members();
   std::shared_ptr<Xml_Tree> tree_;
   xmlNodePtr node_;
 };

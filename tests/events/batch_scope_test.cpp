@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "event_test_support.hpp"
 #include "morvek/database.hpp"
 #include "morvek/error.hpp"
 #include "morvek/geocoded_event.hpp"
@@ -24,6 +23,8 @@
 #include "storage/busy_wait.hpp"
 #include "storage/shared_connection.hpp"
 #include "support/child_process.hpp"
+#include "support/database_test.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek::test {
 namespace {

@@ -8,12 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "event_test_support.hpp"
 #include "morvek/error.hpp"
 #include "morvek/geocoded_event.hpp"
 #include "morvek/gps_reading.hpp"
 #include "morvek/recordset.hpp"
 #include "support/child_process.hpp"
+#include "support/database_test.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek::test {
 namespace {

@@ -23,10 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "event_test_support.hpp"
 #include "morvek/database.hpp"
 #include "morvek/geocoded_event.hpp"
 #include "morvek/gps_reading.hpp"
+#include "support/database_test.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek::test {
 namespace {

@@ -5,10 +5,11 @@
 
 #include <vector>
 
-#include "event_test_support.hpp"
 #include "morvek/error.hpp"
 #include "morvek/geocoded_eventset.hpp"
 #include "morvek/recordset.hpp"
+#include "support/database_test.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek::test {
 namespace {

@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "event_test_support.hpp"
 #include "morvek/error.hpp"
 #include "morvek/event_type.hpp"
 #include "morvek/geocoded_eventset.hpp"
+#include "support/database_test.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek::test {
 namespace {

@@ -7,9 +7,10 @@
 
 #include <vector>
 
-#include "event_test_support.hpp"
 #include "morvek/collection.hpp"
 #include "morvek/error.hpp"
+#include "support/database_test.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek::test {
 namespace {

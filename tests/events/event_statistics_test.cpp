@@ -6,10 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "event_test_support.hpp"
 #include "morvek/collection.hpp"
 #include "morvek/error.hpp"
 #include "morvek/geocoded_eventset.hpp"
+#include "support/database_test.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek::test {
 namespace {

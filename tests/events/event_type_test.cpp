@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "event_test_support.hpp"
 #include "morvek/error.hpp"
 #include "morvek/recordset.hpp"
 #include "storage/record_access.hpp"
+#include "support/database_test.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek::test {
 namespace {

@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "event_test_support.hpp"
 #include "morvek/error.hpp"
 #include "morvek/geocoded_event.hpp"
 #include "morvek/geocoded_eventset.hpp"
 #include "morvek/xml_document.hpp"
+#include "support/database_test.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek::test {
 namespace {

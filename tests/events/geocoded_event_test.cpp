@@ -6,9 +6,10 @@
 
 #include <cmath>
 
-#include "event_test_support.hpp"
 #include "morvek/error.hpp"
 #include "morvek/gps_reading.hpp"
+#include "support/database_test.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek::test {
 namespace {

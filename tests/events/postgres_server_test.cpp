@@ -18,8 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "event_test_support.hpp"
 #include "morvek/recordset.hpp"
+#include "support/database_test.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek::test {
 namespace {

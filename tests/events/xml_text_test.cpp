@@ -6,8 +6,9 @@
 
 #include <string>
 
-#include "event_test_support.hpp"
 #include "morvek/morvek.hpp"
+#include "support/database_test.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek::test {
 namespace {

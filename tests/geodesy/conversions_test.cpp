@@ -1,4 +1,6 @@
 // Unit and angle conversions: exact 32-bit results, the 32-bit pi, domain errors.
+// Expected values are written as hexadecimal floats, bit for bit, each with its decimal
+// value and, where it differs, the exact value the 32-bit steps approximate.
 #include "geodesy/conversions.hpp"
 
 #include <gtest/gtest.h>
@@ -17,7 +19,6 @@ namespace {
 
 using test::Error_Number_Of;
 
-constexpr double kPi32 = 3.1415927410125732;  // the float pi widened
 constexpr double kPi64 = std::numbers::pi;
 
 std::uint32_t Bits(float f) {
@@ -29,32 +30,31 @@ std::uint32_t Bits(float f) {
 TEST(Conversions, MilesFollowTheNauticalMileModel) {
   // 60 * 6080.27 / 5280 = 69.0939772..., rounded once to float.
   EXPECT_EQ(Bits(Degrees_To_Miles(1.0f)), 0x428a301eu);
-  EXPECT_EQ(Degrees_To_Miles(180.0f), static_cast<float>(180.0 * 60 * 6080.27 / 5280));
+  EXPECT_EQ(Degrees_To_Miles(180.0f), 0x1.84a754p+13f);  // 12436.916 (12436.9159091)
   EXPECT_EQ(Degrees_To_Miles(0.0f), 0.0f);
   EXPECT_NEAR(Miles_To_Degrees(Degrees_To_Miles(1.0f)), 1.0f, FLT_EPSILON);
-  EXPECT_EQ(Miles_To_Degrees(69.0f), static_cast<float>(69.0 * 5280 / 60 / 6080.27));
+  EXPECT_EQ(Miles_To_Degrees(69.0f), 0x1.ff4dbap-1f);  // 0.998639882 (0.9986398630)
 }
 
 TEST(Conversions, AngleConversionsUseTheFloatPi) {
-  const float degrees = Radians_To_Degrees(1.0f);
-  EXPECT_EQ(degrees, static_cast<float>(180.0 / kPi32));
-  // With the double pi the result differs in the seventh digit.
-  EXPECT_NE(degrees, static_cast<float>(180.0 / kPi64));
+  // 57.2957764; with the double pi it would be 0x1.ca5dc2p+5 (57.2957802), the seventh
+  // digit apart (180 / pi = 57.2957795).
+  EXPECT_EQ(Radians_To_Degrees(1.0f), 0x1.ca5dcp+5f);
   EXPECT_EQ(Degrees_To_Radians(180.0f), Pi_32);
   EXPECT_EQ(Radians_To_Degrees(Pi_32), 180.0f);
-  EXPECT_EQ(Degrees_To_Radians(1.0f), static_cast<float>(1.0 * kPi32 / 180));
+  EXPECT_EQ(Degrees_To_Radians(1.0f), 0x1.1df46ap-6f);  // 0.0174532924 (0.0174532925)
 }
 
 TEST(Conversions, ColatitudeConversions) {
   EXPECT_EQ(Latitude_To_Radians(90.0f), 0.0f);
   EXPECT_EQ(Radians_To_Latitude(0.0f), 90.0f);
-  EXPECT_EQ(Latitude_To_Radians(0.0f), static_cast<float>(90.0 * kPi32 / 180));
-  EXPECT_EQ(Latitude_To_Radians(35.5f), static_cast<float>((90.0 - 35.5) * kPi32 / 180));
-  EXPECT_EQ(Radians_To_Latitude(1.0f), static_cast<float>(90.0 - 1.0 * 180 / kPi32));
+  EXPECT_EQ(Latitude_To_Radians(0.0f), 0x1.921fb6p+0f);   // 1.57079637, the float pi / 2
+  EXPECT_EQ(Latitude_To_Radians(35.5f), 0x1.e70446p-1f);  // 0.951204479 (0.9512044423)
+  EXPECT_EQ(Radians_To_Latitude(1.0f), 0x1.05a24p+5f);    // 32.7042236 (32.7042204869)
 }
 
 TEST(Conversions, ArcCosInsideItsDomain) {
-  EXPECT_EQ(ArcCos(0.0), 2.0 * std::atan(1.0));
+  EXPECT_EQ(ArcCos(0.0), 0x1.921fb54442d18p+0);  // pi / 2 in double
   EXPECT_NEAR(ArcCos(0.5), kPi64 / 3, std::nextafter(kPi64 / 3, 4.0) - kPi64 / 3);
   EXPECT_NEAR(ArcCos(-0.5), 2 * kPi64 / 3, 1e-15);
   const double below_one = std::nextafter(1.0, 0.0);
@@ -93,10 +93,8 @@ TEST(Conversions, DirectionFromComponentsQuadrants) {
 
 TEST(Conversions, DirectionFromComponentsStepsToTheBit) {
   // atan in double, stored as float, then 90 - a * 180 / pi, then + 180 west of north.
-  const float a = static_cast<float>(std::atan(3.0 / 7.0));
-  const float east = static_cast<float>(90.0 - a * 180.0 / kPi32);
-  EXPECT_EQ(Direction_From_Components(3, 7), east);
-  EXPECT_EQ(Direction_From_Components(-3, -7), static_cast<float>(east + 180.0));
+  EXPECT_EQ(Direction_From_Components(3, 7), 0x1.0b34a4p+6f);    // 66.8014069 (66.8014095)
+  EXPECT_EQ(Direction_From_Components(-3, -7), 0x1.ed9a52p+7f);  // 246.801407
 }
 
 TEST(Conversions, FloatingPointFaultsBecomeErrors) {
@@ -116,36 +114,26 @@ TEST(Conversions, FloatingPointFaultsBecomeErrors) {
 TEST(Conversions, RadiansToMilesRoundsAfterEachStep) {
   const Variant miles = Radians_To_Miles(0.5f);
   ASSERT_EQ(miles.Type(), Variant_Type::Single);
-  const float degrees = static_cast<float>(0.5 * 180 / kPi32);
-  EXPECT_EQ(miles.To_Single(), static_cast<float>(degrees * 60.0 * 6080.27 / 5280));
+  EXPECT_EQ(miles.To_Single(), 0x1.eed96p+10f);  // 1979.39648 (1979.3966438)
 }
 
-// Reference computation of the great-circle steps, written out independently.
-float Great_Circle_Reference(float lat1, float lon1, float lat2, float lon2) {
-  const float dl = static_cast<float>(static_cast<float>(lon1 - lon2) * kPi32 / 180);
-  const float c1 = static_cast<float>(static_cast<float>(90.0 - lat1) * kPi32 / 180);
-  const float c2 = static_cast<float>(static_cast<float>(90.0 - lat2) * kPi32 / 180);
-  const double d1 = c1, d2 = c2, dd = dl;  // the trigonometry runs in double
-  const double x = std::sin(d1) * std::sin(d2) * std::cos(dd) + std::cos(d1) * std::cos(d2);
-  const float angle =
-      static_cast<float>(std::atan(-x / std::sqrt(-x * x + 1)) + 2 * std::atan(1.0));
-  const float degrees = static_cast<float>(angle * 180.0 / kPi32);
-  return static_cast<float>(degrees * 60.0 * 6080.27 / 5280);
-}
-
+// The miles of the 32-bit steps (colatitudes and the longitude difference as float
+// radians, the cosine law and its arc cosine in double, the angle as float degrees, then
+// miles), bit for bit. In brackets the haversine distance in double on the same sphere
+// of 60 * 6080.27 / 5280 miles to the degree, an independent reckoning the steps stay
+// within a few thousandths of a mile of.
 TEST(GreatCircle, MatchesTheStatedStepsToTheBit) {
   const struct {
-    float lat1, lon1, lat2, lon2;
+    float lat1, lon1, lat2, lon2, miles;
   } cases[] = {
-      {0, 0, 0, 1},
-      {35, -78, 36, -78},
-      {35.7339f, -78.7478f, 51.4772f, -0.0014f},
-      {-33.9f, 151.2f, 40.7f, -74.0f},
-      {89.9f, 10, -89.9f, -170},
+      {0, 0, 0, 1, 0x1.14603ap+6f},                               // 69.0939713 (69.093977)
+      {35, -78, 36, -78, 0x1.146052p+6f},                         // 69.0940628 (69.093977)
+      {35.7339f, -78.7478f, 51.4772f, -0.0014f, 0x1.e5cfep+11f},  // 3886.49609 (3886.496416)
+      {-33.9f, 151.2f, 40.7f, -74.0f, 0x1.368562p+13f},           // 9936.67285 (9936.673346)
+      {89.9f, 10, -89.9f, -170, 0x1.84a752p+13f},                 // 12436.915 (12436.915909)
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Great_Circle_Miles(c.lat1, c.lon1, c.lat2, c.lon2),
-              Great_Circle_Reference(c.lat1, c.lon1, c.lat2, c.lon2))
+    EXPECT_EQ(Great_Circle_Miles(c.lat1, c.lon1, c.lat2, c.lon2), c.miles)
         << c.lat1 << "," << c.lon1 << " -> " << c.lat2 << "," << c.lon2;
 }
 

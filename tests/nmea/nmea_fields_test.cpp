@@ -8,13 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/text_forms.hpp"
-#include "support/expected_coordinate.hpp"
-
 namespace morvek::detail {
 namespace {
-
-using morvek::test::Expected_Coordinate;
 
 TEST(Nmea_Split, KeepsEmptyFieldsAndTheChecksumOnTheLastField) {
   auto fields = Split_Nmea_Fields("$GPRMC,,V,,,,,,,,,,N*53");
@@ -57,13 +52,28 @@ TEST(Nmea_Number, ALongFractionStillConverts) {
 }
 
 TEST(Nmea_Coordinate, FollowsThe32BitStepsExactly) {
-  for (const char* text : {"3544.032", "07844.867", "4807.038", "0000.0000", "8960.000000",
-                           "36000.0000", "17959.9999", "0.0001", "5130.123456789", "-3544.032"}) {
-    auto number = Nmea_Number(text);
-    ASSERT_TRUE(number);
-    auto got = Nmea_Coordinate(text);
-    ASSERT_TRUE(got) << text;
-    EXPECT_EQ(*got, Expected_Coordinate(*number)) << text;  // bit for bit
+  // The values of the 32-bit steps (the text as a float, / 100, the whole degrees, the
+  // minutes' part * 100 / 60 rounded to float, the sum), bit for bit; beside each, the
+  // exact degrees + minutes / 60 it approximates.
+  const struct {
+    const char* text;
+    float degrees;
+  } cases[] = {
+      {"3544.032", 0x1.1ddef4p+5f},        // 35.7338638 (35.73386667)
+      {"07844.867", 0x1.3afdbap+6f},       // 78.7477798 (78.74778333)
+      {"4807.038", 0x1.80f03cp+5f},        // 48.1173019 (48.11730000)
+      {"0000.0000", 0.0f},                 //
+      {"8960.000000", 90.0f},              // 60 minutes carry into the degrees
+      {"36000.0000", 360.0f},              //
+      {"17959.9999", 0x1.680002p+7f},      // 180.000015 (179.99999833)
+      {"0.0001", 0x1.bf6476p-20f},         // 1.66666666e-06
+      {"5130.123456789", 0x1.9c0438p+5f},  // 51.5020599 (51.50205761)
+      {"-3544.032", -0x1.1ddef4p+5f},      // the minus sign mirrors the value
+  };
+  for (const auto& c : cases) {
+    auto got = Nmea_Coordinate(c.text);
+    ASSERT_TRUE(got) << c.text;
+    EXPECT_EQ(*got, c.degrees) << c.text;  // bit for bit
   }
 }
 
@@ -84,14 +94,20 @@ TEST(Nmea_Coordinate, DegreesBeyondSixteenBitsFail) {
   EXPECT_FALSE(Nmea_Coordinate(""));
 }
 
+// Day serials (days since 30 December 1899, the time as the day's fraction), bit for bit.
 TEST(Nmea_Fix_Time, ReadsDdmmyyAndHhmmss) {
-  EXPECT_EQ(*Nmea_Fix_Time("010101", "123456"), Serial_From_Parts(2001, 1, 1, 12, 34, 56));
-  // The fraction after the sixth character is ignored.
-  EXPECT_EQ(*Nmea_Fix_Time("010101", "123456.00"), Serial_From_Parts(2001, 1, 1, 12, 34, 56));
-  EXPECT_EQ(*Nmea_Fix_Time("081002", "142216.5"), Serial_From_Parts(2002, 10, 8, 14, 22, 16));
-  EXPECT_EQ(*Nmea_Fix_Time("290228", "000000"), Serial_From_Parts(2028, 2, 29, 0, 0, 0));
-  EXPECT_EQ(*Nmea_Fix_Time("050180", "235959"), Serial_From_Parts(1980, 1, 5, 23, 59, 59));
-  EXPECT_EQ(*Nmea_Fix_Time("311230", "000000"), Serial_From_Parts(1930, 12, 31, 0, 0, 0));
+  const struct {
+    const char *date, *time;
+    double serial;
+  } cases[] = {
+      {"010101", "123456", 0x1.20390c6bb5aa5p+15},     // 2001-01-01 12:34:56, 36892.524259259262
+      {"010101", "123456.00", 0x1.20390c6bb5aa5p+15},  // the fraction after hhmmss is ignored
+      {"081002", "142216.5", 0x1.254332956d9b2p+15},   // 2002-10-08 14:22:16, 37537.598796296297
+      {"290228", "000000", 46812.0},                   // 2028-02-29
+      {"050180", "235959", 0x1.c8a7fffcf746fp+14},     // 1980-01-05 23:59:59, 29225.999988425927
+      {"311230", "000000", 11323.0},                   // 1930-12-31: yy 30 is 1930
+  };
+  for (const auto& c : cases) EXPECT_EQ(*Nmea_Fix_Time(c.date, c.time), c.serial) << c.time;
 }
 
 TEST(Nmea_Fix_Time, PiecesThatFormNoDateOrTimeFail) {

@@ -14,13 +14,10 @@
 
 #include "nmea/nmea_fields.hpp"
 #include "support/count_allocations.hpp"
-#include "support/expected_coordinate.hpp"
 #include "support/nmea_sentences.hpp"
 
 namespace morvek::detail {
 namespace {
-
-using morvek::test::Expected_Coordinate;
 
 using morvek::test::With_Checksum;
 using morvek::test::With_Wrong_Checksum;
@@ -97,10 +94,10 @@ TEST(Rmc_Parse, ReadsEveryFieldOfAnNmea41Sentence) {
   EXPECT_EQ((std::vector<int>{r.date->year, r.date->month, r.date->day}),
             (std::vector<int>{1998, 9, 13}));
   EXPECT_EQ(r.status, 'A');
-  EXPECT_EQ(r.latitude, Expected_Coordinate(3751.6541f));
+  EXPECT_EQ(r.latitude, 0x1.2ee32p+5f);  // 37.8609009 (37 + 51.6541 / 60 = 37.8609017)
   EXPECT_EQ(r.latitude_hemisphere, 'S');
-  EXPECT_EQ(r.Signed_Latitude(), -Expected_Coordinate(3751.6541f));
-  EXPECT_EQ(r.Signed_Longitude(), Expected_Coordinate(14507.3652f));
+  EXPECT_EQ(r.Signed_Latitude(), -0x1.2ee32p+5f);
+  EXPECT_EQ(r.Signed_Longitude(), 0x1.223edap+7f);  // 145.122757 (145 + 7.3652 / 60 = 145.122753)
   EXPECT_EQ(r.speed_knots, 0.05f);
   EXPECT_EQ(r.course, 360.0f);
   EXPECT_EQ(r.magnetic_variation, 11.3f);

@@ -48,12 +48,12 @@ TEST(Geocoded_Circle, BoundaryIsOutsideAndRadiusZeroHoldsNothing) {
 
 TEST(Geocoded_Circle, ExtremesAddAndSubtractTheRadiusInDegrees) {
   auto c = Circle(35, -80, 10);
-  const float r = detail::Miles_To_Degrees(10);
-  EXPECT_NEAR(r, 0.1447, 1e-4);
-  EXPECT_EQ(c->Extreme_North(), static_cast<float>(35.0 + r));
-  EXPECT_EQ(c->Extreme_South(), static_cast<float>(35.0 - r));
-  EXPECT_EQ(c->Extreme_East(), static_cast<float>(-80.0 + r));
-  EXPECT_EQ(c->Extreme_West(), static_cast<float>(-80.0 - r));
+  // 10 miles are 0x1.28686cp-3 degrees (0.144730419); each extreme is rounded once.
+  EXPECT_NEAR(detail::Miles_To_Degrees(10), 0.1447, 1e-4);
+  EXPECT_EQ(c->Extreme_North(), 0x1.192868p+5f);  // 35.1447296
+  EXPECT_EQ(c->Extreme_South(), 0x1.16d798p+5f);  // 34.8552704
+  EXPECT_EQ(c->Extreme_East(), -0x1.3f6bccp+6f);  // -79.8552704
+  EXPECT_EQ(c->Extreme_West(), -0x1.409434p+6f);  // -80.1447296
   EXPECT_NEAR(c->Extreme_North(), 35.14, 0.01);
   EXPECT_NEAR(c->Extreme_West(), -80.14, 0.01);
 }
@@ -77,7 +77,7 @@ TEST(Geocoded_Circle, AreaIsPiRSquaredAndNeedsNoCentre) {
   EXPECT_EQ(c->Area(), 0.0f);
   c->Set_Radius(2);
   EXPECT_NEAR(c->Area(), 12.566, 1e-3);
-  EXPECT_EQ(c->Area(), static_cast<float>(4.0 * static_cast<double>(detail::Pi_32)));
+  EXPECT_EQ(c->Area(), 0x1.921fb6p+3f);  // 4 times the float pi, 12.566371
   c->Set_Radius(1e20f);
   EXPECT_EQ(Error_Number_Of([&] { c->Area(); }), error_number::Overflow);
 }
@@ -105,7 +105,7 @@ TEST(Geocoded_Circle, MembersThatReadTheCentreFailUntilOneIsSet) {
     EXPECT_EQ(Error_Number_Of([&] { c.Get(member); }), error_number::Object_Not_Set) << member;
   Variant pt{Object_Ref(Make_Point(0, 0))};
   EXPECT_EQ(Error_Number_Of([&] { c.Call("Inside", {pt}); }), error_number::Object_Not_Set);
-  EXPECT_EQ(c.Get("Area").To_Single(), static_cast<float>(25.0 * detail::Pi_32));
+  EXPECT_EQ(c.Get("Area").To_Single(), 0x1.3a28c6p+6f);  // 25 times the float pi, 78.5398178
   EXPECT_FALSE(c.Call("Overlaps", {Variant(Object_Ref())}).To_Boolean());
 
   c.Put_Ref("Center", Object_Ref(Make_Point(1, 1)));

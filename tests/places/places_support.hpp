@@ -14,7 +14,7 @@
 #include "morvek/geocoded_point.hpp"
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
-#include "support/engine_database.hpp"
+#include "support/database_test.hpp"
 #include "support/expect_error.hpp"
 
 namespace morvek::places_test {
@@ -51,42 +51,17 @@ class Host_Position : public Object {
   Variant latitude_, longitude_;
 };
 
-// A fresh database with all tables on the suite's engine, made the calling thread's
-// shared database (instantiate suites with test::All_Engines()).
-class Database_Test : public test::Engine_Test {
+// The shared database fixture (support/database_test.hpp) with the points' own checks.
+class Database_Test : public test::Database_Test {
  protected:
-  // Runs SQL straight on the database, outside the library.
-  void Exec(const std::string& sql) const { Db().Exec(sql); }
-
-  // The first column of the first row of a query, as text ("" for no row or NULL).
-  std::string Scalar(const std::string& sql) const {
-    const std::string text = Db().Text(sql);
-    return text == "(no row)" || text == "NULL" ? "" : text;
-  }
-
-  int Point_Rows() const { return std::stoi(Scalar("SELECT COUNT(*) FROM GEOCODED_POINTS")); }
+  int Point_Rows() const { return static_cast<int>(Count_Rows("GEOCODED_POINTS")); }
 
   // Counts every later insert and update of GEOCODED_POINTS, to prove a Save wrote nothing.
   void Log_Point_Writes() const { Db().Log_Writes("GEOCODED_POINTS", "GEOCODED_POINT_ID"); }
-  int Point_Writes() const {
-    return std::stoi(Scalar("SELECT COUNT(*) FROM GEOCODED_POINTS_WRITES"));
-  }
+  int Point_Writes() const { return static_cast<int>(Count_Rows("GEOCODED_POINTS_WRITES")); }
   // The identifier of the point written last.
   std::string Last_Point_Written() const {
-    return Scalar("SELECT N FROM GEOCODED_POINTS_WRITES ORDER BY SEQ DESC");
-  }
-
-  // An open static recordset over `sql` on its own connection (closed with the objects).
-  Object_Ref Open_Recordset(const std::string& sql) const {
-    Object_Ref connection = Create_Object("Morvek.Connection");
-    Args open{Variant(Db().Connection_String()), Variant(""), Variant(""),
-              Variant(std::int32_t{-1})};
-    connection.Call("Open", open);
-    Object_Ref rs = Create_Object("Morvek.Recordset");
-    Args args{Variant(sql), Variant(connection), Variant(std::int32_t{3}), Variant(std::int32_t{3}),
-              Variant(std::int32_t{1})};
-    rs.Call("Open", args);
-    return rs;
+    return Query_Text("SELECT N FROM GEOCODED_POINTS_WRITES ORDER BY SEQ DESC");
   }
 };
 

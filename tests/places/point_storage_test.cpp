@@ -26,16 +26,17 @@ TEST_P(Point_Storage, SaveInsertsThenUpdatesThenSkips) {
   ASSERT_NE(p->Id(), -1);
   EXPECT_FALSE(p->Changed());
   const std::string key = std::to_string(p->Id());
-  EXPECT_EQ(Scalar("SELECT NAME FROM GEOCODED_POINTS WHERE GEOCODED_POINT_ID = " + key), "Depot");
+  EXPECT_EQ(Query_Text("SELECT NAME FROM GEOCODED_POINTS WHERE GEOCODED_POINT_ID = " + key),
+            "Depot");
 
   const std::int32_t id = p->Id();
   p->Set_Latitude(35.5f);
   EXPECT_TRUE(p->Save());
   EXPECT_EQ(p->Id(), id);
   EXPECT_EQ(Point_Rows(), 1);
-  EXPECT_EQ(
-      std::stod(Scalar("SELECT LATITUDE FROM GEOCODED_POINTS WHERE GEOCODED_POINT_ID = " + key)),
-      35.5);
+  EXPECT_EQ(std::stod(Query_Text("SELECT LATITUDE FROM GEOCODED_POINTS WHERE GEOCODED_POINT_ID = " +
+                                 key)),
+            35.5);
 
   EXPECT_FALSE(p->Save());
   EXPECT_EQ(Point_Writes(), 2);

@@ -95,7 +95,8 @@ TEST_P(Point_Set_Storage, SaveWritesOnlyChangedMembersOnce) {
   set->Save();
   EXPECT_EQ(Point_Writes(), 2);
   EXPECT_EQ(Last_Point_Written(), std::to_string(second->Id()));
-  EXPECT_EQ(std::stod(Scalar("SELECT LATITUDE FROM GEOCODED_POINTS WHERE NAME = 'second'")), 45.0);
+  EXPECT_EQ(std::stod(Query_Text("SELECT LATITUDE FROM GEOCODED_POINTS WHERE NAME = 'second'")),
+            45.0);
 }
 
 TEST_P(Point_Set_Storage, AFailingSaveStopsAfterTheMembersBeforeIt) {
@@ -108,7 +109,8 @@ TEST_P(Point_Set_Storage, AFailingSaveStopsAfterTheMembersBeforeIt) {
   EXPECT_FALSE(set->Item(Variant(std::int32_t{1}))->Changed());
   EXPECT_TRUE(set->Item(Variant(std::int32_t{2}))->Changed());
   EXPECT_TRUE(set->Item(Variant(std::int32_t{3}))->Changed());
-  EXPECT_EQ(std::stod(Scalar("SELECT LONGITUDE FROM GEOCODED_POINTS WHERE NAME = 'third'")), 2.0);
+  EXPECT_EQ(std::stod(Query_Text("SELECT LONGITUDE FROM GEOCODED_POINTS WHERE NAME = 'third'")),
+            2.0);
 }
 
 TEST_P(Point_Set_Storage, RemoveLeavesTheRowAndDeleteRemovesStoredRows) {

@@ -46,3 +46,22 @@ def test_closing_the_kept_connections_lets_the_next_call_open_anew(database):
     loaded = morvek.create("Morvek.GPS_Reading")
     assert loaded.Load_by_Id(reading.Id) is True
     assert loaded.Latitude == 4.0
+
+
+def schema_mark(path):
+    with sqlite3.connect(path) as db:
+        return db.execute("PRAGMA user_version").fetchone()[0]
+
+
+def test_schema_versions_are_read_and_a_newer_one_is_refused(database):
+    source = f"Data Source={database}"
+    current = morvek.current_schema_version()
+    assert morvek.database_schema_version(source) == current
+    assert morvek.upgrade_database(source) == (current, current)
+
+    with sqlite3.connect(database) as db:
+        db.execute(f"PRAGMA user_version = {current + 1}")
+    with pytest.raises(morvek.Error) as e:
+        morvek.upgrade_database(source)
+    assert f"schema version {current + 1}, newer than version {current}" in e.value.description
+    assert schema_mark(database) == current + 1

@@ -1,5 +1,6 @@
 // Navigation between readings: bearings, the four distance metrics, relative motion,
 // ETE and VMG, to the bit where the arithmetic is fixed, with late-bound other positions.
+// Bit-exact expectations are hexadecimal floats, with their decimal value beside them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,7 +20,11 @@ using test::Error_Number_Of;
 using test::Hold;
 using test::Property_Bag;
 
-constexpr double kPi32 = 3.1415927410125732;
+// Degrees as miles, 60 * 6080.27 / 5280 = 69.0939773 to the degree, rounded to float.
+constexpr float kOne_Degree = 0x1.14603cp+6f;    // 69.0939789
+constexpr float kTwo_Degrees = 0x1.14603cp+7f;   // 138.187958
+constexpr float kFive_Degrees = 0x1.59784ap+8f;  // 345.469879
+constexpr float kHalf_Circle = 0x1.84a754p+13f;  // 12436.916, 180 degrees
 
 std::shared_ptr<GPS_Reading> At(float latitude, float longitude, float speed = 0,
                                 float direction = 0) {
@@ -53,20 +58,19 @@ TEST(ReadingDistance, MetricsFromTheStatedEdgeCases) {
   auto origin = At(0, 0);
   Variant one_one = Hold(At(1, 1));
   Variant three_four = Hold(At(3, 4));
-  EXPECT_EQ(origin->Distance_To(one_one, Distance_NaiveCityBlock), Degrees_To_Miles(2));
-  EXPECT_EQ(origin->Distance_To(one_one, Distance_CityBlock), Degrees_To_Miles(2));
-  EXPECT_EQ(origin->Distance_To(three_four, Distance_NaiveEuclidean), Degrees_To_Miles(5));
+  EXPECT_EQ(origin->Distance_To(one_one, Distance_NaiveCityBlock), kTwo_Degrees);
+  EXPECT_EQ(origin->Distance_To(one_one, Distance_CityBlock), kTwo_Degrees);
+  EXPECT_EQ(origin->Distance_To(three_four, Distance_NaiveEuclidean), kFive_Degrees);
   Variant sixty_two = Hold(At(60, 2));
-  EXPECT_NEAR(At(60, 0)->Distance_To(sixty_two, Distance_CityBlock), Degrees_To_Miles(1), 1e-4f);
+  EXPECT_NEAR(At(60, 0)->Distance_To(sixty_two, Distance_CityBlock), kOne_Degree, 1e-4f);
 }
 
 TEST(ReadingDistance, CityBlockScalesByThisReadingsLatitudeOnly) {
   auto here = At(10, 0);
   Variant there = Hold(At(50, 3));
-  // |dLon * cos(lat * pi / 180)| + |dLat| in double, rounded to float, then to miles.
-  const double sum = std::fabs(3.0f * std::cos(10.0f * kPi32 / 180)) + 40.0;
-  EXPECT_EQ(here->Distance_To(there, Distance_CityBlock),
-            Degrees_To_Miles(static_cast<float>(sum)));
+  // |dLon * cos(lat * pi / 180)| + |dLat| in double, rounded to float, then to miles:
+  // 2967.89185 (|3 cos 10| + 40 = 42.9544233 degrees = 2967.89194 miles).
+  EXPECT_EQ(here->Distance_To(there, Distance_CityBlock), 0x1.72fc8ap+11f);
   Variant back = Hold(here);
   EXPECT_NE(At(50, 3)->Distance_To(back, Distance_CityBlock),
             here->Distance_To(there, Distance_CityBlock));
@@ -74,18 +78,17 @@ TEST(ReadingDistance, CityBlockScalesByThisReadingsLatitudeOnly) {
 
 TEST(ReadingDistance, NaiveEuclideanToTheBit) {
   Variant a = Hold(At(0.3f, -0.7f));
-  const double lat = 0.3f - 0.1f, lon = -0.7f - 0.2f;  // float differences
-  const float root = static_cast<float>(std::sqrt(lat * lat + lon * lon));
-  EXPECT_EQ(At(0.1f, 0.2f)->Distance_To(a, Distance_NaiveEuclidean), Degrees_To_Miles(root));
+  // The root of the float differences' squares, then miles: 63.7014999 (the root of
+  // 0.2^2 + 0.9^2 = 0.921954446 degrees = 63.7014995 miles).
+  EXPECT_EQ(At(0.1f, 0.2f)->Distance_To(a, Distance_NaiveEuclidean), 0x1.fd9cacp+5f);
 }
 
 TEST(ReadingDistance, GreatCircleOneDegreeAndDefaultMetric) {
-  const float one = Degrees_To_Miles(1);
   Variant east = Hold(At(0, 1));
   Variant north = Hold(At(36, -78));
-  EXPECT_NEAR(At(0, 0)->Distance_To(east), one, 1e-3f);
-  EXPECT_NEAR(At(35, -78)->Distance_To(north, Distance_GreatCircle), one, 1e-3f);
-  EXPECT_EQ(At(35, -78)->Distance_To(north), detail::Great_Circle_Miles(35, -78, 36, -78));
+  EXPECT_NEAR(At(0, 0)->Distance_To(east), kOne_Degree, 1e-3f);
+  EXPECT_NEAR(At(35, -78)->Distance_To(north, Distance_GreatCircle), kOne_Degree, 1e-3f);
+  EXPECT_EQ(At(35, -78)->Distance_To(north), 0x1.146052p+6f);  // the great circle's 69.0940628
 }
 
 // Guards the fault where two identical positions raised division by zero instead of 0.
@@ -97,7 +100,7 @@ TEST(ReadingDistance, GreatCircleOfIdenticalAndAntipodalPositions) {
   EXPECT_EQ(here->Distance_To(self), 0.0f);
   Variant antipode = Hold(At(0, 180));
   // Half the circumference, within what the float angles resolve near the antipode.
-  EXPECT_NEAR(At(0, 0)->Distance_To(antipode), Degrees_To_Miles(180), 1e-3f);
+  EXPECT_NEAR(At(0, 0)->Distance_To(antipode), kHalf_Circle, 1e-3f);
 }
 
 TEST(ReadingDistance, InvalidMetricRaisesTheLibraryError) {
@@ -115,15 +118,14 @@ TEST(ReadingDistance, InvalidMetricRaisesTheLibraryError) {
 }
 
 TEST(ReadingDistance, VariantArithmeticWithHostValues) {
-  // A host that answers Doubles: the difference is formed in double, then rounded.
+  // A host that answers Doubles: the difference is formed in double, then rounded:
+  // 13.8187952. Formed in float it would be 0x1.ba3396p+3 (13.8187971).
   auto here = At(0.1f, 0.0f);
   Variant a = Hold(Property_Bag::Position(Variant(0.3), Variant(0.0)));
-  const float by_double = static_cast<float>(0.3 - static_cast<double>(0.1f));
-  ASSERT_NE(by_double, 0.3f - 0.1f);  // the case tells the two arithmetics apart
-  EXPECT_EQ(here->Distance_To(a, Distance_NaiveCityBlock), Degrees_To_Miles(by_double));
+  EXPECT_EQ(here->Distance_To(a, Distance_NaiveCityBlock), 0x1.ba3392p+3f);
   // Text values convert as numbers.
   Variant text = Hold(Property_Bag::Position(Variant("1"), Variant("1")));
-  EXPECT_EQ(At(0, 0)->Distance_To(text, Distance_NaiveCityBlock), Degrees_To_Miles(2));
+  EXPECT_EQ(At(0, 0)->Distance_To(text, Distance_NaiveCityBlock), kTwo_Degrees);
 }
 
 TEST(ReadingDistance, FaultsAndMissingMembersAreErrors) {
@@ -144,7 +146,7 @@ TEST(ReadingDistance, HostPositionObjectServesForBearingAndDistanceOnly) {
   auto place = Property_Bag::Position(Variant(1.0f), Variant(1.0f));
   Variant a = Hold(place);
   EXPECT_EQ(here->Bearing_To(a), 45.0f);
-  EXPECT_EQ(here->Distance_To(a, Distance_NaiveCityBlock), Degrees_To_Miles(2));
+  EXPECT_EQ(here->Distance_To(a, Distance_NaiveCityBlock), kTwo_Degrees);
   EXPECT_NEAR(here->Distance_To(a), 97.7f, 0.1f);
   float s = 0, d = 0;
   EXPECT_EQ(Error_Number_Of([&] { here->VMG(a); }), 438);
@@ -158,16 +160,6 @@ TEST(ReadingDistance, ReadsTheOtherPositionEachTimeAStepNeedsIt) {
   At(0, 0)->Distance_To(a, Distance_GreatCircle);
   EXPECT_EQ(bag->Log(), (std::vector<std::string>{"get Latitude", "get Longitude", "get Longitude",
                                                   "get Latitude"}));
-}
-
-// Reference: A's part minus this reading's, with L(d) = (90 - d) * pi / 180 as float.
-float Rate_Reference(float a_speed, float a_dir, float speed, float dir, bool north) {
-  // The angles are rounded to float; the trigonometry runs in double.
-  const double la = static_cast<float>((90.0 - a_dir) * kPi32 / 180);
-  const double lt = static_cast<float>((90.0 - dir) * kPi32 / 180);
-  const double ta = north ? std::sin(la) : std::cos(la);
-  const double tt = north ? std::sin(lt) : std::cos(lt);
-  return static_cast<float>(static_cast<double>(a_speed) * ta - static_cast<double>(speed) * tt);
 }
 
 TEST(ReadingRelativeMotion, StationaryObserverAndTargetMovingEast) {
@@ -184,22 +176,34 @@ TEST(ReadingRelativeMotion, StationaryObserverAndTargetMovingEast) {
   EXPECT_EQ(observer->VMG(target), 10.0f);  // moving away along the line of sight
 }
 
+// Each component is A's part minus this reading's, speed times the sine (north) or cosine
+// (east) of L(d) = (90 - d) * pi / 180, the angles rounded to float and the trigonometry
+// in double; the velocity is the root of their squares and the direction they point to.
 TEST(ReadingRelativeMotion, ComponentsToTheBit) {
   const struct {
     float speed, dir, a_speed, a_dir;
-  } cases[] = {{12.5f, 33.3f, 7.25f, 281.0f}, {0, 0, 3, 45}, {5, 180, 5, 0}, {1, 400, 2, -30}};
+    float lat_rate, lon_rate, rel_speed, rel_direction;
+  } cases[] = {
+      // -9.06422615, -13.9795818, 16.6609993, 237.041016
+      {12.5f, 33.3f, 7.25f, 281.0f, -0x1.220e24p+3f, -0x1.bf58bcp+3f, 0x1.0a9374p+4f, 0x1.da15p+7f},
+      // 2.12132049, 2.12132025 (3 / sqrt 2 = 2.12132034), 3, 44.9999962
+      {0, 0, 3, 45, 0x1.0f876ep+1f, 0x1.0f876cp+1f, 3.0f, 0x1.67fffep+5f},
+      {5, 180, 5, 0, 10.0f, 0.0f, 10.0f, 0.0f},
+      // 0.966006517, -1.64278793, 1.90575993, 300.456757
+      {1, 400, 2, -30, 0x1.ee9868p-1f, -0x1.a48dcp+0f, 0x1.e7dfe2p+0f, 0x1.2c74eep+8f},
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.speed);
     auto me = At(0, 0, c.speed, c.dir);
     Variant a = Hold(At(1, 1, c.a_speed, c.a_dir));
     float lat_rate = 0, lon_rate = 0;
     me->Relative_Motion_Components(a, lat_rate, lon_rate);
-    EXPECT_EQ(lat_rate, Rate_Reference(c.a_speed, c.a_dir, c.speed, c.dir, true));
-    EXPECT_EQ(lon_rate, Rate_Reference(c.a_speed, c.a_dir, c.speed, c.dir, false));
+    EXPECT_EQ(lat_rate, c.lat_rate);
+    EXPECT_EQ(lon_rate, c.lon_rate);
     float speed = 0, direction = 0;
     me->Relative_Velocity(a, speed, direction);
-    const double lo = lon_rate, la = lat_rate;
-    EXPECT_EQ(speed, static_cast<float>(std::sqrt(lo * lo + la * la)));
-    EXPECT_EQ(direction, detail::Direction_From_Components(lat_rate, lon_rate));
+    EXPECT_EQ(speed, c.rel_speed);
+    EXPECT_EQ(direction, c.rel_direction);
   }
 }
 
@@ -228,26 +232,22 @@ TEST(ReadingVmg, ClosingIsNegativeAndMatchesTheSteps) {
   Variant closing = Hold(At(0, 1, 10, 270));  // east of us, heading west
   // The float pi leaves a trace of northward motion, so only nearly -10.
   EXPECT_NEAR(observer->VMG(closing), -10.0f, 1e-5f);
+  // The relative speed times the cosine of the angle between the bearing and the relative
+  // direction (as float radians, the cosine in double): -2.38746452.
   auto me = At(1, 2, 4, 30);
   Variant a = Hold(At(3, -1, 9, 200));
-  float speed = 0, direction = 0;
-  me->Relative_Velocity(a, speed, direction);
-  const float bearing = me->Bearing_To(a);
-  const float angle = static_cast<float>(static_cast<float>(bearing - direction) * kPi32 / 180);
-  EXPECT_EQ(me->VMG(a), static_cast<float>(speed * std::cos(static_cast<double>(angle))));
+  EXPECT_EQ(me->VMG(a), -0x1.31987p+1f);
 }
 
 TEST(ReadingEte, RendezvousEdgeCases) {
   Variant still = Hold(At(1, 1));
   EXPECT_EQ(At(0, 0)->ETE(still), 100000);
   EXPECT_EQ(At(0, 0)->ETE(still, Time_Rendezvous, Distance_NaiveCityBlock), 100000);
-  const double expected = std::nearbyint(Degrees_To_Miles(2) / 60.0 * 60 * 60);
-  EXPECT_EQ(At(0, 0, 60)->ETE(still, Time_Rendezvous, Distance_NaiveCityBlock),
-            static_cast<std::int32_t>(expected));
+  // 138.187958 miles at 60 miles an hour: 8291 seconds (8291.28).
+  EXPECT_EQ(At(0, 0, 60)->ETE(still, Time_Rendezvous, Distance_NaiveCityBlock), 8291);
   // Speeds add as magnitudes whatever the directions.
   Variant mover = Hold(At(1, 1, 20, 180));
-  EXPECT_EQ(At(0, 0, 40, 0)->ETE(mover, Time_Rendezvous, Distance_NaiveCityBlock),
-            static_cast<std::int32_t>(expected));
+  EXPECT_EQ(At(0, 0, 40, 0)->ETE(mover, Time_Rendezvous, Distance_NaiveCityBlock), 8291);
 }
 
 TEST(ReadingEte, RoundsHalvesToEven) {
@@ -268,32 +268,25 @@ TEST(ReadingEte, RoundsHalvesToEven) {
 }
 
 TEST(ReadingEte, AnalyticMetrics) {
+  // 195.4273 miles apart (2 * sqrt 2 degrees); the components are 10 (north) and about 0
+  // (east), taken as degrees an hour and turned into miles.
   auto me = At(0, 0, 3, 180);
   Variant a = Hold(At(2, 2, 7, 0));
-  float lat_rate = 0, lon_rate = 0;
-  me->Relative_Motion_Components(a, lat_rate, lon_rate);
-  const float d = me->Distance_To(a, Distance_NaiveEuclidean);
-  auto seconds = [&](float s) {
-    return s <= 0 ? 100000
-                  : static_cast<std::int32_t>(std::nearbyint(d / static_cast<double>(s) * 60 * 60));
-  };
-  const float max_rate = lat_rate > lon_rate ? lat_rate : lon_rate;
-  EXPECT_EQ(me->ETE(a, Time_AnalyticMax, Distance_NaiveEuclidean),
-            seconds(Degrees_To_Miles(max_rate)));
-  const float mean = static_cast<float>((static_cast<double>(lat_rate) + lon_rate) / 2);
-  EXPECT_EQ(me->ETE(a, Time_AnalyticAvg, Distance_NaiveEuclidean), seconds(Degrees_To_Miles(mean)));
-  // The relative metric uses the closing speed, minus VMG.
-  EXPECT_EQ(me->ETE(a, Time_Relative, Distance_NaiveEuclidean), seconds(-me->VMG(a)));
+  // The larger component, 10 degrees (690.94 miles) an hour: 1018 seconds.
+  EXPECT_EQ(me->ETE(a, Time_AnalyticMax, Distance_NaiveEuclidean), 1018);
+  // Their mean, 5 degrees an hour: 2036 seconds.
+  EXPECT_EQ(me->ETE(a, Time_AnalyticAvg, Distance_NaiveEuclidean), 2036);
+  // The relative metric uses the closing speed, minus VMG: the target moves away, so never.
+  EXPECT_EQ(me->ETE(a, Time_Relative, Distance_NaiveEuclidean), 100000);
 }
 
 TEST(ReadingEte, RelativeMetricForApproachingAndReceding) {
   auto observer = At(0, 0);
   Variant approaching = Hold(At(0, 1, 10, 270));
-  const float d = observer->Distance_To(approaching);
   const double closing = -observer->VMG(approaching);
   ASSERT_NEAR(closing, 10.0, 1e-5);
-  EXPECT_EQ(observer->ETE(approaching, Time_Relative),
-            static_cast<std::int32_t>(std::nearbyint(d / closing * 60 * 60)));
+  // One degree of great circle (69.0939713 miles) at 10 miles an hour: 24874 seconds.
+  EXPECT_EQ(observer->ETE(approaching, Time_Relative), 24874);
   Variant receding = Hold(At(0, 1, 10, 90));
   EXPECT_EQ(observer->ETE(receding, Time_Relative), 100000);
 }

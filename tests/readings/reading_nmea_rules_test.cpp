@@ -11,18 +11,15 @@
 #include "support/case_names.hpp"
 #include "support/count_allocations.hpp"
 #include "support/expect_error.hpp"
-#include "support/expected_coordinate.hpp"
 #include "support/nmea_sentences.hpp"
 
 namespace morvek {
 namespace {
 
 using morvek::test::Case_Name;
-using morvek::test::Expected_Coordinate;
+using morvek::test::Simulator;
 using morvek::test::With_Checksum;
 using morvek::test::With_Wrong_Checksum;
-
-const char* Simulator = "$GPRMC,123456,A,3544.032,N,07844.867,W,012.3,180.0,010101,009.0,W*7B";
 
 // The outcome of one load: nullopt when it did not load (the reading then unchanged).
 struct Loaded {
@@ -122,8 +119,8 @@ TEST(Load_from_NMEA_Rules, BothRuleSetsReadTheFieldsAlike) {
   ASSERT_TRUE(gprmc->Load_from_NMEA(sentence));
   ASSERT_TRUE(any->Load_from_NMEA(sentence, SENTENCE_RULES_ANY_RECEIVER));
   EXPECT_EQ(gprmc->GMT(), any->GMT());
-  EXPECT_EQ(any->Latitude(), Expected_Coordinate(4807.038f));
-  EXPECT_EQ(any->Longitude(), Expected_Coordinate(1131.0f));
+  EXPECT_EQ(any->Latitude(), 0x1.80f03cp+5f);   // 48.1173019 (48 + 7.038 / 60 = 48.1173)
+  EXPECT_EQ(any->Longitude(), 0x1.70888ap+3f);  // 11.5166674 (11 + 31 / 60 = 11.5166667)
   EXPECT_EQ(gprmc->Latitude(), any->Latitude());
   EXPECT_EQ(gprmc->Longitude(), any->Longitude());
 }

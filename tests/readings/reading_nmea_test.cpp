@@ -4,17 +4,14 @@
 
 #include <cmath>
 
-#include "common/text_forms.hpp"
 #include "morvek/gps_reading.hpp"
 #include "readings/reading_peer.hpp"
-#include "support/expected_coordinate.hpp"
+#include "support/nmea_sentences.hpp"
 
 namespace morvek {
 namespace {
 
-const char* Simulator = "$GPRMC,123456,A,3544.032,N,07844.867,W,012.3,180.0,010101,009.0,W*7B";
-
-using morvek::test::Expected_Coordinate;
+using test::Simulator;
 
 TEST(Load_from_NMEA, LoadsEveryFieldWithTheReceiversConversions) {
   auto reading = GPS_Reading::Create();
@@ -22,9 +19,9 @@ TEST(Load_from_NMEA, LoadsEveryFieldWithTheReceiversConversions) {
   detail::Reading_Peer::Clear_Changed(*reading);
   EXPECT_TRUE(reading->Load_from_NMEA(Simulator));
   EXPECT_TRUE(reading->Locked());
-  EXPECT_EQ(reading->GMT(), detail::Serial_From_Parts(2001, 1, 1, 12, 34, 56));
-  EXPECT_EQ(reading->Latitude(), Expected_Coordinate(3544.032));
-  EXPECT_EQ(reading->Longitude(), -Expected_Coordinate(7844.867));
+  EXPECT_EQ(reading->GMT(), test::Simulator_GMT);
+  EXPECT_EQ(reading->Latitude(), test::Simulator_Latitude);
+  EXPECT_EQ(reading->Longitude(), test::Simulator_Longitude);
   EXPECT_EQ(reading->Speed(), 12.3f);
   EXPECT_EQ(reading->Direction(), 180.0f);
   EXPECT_EQ(reading->Id(), 7);

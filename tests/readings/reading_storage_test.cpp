@@ -10,7 +10,7 @@
 #include "morvek/gps_reading.hpp"
 #include "morvek/recordset.hpp"
 #include "storage/shared_connection.hpp"
-#include "support/engine_database.hpp"
+#include "support/engine_test.hpp"
 #include "support/expect_error.hpp"
 
 namespace morvek {

@@ -7,16 +7,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "common/text_forms.hpp"
 #include "receiver/receiver_fixture.hpp"
-#include "support/expected_coordinate.hpp"
 
 namespace morvek::test {
 namespace {
-
-using morvek::test::Expected_Coordinate;
-
-const double Simulator_GMT = detail::Serial_From_Parts(2001, 1, 1, 12, 34, 56);
 
 using Decoder = Receiver_Fixture;
 
@@ -25,8 +19,8 @@ TEST_F(Decoder, SimulatorSentenceStoresTheFixShowsItAndRaisesNewReading) {
   window_->Parse_Sentence(Simulator);
   EXPECT_TRUE(Reading().Locked());
   EXPECT_EQ(Reading().GMT(), Simulator_GMT);
-  EXPECT_EQ(Reading().Latitude(), Expected_Coordinate(3544.032));
-  EXPECT_EQ(Reading().Longitude(), -Expected_Coordinate(7844.867));
+  EXPECT_EQ(Reading().Latitude(), Simulator_Latitude);
+  EXPECT_EQ(Reading().Longitude(), Simulator_Longitude);
   EXPECT_EQ(Reading().Speed(), 12.3f);
   EXPECT_EQ(Reading().Direction(), 180.0f);
   EXPECT_EQ(Value_Labels(), Simulator_Labels);
@@ -92,8 +86,9 @@ TEST_P(Decoder_Outcomes, StoresWhatCameBeforeTheFailureAndNothingElse) {
   }
 }
 
-const float Lat = Expected_Coordinate(3544.032);
-const float Lon = Expected_Coordinate(7844.867);
+// The simulator's position as magnitudes; the cases give each its sign.
+const float Lat = Simulator_Latitude;
+const float Lon = -Simulator_Longitude;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Decoder_Outcomes,
@@ -234,7 +229,7 @@ TEST_F(Decoder, VAfterAFixKeepsThePositionButTakesLockedAndTime) {
   window_->Parse_Sentence("$GPRMC,235959,V,1111.111,N,02222.222,E,9,9,311299,,");
   EXPECT_EQ(Reading().Latitude(), Lat);
   EXPECT_FALSE(Reading().Locked());
-  EXPECT_EQ(Reading().GMT(), detail::Serial_From_Parts(1999, 12, 31, 23, 59, 59));
+  EXPECT_EQ(Reading().GMT(), 0x1.1d5bfffe7ba37p+15);  // 1999-12-31 23:59:59, 36525.999988425923
   EXPECT_EQ(Value_Labels(), Poor_Signal_Labels);
 }
 

@@ -10,6 +10,7 @@
 #include "morvek/error.hpp"
 #include "morvek/message_loop.hpp"
 #include "receiver/receiver_window.hpp"
+#include "support/nmea_sentences.hpp"
 
 namespace morvek {
 namespace {
@@ -85,7 +86,7 @@ TEST_F(GPS_Test, ModeWrittenBeforeTheLoadIsLostAndAfterItKept) {
   clock_.Advance(45);
   EXPECT_EQ(log_, std::vector<std::string>(3, "NewReading"));
   EXPECT_EQ(gps_->Speed(), 12.3f);
-  EXPECT_EQ(gps_->GMT(), detail::Serial_From_Parts(2001, 1, 1, 12, 34, 56));
+  EXPECT_EQ(gps_->GMT(), test::Simulator_GMT);
 }
 
 TEST_F(GPS_Test, PositionIsTheLiveReadingAndCurrentReadingACopy) {

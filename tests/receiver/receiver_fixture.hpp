@@ -9,11 +9,9 @@
 
 #include "morvek/message_loop.hpp"
 #include "receiver/receiver_window.hpp"
+#include "support/nmea_sentences.hpp"
 
 namespace morvek::test {
-
-inline constexpr const char* Simulator =
-    "$GPRMC,123456,A,3544.032,N,07844.867,W,012.3,180.0,010101,009.0,W*7B";
 
 class Receiver_Fixture : public ::testing::Test {
  protected:

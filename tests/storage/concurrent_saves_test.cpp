@@ -16,12 +16,13 @@
 
 #include "morvek/gps_reading.hpp"
 #include "storage/shared_connection.hpp"
-#include "storage/test_database.hpp"
+#include "support/engine_database.hpp"
 
 namespace morvek {
 namespace {
 
-using test::Test_Database;
+using test::Engine;
+using test::Engine_Database;
 
 // Saves `count` new readings; returns the number that failed.
 int Save_Readings(int count, float latitude, int report_fd = -1) {
@@ -59,7 +60,7 @@ int Exit_Status(pid_t pid) {
 }
 
 TEST(Concurrent_Saves, TwoProcessesSaveOneThousandReadingsEach) {
-  Test_Database db("two-processes");
+  Engine_Database db(Engine::SQLite, "two-processes");
   std::vector<pid_t> children;
   for (float latitude : {1.0f, 2.0f})
     children.push_back(
@@ -73,8 +74,8 @@ TEST(Concurrent_Saves, TwoProcessesSaveOneThousandReadingsEach) {
 }
 
 TEST(Concurrent_Saves, ThreadsWithTheirOwnConnectionStringsSaveAtOnce) {
-  Test_Database first("threads-a");
-  Test_Database second("threads-b");
+  Engine_Database first(Engine::SQLite, "threads-a");
+  Engine_Database second(Engine::SQLite, "threads-b");
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
@@ -93,7 +94,7 @@ TEST(Concurrent_Saves, ThreadsWithTheirOwnConnectionStringsSaveAtOnce) {
 }
 
 TEST(Concurrent_Saves, KilledWriterLeavesASoundFileWithEveryReturnedSave) {
-  Test_Database db("killed-writer");
+  Engine_Database db(Engine::SQLite, "killed-writer");
   int pipe_fds[2];
   ASSERT_EQ(::pipe(pipe_fds), 0);
   const pid_t child = Fork_Child([&] {

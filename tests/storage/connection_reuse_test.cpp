@@ -20,13 +20,16 @@
 #include "morvek/recordset.hpp"
 #include "storage/busy_wait.hpp"
 #include "storage/shared_connection.hpp"
-#include "storage/test_database.hpp"
 #include "support/child_process.hpp"
+#include "support/engine_database.hpp"
+#include "support/saved_records.hpp"
 
 namespace morvek {
 namespace {
 
-using test::Test_Database;
+using test::Engine;
+using test::Engine_Database;
+using test::Save_Reading;
 
 // How many descriptors of this process have `path` open.
 int Open_Descriptors(const std::string& path) {
@@ -38,13 +41,6 @@ int Open_Descriptors(const std::string& path) {
     if (target == wanted || target == wanted + " (deleted)") ++count;
   }
   return count;
-}
-
-std::int32_t Save_Reading(float speed) {
-  auto r = GPS_Reading::Create();
-  r->Set_Speed(speed);
-  r->Save();
-  return r->Id();
 }
 
 std::string Failure(const Error& e) {
@@ -80,7 +76,7 @@ std::string Outcome(std::int32_t id) {
 }
 
 TEST(Connection_Reuse, OneConnectionServesTheThreadUntilClosedOrTheThreadEnds) {
-  Test_Database db("reuse-kept");
+  Engine_Database db(Engine::SQLite, "reuse-kept");
   const std::int32_t id = Save_Reading(3.0f);
   for (int i = 0; i < 50; ++i) {
     auto r = GPS_Reading::Create();
@@ -102,9 +98,9 @@ TEST(Connection_Reuse, OneConnectionServesTheThreadUntilClosedOrTheThreadEnds) {
 }
 
 TEST(Connection_Reuse, AChangedSharedStringIsUsedAtTheNextCall) {
-  Test_Database first("reuse-first");
+  Engine_Database first(Engine::SQLite, "reuse-first");
   const std::int32_t id = Save_Reading(5.0f);
-  Test_Database second("reuse-second");  // now the thread's string
+  Engine_Database second(Engine::SQLite, "reuse-second");  // now the thread's string
   auto r = GPS_Reading::Create();
   r->Load_by_Id(id);
   EXPECT_EQ(r->Id(), -1);
@@ -121,26 +117,26 @@ TEST(Connection_Reuse, AChangedSharedStringIsUsedAtTheNextCall) {
 TEST(Connection_Reuse, FileChangesBetweenCallsGiveWhatANewOpenGives) {
   struct Case {
     const char* what;
-    std::function<void(const Test_Database&)> change;
+    std::function<void(const Engine_Database&)> change;
   };
   auto replace_with = [](const std::string& contents) {
-    return [contents](const Test_Database& db) {
+    return [contents](const Engine_Database& db) {
       std::filesystem::remove(db.Path());
       std::ofstream(db.Path(), std::ios::binary) << contents;
     };
   };
   auto overwrite_in_place = [](const std::string& contents) {
-    return [contents](const Test_Database& db) {
+    return [contents](const Engine_Database& db) {
       std::ofstream(db.Path(), std::ios::binary | std::ios::in | std::ios::out) << contents;
     };
   };
   const Case cases[] = {
-      {"nothing", [](const Test_Database&) {}},
-      {"deleted", [](const Test_Database& db) { std::filesystem::remove(db.Path()); }},
+      {"nothing", [](const Engine_Database&) {}},
+      {"deleted", [](const Engine_Database& db) { std::filesystem::remove(db.Path()); }},
       {"renamed away",
-       [](const Test_Database& db) { std::filesystem::rename(db.Path(), db.Path() + ".old"); }},
+       [](const Engine_Database& db) { std::filesystem::rename(db.Path(), db.Path() + ".old"); }},
       {"replaced by another database",
-       [](const Test_Database& db) {
+       [](const Engine_Database& db) {
          const std::string other = db.Path() + ".other";
          Create_Database(other);
          test::Sqlite3(other, "INSERT INTO GPS_READINGS (GPS_READING_ID, SPEED) VALUES (1, 9)");
@@ -150,17 +146,17 @@ TEST(Connection_Reuse, FileChangesBetweenCallsGiveWhatANewOpenGives) {
       {"replaced by an empty file", replace_with("")},
       {"overwritten in place", overwrite_in_place(std::string(4096, 'x'))},
       {"truncated in place",
-       [](const Test_Database& db) { std::filesystem::resize_file(db.Path(), 0); }},
+       [](const Engine_Database& db) { std::filesystem::resize_file(db.Path(), 0); }},
       {"written by another process",
-       [](const Test_Database& db) { db.Query("UPDATE GPS_READINGS SET SPEED = 8"); }},
+       [](const Engine_Database& db) { db.Query("UPDATE GPS_READINGS SET SPEED = 8"); }},
       {"key dropped by another process",
-       [](const Test_Database& db) {
+       [](const Engine_Database& db) {
          db.Query(
              "CREATE TABLE R2 AS SELECT * FROM GPS_READINGS; DROP TABLE GPS_READINGS; "
              "ALTER TABLE R2 RENAME TO GPS_READINGS");
        }},
       {"schema rebuilt by another process",
-       [](const Test_Database& db) {
+       [](const Engine_Database& db) {
          db.Query(
              "CREATE TABLE R2 (LOCKED BOOLEAN, DIRECTION REAL, SPEED REAL, LONGITUDE REAL, "
              "LATITUDE REAL, GMT DATETIME, GPS_READING_ID INTEGER PRIMARY KEY AUTOINCREMENT); "
@@ -172,7 +168,7 @@ TEST(Connection_Reuse, FileChangesBetweenCallsGiveWhatANewOpenGives) {
     SCOPED_TRACE(c.what);
     std::string outcomes[2];
     for (const bool kept : {true, false}) {
-      Test_Database db("reuse-changes");
+      Engine_Database db(Engine::SQLite, "reuse-changes");
       const std::int32_t id = Save_Reading(7.0f);
       if (!kept) Close_Thread_Connections();
       c.change(db);
@@ -188,7 +184,7 @@ TEST(Connection_Reuse, FileChangesBetweenCallsGiveWhatANewOpenGives) {
 
 // Permissions bind root too only without its overriding capabilities: in a child.
 TEST(Connection_Reuse, PermissionsChangedBetweenCallsApplyAtTheNextCall) {
-  Test_Database db("reuse-permissions");
+  Engine_Database db(Engine::SQLite, "reuse-permissions");
   const int outcome = test::Run_In_Child([&] {
     test::Obey_File_Permissions();
     const std::int32_t id = Save_Reading(2.0f);  // kept, opened for writing
@@ -209,7 +205,7 @@ TEST(Connection_Reuse, PermissionsChangedBetweenCallsApplyAtTheNextCall) {
 // Another process holding the exclusive lock: the kept connection fails as an open does,
 // with the same text, and works again once the lock is gone.
 TEST(Connection_Reuse, ALockThatKeepsTheSchemaUnreadFailsAsAnOpenDoes) {
-  Test_Database db("reuse-locked");
+  Engine_Database db(Engine::SQLite, "reuse-locked");
   const std::int32_t id = Save_Reading(6.0f);
   const auto previous = detail::Set_Lock_Wait_Limit(std::chrono::milliseconds(100));
   sqlite3* holder = nullptr;
@@ -229,7 +225,7 @@ TEST(Connection_Reuse, ALockThatKeepsTheSchemaUnreadFailsAsAnOpenDoes) {
 // A child of fork() leaves its parent's kept connection alone and opens its own; each
 // sees the other's writes at its next call.
 TEST(Connection_Reuse, ForkedChildUsesItsOwnConnection) {
-  Test_Database db("reuse-fork");
+  Engine_Database db(Engine::SQLite, "reuse-fork");
   const std::int32_t parent_row = Save_Reading(1.0f);
   ASSERT_EQ(Open_Descriptors(db.Path()), 1);
   std::int32_t child_row = -1;
@@ -259,7 +255,7 @@ TEST(Connection_Reuse, ForkedChildUsesItsOwnConnection) {
 // Statements are kept per connection by their text: many texts, a text run inside a
 // loop over the same text, and a kept "SELECT *" whose table another process rebuilt.
 TEST(Connection_Reuse, KeptStatementsFollowTheSchemaAndAnyNumberOfTexts) {
-  Test_Database db("reuse-statements");
+  Engine_Database db(Engine::SQLite, "reuse-statements");
   for (int i = 0; i < 300; ++i) Save_Reading(static_cast<float>(i));
   auto r = GPS_Reading::Create();
   for (int i = 300; i >= 1; --i) {

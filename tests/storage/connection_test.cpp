@@ -12,12 +12,13 @@
 #include "morvek/object.hpp"
 #include "morvek/recordset.hpp"
 #include "storage/connection_engine.hpp"
-#include "storage/test_database.hpp"
+#include "support/engine_database.hpp"
 
 namespace morvek {
 namespace {
 
-using test::Test_Database;
+using test::Engine;
+using test::Engine_Database;
 
 // The first value `sql` gives on the connection's own engine connection.
 std::int64_t Pragma(const Connection& c, const char* sql) {
@@ -27,7 +28,7 @@ std::int64_t Pragma(const Connection& c, const char* sql) {
 }
 
 TEST(Connection, OpensAnExistingFileDurably) {
-  Test_Database db("connection");
+  Engine_Database db(Engine::SQLite, "connection");
   auto c = Connection::Create();
   c->Open("Provider=Microsoft.Jet.OLEDB.4.0;Password=;Data Source=" + db.Path() +
           ";Persist Security Info=True");
@@ -39,7 +40,7 @@ TEST(Connection, OpensAnExistingFileDurably) {
 }
 
 TEST(Connection, WaitsForALockAnotherConnectionHolds) {
-  Test_Database db("connection-lock");
+  Engine_Database db(Engine::SQLite, "connection-lock");
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open_v2(db.Path().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -64,7 +65,7 @@ struct Open_Failure {
 };
 
 TEST(Connection, UnusableStringsAndFilesFailClearlyAndCreateNothing) {
-  const std::string dir = test::Scratch_Dir();
+  const std::string dir = test::Scratch_Dir().string();
   const std::string missing = test::Unique_Path("missing");
   const std::string garbage = test::Unique_Path("garbage");
   std::ofstream(garbage) << "this is not a database file, it is text long enough to have a "
@@ -100,7 +101,7 @@ TEST(Connection, UnusableStringsAndFilesFailClearlyAndCreateNothing) {
 }
 
 TEST(Connection, ByNameMembers) {
-  Test_Database db("connection");
+  Engine_Database db(Engine::SQLite, "connection");
   const Object_Ref c = Create_Object("Morvek.Connection");
   c.Put("ConnectionString", Variant(db.Connection_String()));
   EXPECT_EQ(c.Get("ConnectionString").To_String(), db.Connection_String());

@@ -23,23 +23,19 @@
 #include "morvek/gps_reading.hpp"
 #include "morvek/recordset.hpp"
 #include "storage/busy_wait.hpp"
-#include "storage/test_database.hpp"
 #include "support/child_process.hpp"
+#include "support/engine_database.hpp"
+#include "support/saved_records.hpp"
 
 namespace morvek {
 namespace {
 
-using test::Test_Database;
-
-std::int32_t Save_Reading(float speed) {
-  auto r = GPS_Reading::Create();
-  r->Set_Speed(speed);
-  r->Save();
-  return r->Id();
-}
+using test::Engine;
+using test::Engine_Database;
+using test::Save_Reading;
 
 // The stored readings, "id|speed" per line.
-std::string Stored(const Test_Database& db) {
+std::string Stored(const Engine_Database& db) {
   return db.Query("SELECT GPS_READING_ID, SPEED FROM GPS_READINGS ORDER BY 1");
 }
 
@@ -76,7 +72,7 @@ std::string File_Bytes(const std::string& path) {
 // it fails the save at each of its writes in turn: the journal's header and pages, the
 // database pages at commit, the file's growth.
 TEST(Database_Faults, FullDiskAtAnyPointOfASaveLosesNothing) {
-  Test_Database db("faults-full");
+  Engine_Database db(Engine::SQLite, "faults-full");
   for (float speed : {1.0f, 2.0f, 3.0f}) Save_Reading(speed);
   const auto size = static_cast<rlim_t>(std::filesystem::file_size(db.Path()));
   int failed = 0;
@@ -120,7 +116,7 @@ TEST(Database_Faults, FullDiskAtAnyPointOfASaveLosesNothing) {
 }
 
 TEST(Database_Faults, ReadOnlyFileIsReadButNotWritten) {
-  Test_Database db("faults-readonly");
+  Engine_Database db(Engine::SQLite, "faults-readonly");
   const std::int32_t stored = Save_Reading(7.0f);
   const std::string before = Stored(db);
   ASSERT_EQ(::chmod(db.Path().c_str(), 0444), 0);
@@ -159,7 +155,7 @@ TEST(Database_Faults, FileReplacedBetweenCallsIsRefusedAndLeftAlone) {
       {"random bytes", noise, "not a database"},
       {"an emptied file", "", "no such table: GPS_READINGS"},
   };
-  Test_Database db("faults-replaced");
+  Engine_Database db(Engine::SQLite, "faults-replaced");
   const std::int32_t stored = Save_Reading(5.0f);
   const std::string before = Stored(db);
   const std::string saved_aside = db.Path() + ".aside";
@@ -183,7 +179,7 @@ TEST(Database_Faults, FileReplacedBetweenCallsIsRefusedAndLeftAlone) {
 }
 
 TEST(Database_Faults, FileDeletedBetweenCallsIsNotRecreated) {
-  Test_Database db("faults-deleted");
+  Engine_Database db(Engine::SQLite, "faults-deleted");
   const std::int32_t stored = Save_Reading(5.0f);
   const std::string before = Stored(db);
   const std::string copy = db.Path() + ".copy";
@@ -254,7 +250,7 @@ TEST(Database_Faults, LockHeldPastTheWaitLimitFailsClearlyThenClears) {
       {"write lock", "BEGIN IMMEDIATE; INSERT INTO EVENT_TYPES VALUES (1, 'x', 1, 'y')", true},
       {"exclusive lock", "BEGIN EXCLUSIVE", false},
   };
-  Test_Database db("faults-locked");
+  Engine_Database db(Engine::SQLite, "faults-locked");
   const std::int32_t stored = Save_Reading(5.0f);
   const auto previous = detail::Set_Lock_Wait_Limit(std::chrono::milliseconds(300));
   for (const Case& c : cases) {

@@ -12,7 +12,7 @@
 
 #include "morvek/error.hpp"
 #include "storage/shared_connection.hpp"
-#include "storage/test_database.hpp"
+#include "support/engine_database.hpp"
 
 namespace morvek {
 namespace {
@@ -116,7 +116,7 @@ TEST(Create_Database, RefusesAnExistingFileAndLeavesNothingOnFailure) {
   EXPECT_EQ(content, "keep me");
   std::filesystem::remove(path);
 
-  const std::string nowhere = test::Scratch_Dir() + "/no-such-folder/x.db";
+  const std::string nowhere = (test::Scratch_Dir() / "no-such-folder" / "x.db").string();
   EXPECT_THROW(Create_Database(nowhere), Error);
   EXPECT_FALSE(std::filesystem::exists(nowhere));
 }

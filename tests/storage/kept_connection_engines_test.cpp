@@ -10,7 +10,7 @@
 #include "morvek/error.hpp"
 #include "morvek/geocoded_eventset.hpp"
 #include "morvek/gps_reading.hpp"
-#include "support/engine_database.hpp"
+#include "support/engine_test.hpp"
 
 namespace morvek::test {
 namespace {

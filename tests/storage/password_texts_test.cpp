@@ -16,7 +16,7 @@
 #include "morvek/recordset.hpp"
 #include "storage/connection_string.hpp"
 #include "storage/shared_connection.hpp"
-#include "storage/test_database.hpp"
+#include "support/engine_database.hpp"
 
 namespace morvek {
 namespace {
@@ -109,10 +109,10 @@ const std::vector<std::pair<const char*, std::function<void(const std::string&)>
 }
 
 TEST(Password_Texts, NoErrorTextOfAnUnusableStringHoldsThePassword) {
-  test::Test_Database good("password-good");
+  test::Engine_Database good(test::Engine::SQLite, "password-good");
   const std::string garbage = test::Unique_Path("password-garbage");
   std::ofstream(garbage) << std::string(4096, 'x');
-  const std::string folder = test::Scratch_Dir();
+  const std::string folder = test::Scratch_Dir().string();
   const std::string before = detail::Get_Connection_String();
   for (const std::string& text : Unusable_Strings(good.Path(), garbage, folder)) {
     SCOPED_TRACE(text.substr(0, 160));

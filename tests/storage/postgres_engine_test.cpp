@@ -17,7 +17,7 @@
 #include "storage/postgres/postgres_date_text.hpp"
 #include "storage/postgres/postgres_values.hpp"
 #include "storage/record_access.hpp"
-#include "support/engine_database.hpp"
+#include "support/engine_test.hpp"
 #include "support/expect_error.hpp"
 
 namespace morvek {

@@ -12,16 +12,17 @@
 
 #include "common/member_table.hpp"
 #include "common/names.hpp"
-#include "storage/test_database.hpp"
+#include "support/engine_database.hpp"
 
 namespace morvek {
 namespace {
 
-using test::Test_Database;
+using test::Engine;
+using test::Engine_Database;
 
 // True when a writer can take the database's write lock at once: nobody holds it, so no
 // connection of a pattern was left open inside its transaction.
-bool Write_Lock_Free(const Test_Database& db) {
+bool Write_Lock_Free(const Engine_Database& db) {
   sqlite3* raw = nullptr;
   EXPECT_EQ(sqlite3_open_v2(db.Path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
   const bool free =
@@ -37,7 +38,7 @@ class Record_Access : public ::testing::Test {
         "INSERT INTO GEOCODED_POINTS VALUES (1, 'O''Brien', 1, 2);"
         "INSERT INTO GEOCODED_POINTS VALUES (2, 'Smith', 3, 4);");
   }
-  Test_Database db_{"record-access"};
+  Engine_Database db_{Engine::SQLite, "record-access"};
 };
 
 TEST_F(Record_Access, ReadPatternHandsAnOpenRecordsetAndClosesItAfterwards) {

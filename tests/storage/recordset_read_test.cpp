@@ -5,12 +5,13 @@
 
 #include "morvek/object.hpp"
 #include "morvek/recordset.hpp"
-#include "storage/test_database.hpp"
+#include "support/engine_database.hpp"
 
 namespace morvek {
 namespace {
 
-using test::Test_Database;
+using test::Engine;
+using test::Engine_Database;
 
 class Recordset_Read : public ::testing::Test {
  protected:
@@ -22,7 +23,7 @@ class Recordset_Read : public ::testing::Test {
         "INSERT INTO KINDS VALUES (2, 3000000000, NULL, '', NULL, 36892, 0, 0, NULL);"
         "INSERT INTO KINDS VALUES (3, -7, 1e300, 'x', NULL, NULL, 5, NULL, 'abc');");
   }
-  Test_Database db_{"recordset-read"};
+  Engine_Database db_{Engine::SQLite, "recordset-read"};
 };
 
 struct Kind_Case {

@@ -5,13 +5,14 @@
 #include <sqlite3.h>
 
 #include "morvek/recordset.hpp"
-#include "storage/test_database.hpp"
+#include "support/engine_database.hpp"
 #include "support/expect_error.hpp"
 
 namespace morvek {
 namespace {
 
-using test::Test_Database;
+using test::Engine;
+using test::Engine_Database;
 
 using test::Expect_Error;
 
@@ -21,7 +22,7 @@ class Recordset_Write : public ::testing::Test {
     return db_.Open("select * from GPS_READINGS WHERE GPS_READING_ID = " + std::to_string(id),
                     Lock_Pessimistic);
   }
-  Test_Database db_{"recordset-write"};
+  Engine_Database db_{Engine::SQLite, "recordset-write"};
 };
 
 TEST_F(Recordset_Write, AddNewInsertsBoundValuesAndReadsTheNewIdentifierBack) {

@@ -106,7 +106,7 @@ TEST_F(Morvek_Database, AFailedImportLeavesTheDatabaseAsItWas) {
                                std::string(3000, '\xAA')),
        "the input holds binary data); nothing was imported"},
       {Write("unlocked.log",
-             Sentence("GPRMC,194914.00,V,3546.8260,N,07838.3300,W,0.0,0.0,010809,,,N") + "\n"),
+             With_Checksum("GPRMC,194914.00,V,3546.8260,N,07838.3300,W,0.0,0.0,010809,,,N") + "\n"),
        "holds no locked fix"},
       {Path("missing.log"), "cannot read " + Path("missing.log") + ": No such file or directory"},
   };
@@ -191,6 +191,22 @@ TEST_F(Morvek_Database, StatsCountsByTypeAndObserverWithSpanAndDistance) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind("events                     1\nfirst   2009-08-01T19:49:12Z\n", 0), 0u)
       << r.out;
+}
+
+// Names another program stored are shown, not obeyed: ESC, BEL and the other control
+// characters print as \xNN.
+TEST_F(Morvek_Database, StatsShowsControlCharactersInNamesAsEscapes) {
+  std::string db = New_Database();
+  std::string log = Write("walk.log", Walk_Log());
+  ASSERT_EQ(Run_Tool({"import", log, "--db", db, "--observer", "ann", "--rules", "0"}).status, 0);
+  Execute(db, "UPDATE GEOCODED_EVENTS SET OBSERVER_MONIKER = 'ann' || char(27) || '[2J'");
+  Execute(db,
+          "UPDATE EVENT_TYPES SET NAME = 'Track' || char(7) || char(13) WHERE EVENT_TYPE_ID = 1");
+  Tool_Result r = Run_Tool({"stats", "--db", db});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\nTrack\\x07\\x0d       2\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nann\\x1b[2J       2   0.01\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find_first_of("\x07\x1b\r"), std::string::npos);
 }
 
 }  // namespace

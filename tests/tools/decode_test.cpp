@@ -11,7 +11,7 @@ namespace {
 class Morvek_Decode : public Tool_Test {};
 
 // The JSON lines of the walk under the receiver's rules, with values independent of the
-// library: degrees from ddmm.mmmm in double precision, within 32-bit rounding.
+// library: degrees + minutes / 60 of the log's ddmm.mmmm, within 32-bit rounding.
 TEST_F(Morvek_Decode, WritesEachFixAsJsonCsvOrXml) {
   std::string log = Write("walk.log", Walk_Log());
   Tool_Result json = Run_Tool({"decode", "--rules", "0", log});
@@ -24,11 +24,11 @@ TEST_F(Morvek_Decode, WritesEachFixAsJsonCsvOrXml) {
     const char* rest;  // speed, track and locked as written
   };
   const Expected expected[] = {
-      {"2009-08-01T19:49:11Z", Degrees(3546.8240), -Degrees(7838.3460),
+      {"2009-08-01T19:49:11Z", 35.780400000, -78.639100000,
        "\"speed\":2.5,\"track\":90,\"locked\":true}"},
-      {"2009-08-01T19:49:12Z", Degrees(3546.8250), -Degrees(7838.3400),
+      {"2009-08-01T19:49:12Z", 35.780416667, -78.639000000,
        "\"speed\":2.6,\"track\":91,\"locked\":true}"},
-      {"2009-08-01T19:49:14Z", Degrees(3546.8260), -Degrees(7838.3300),
+      {"2009-08-01T19:49:14Z", 35.780433333, -78.638833333,
        "\"speed\":0,\"track\":0,\"locked\":false}"},
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -99,7 +99,7 @@ TEST_F(Morvek_Decode, StandardInputGivesWhatTheFileGives) {
 TEST_F(Morvek_Decode, LongLinesAndLargeInputs) {
   std::string noise(1 << 20, '\x01');
   noise[1000] = '\0';
-  std::string fix = Sentence("GPRMC,194911.00,A,3546.8240,N,07838.3460,W,2.5,90.0,010809,,,A");
+  std::string fix = With_Checksum("GPRMC,194911.00,A,3546.8240,N,07838.3460,W,2.5,90.0,010809,,,A");
   Tool_Result r = Run_Tool({"decode", "-"}, Input(noise + "\n" + fix + "\n"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Lines_Of(r.out).size(), 1u);

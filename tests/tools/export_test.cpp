@@ -2,6 +2,12 @@
 // Python's json, csv and XML parsers, rsvg-convert for the SVG), the selection options, and
 // output files that appear whole or not at all.
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <optional>
+
 #include "tool_fixture.hpp"
 
 namespace morvek::test {
@@ -56,8 +62,9 @@ TEST_F(Morvek_Export, GpxReadsInGpsbabelWithTheSamePoints) {
   // The four waypoints, then the tracks of ann and bob, each in time order.
   std::vector<std::string> points = Lines_Of(Read(csv));
   ASSERT_EQ(points.size(), 8u) << Read(csv);
-  const double expected[][2] = {{Degrees(3546.8240), -Degrees(7838.3460)},
-                                {Degrees(3546.8250), -Degrees(7838.3400)}};
+  // Degrees + minutes / 60 of the walk's first two fixes (3546.8240 N 07838.3460 W and
+  // 3546.8250 N 07838.3400 W).
+  const double expected[][2] = {{35.780400000, -78.639100000}, {35.780416667, -78.639000000}};
   for (std::size_t i = 0; i < points.size(); ++i) {
     SCOPED_TRACE(points[i]);
     double lat = 0, lon = 0;
@@ -127,6 +134,70 @@ TEST_F(Morvek_Export, CsvXmlAndSvgReadBack) {
     ASSERT_EQ(std::system(("rsvg-convert '" + svg + "' -o '" + png + "'").c_str()), 0);
     EXPECT_GT(fs::file_size(png), 1000u);
   }
+}
+
+// The texts of every element named `name` (any namespace) of a document libxml2 reads;
+// nullopt when the document is not well-formed.
+std::optional<std::vector<std::string>> Element_Texts(const std::string& document,
+                                                      const char* name) {
+  xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr,
+                                nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc == nullptr) return std::nullopt;
+  std::vector<std::string> texts;
+  std::vector<xmlNodePtr> pending{xmlDocGetRootElement(doc)};
+  while (!pending.empty()) {
+    xmlNodePtr node = pending.back();
+    pending.pop_back();
+    for (xmlNodePtr child = node->last; child != nullptr; child = child->prev)
+      if (child->type == XML_ELEMENT_NODE) pending.push_back(child);
+    if (xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) != 0) continue;
+    xmlChar* text = xmlNodeGetContent(node);
+    texts.emplace_back(reinterpret_cast<const char*>(text));
+    xmlFree(text);
+  }
+  xmlFreeDoc(doc);
+  return texts;
+}
+
+// A row another program wrote may hold what XML cannot carry (U+FFFF, U+FFFE, ESC): GPX
+// and SVG still read as XML, with U+FFFD in its place, and a CR comes back as a CR.
+TEST_F(Morvek_Export, GpxAndSvgStayWellFormedWhateverTheRowsHold) {
+  Execute(db_,
+          "UPDATE GEOCODED_EVENTS SET NAME = 'a' || char(65535) || 'b' || char(65534) || "
+          "char(27) || 'c' || char(13) || 'd' WHERE GEOCODED_EVENT_ID = 1");
+  const std::string fffd = "\xEF\xBF\xBD";
+  const std::string name = "a" + fffd + fffd + fffd + "b" + fffd + fffd + fffd + fffd + "c\rd";
+  std::optional<std::vector<std::string>> gpx = Element_Texts(Read(Export("gpx")), "name");
+  ASSERT_TRUE(gpx) << "the GPX is not well-formed";
+  EXPECT_NE(std::find(gpx->begin(), gpx->end(), name), gpx->end());
+  std::optional<std::vector<std::string>> svg = Element_Texts(Read(Export("svg")), "text");
+  ASSERT_TRUE(svg) << "the SVG is not well-formed";
+  EXPECT_NE(std::find(svg->begin(), svg->end(), "Track point: " + name), svg->end());
+}
+
+// Cells a spreadsheet would run as a formula start with "'" inside quotes (--csv-raw writes
+// them as they are); control bytes other than TAB, CR and LF never reach the file.
+TEST_F(Morvek_Export, CsvKeepsFormulasAndControlBytesFromRunning) {
+  Execute(db_,
+          "UPDATE GEOCODED_EVENTS SET NAME = CASE GEOCODED_EVENT_ID WHEN 1 THEN '=1+1' WHEN 2 THEN "
+          "'+1' WHEN 3 THEN '-2' ELSE '@A1' END, NOTES = 'tab' || char(9) || 'esc' || char(27) || "
+          "'bel' || char(7)");
+  const std::string notes =
+      "tab\tesc\xEF\xBF\xBD"
+      "bel\xEF\xBF\xBD";
+  // The last two cells of each line: the name and the notes (neither holds a comma).
+  auto name_and_notes = [&](std::vector<std::string> more) {
+    std::vector<std::string> cells;
+    for (const std::string& line : Lines_Of(Read(Export("csv", more))))
+      cells.push_back(line.substr(line.rfind(',', line.rfind(',') - 1) + 1));
+    return cells;
+  };
+  EXPECT_EQ(name_and_notes({}),
+            (std::vector<std::string>{"name,notes", "\"'=1+1\"," + notes, "\"'+1\"," + notes,
+                                      "\"'-2\"," + notes, "\"'@A1\"," + notes}));
+  EXPECT_EQ(name_and_notes({"--csv-raw"}),
+            (std::vector<std::string>{"name,notes", "=1+1," + notes, "+1," + notes, "-2," + notes,
+                                      "@A1," + notes}));
 }
 
 TEST_F(Morvek_Export, EventsWithoutAUsablePositionStayOffTheMap) {

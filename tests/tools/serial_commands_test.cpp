@@ -61,7 +61,7 @@ std::string Fix_Sentence(int n) {
   std::snprintf(body, sizeof body,
                 "GPRMC,1949%02d.00,A,3546.%04d,N,07838.3460,W,2.5,0.0,010809,,,A", 10 + n,
                 8240 + n * 10);
-  return Sentence(body);
+  return With_Checksum(body);
 }
 
 class Morvek_Serial : public Tool_Test {};

@@ -14,20 +14,13 @@
 #include <sstream>
 #include <string>
 
+#include "support/nmea_sentences.hpp"
+#include "support/scratch_dir.hpp"
 #include "tool_process.hpp"
 
 namespace morvek::test {
 
 namespace fs = std::filesystem;
-
-// "$" + body + "*" + its checksum.
-inline std::string Sentence(const std::string& body) {
-  unsigned sum = 0;
-  for (unsigned char c : body) sum ^= c;
-  char checksum[4];
-  std::snprintf(checksum, sizeof checksum, "%02X", sum);
-  return "$" + body + "*" + checksum;
-}
 
 // A short walk on 1 August 2009 in Raleigh, as a receiver logged it. Under the receiver's
 // rules (0) three of its $GPRMC sentences decode: two locked fixes and one unlocked (V with
@@ -35,13 +28,14 @@ inline std::string Sentence(const std::string& body) {
 // $GNRMC counts only under rule set 1.
 inline std::string Walk_Log() {
   return "# receiver: a test walk\n" +
-         Sentence("GPGGA,194911.00,3546.8240,N,07838.3460,W,1,08,1.0,95.0,M,,,,") + "\r\n" +
-         Sentence("GPRMC,194911.00,A,3546.8240,N,07838.3460,W,2.5,90.0,010809,,,A") + "\r\n" +
-         Sentence("GPRMC,194912.00,A,3546.8250,N,07838.3400,W,2.6,91.0,010809,,,A") + "\r\n" +
-         Sentence("GPRMC,,V,,,,,,,,,,N") + "\n" +
-         Sentence("GPRMC,194914.00,V,3546.8260,N,07838.3300,W,0.0,0.0,010809,,,N") + "\n" +
-         Sentence("GNRMC,194915.00,A,3546.8270,N,07838.3200,W,2.7,92.0,010809,,,A") + "\r\r\n" +
-         Sentence("GPRMC,194916.00,A,3546.8280,N,07838.3100,W,2.8,,010809,,,A") + "\n";
+         With_Checksum("GPGGA,194911.00,3546.8240,N,07838.3460,W,1,08,1.0,95.0,M,,,,") + "\r\n" +
+         With_Checksum("GPRMC,194911.00,A,3546.8240,N,07838.3460,W,2.5,90.0,010809,,,A") + "\r\n" +
+         With_Checksum("GPRMC,194912.00,A,3546.8250,N,07838.3400,W,2.6,91.0,010809,,,A") + "\r\n" +
+         With_Checksum("GPRMC,,V,,,,,,,,,,N") + "\n" +
+         With_Checksum("GPRMC,194914.00,V,3546.8260,N,07838.3300,W,0.0,0.0,010809,,,N") + "\n" +
+         With_Checksum("GNRMC,194915.00,A,3546.8270,N,07838.3200,W,2.7,92.0,010809,,,A") +
+         "\r\r\n" + With_Checksum("GPRMC,194916.00,A,3546.8280,N,07838.3100,W,2.8,,010809,,,A") +
+         "\n";
 }
 
 inline std::string Read_File(const std::string& path) {
@@ -51,18 +45,11 @@ inline std::string Read_File(const std::string& path) {
   return text.str();
 }
 
-// ddmm.mmmm as decimal degrees, in double precision.
-inline double Degrees(double ddmm) {
-  return static_cast<int>(ddmm / 100) + (ddmm - static_cast<int>(ddmm / 100) * 100) / 60;
-}
-
 class Tool_Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("MORVEK_TEST_TMP");
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::path(base != nullptr ? base : fs::temp_directory_path().string()) / "tools" /
-           (std::string(info->test_suite_name()) + "." + info->name());
+    dir_ = Scratch_Dir() / "tools" / (std::string(info->test_suite_name()) + "." + info->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

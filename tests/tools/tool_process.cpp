@@ -60,6 +60,7 @@ Tool_Process::Tool_Process(const std::vector<std::string>& args, Tool_Options op
   pid_ = ::fork();
   if (pid_ == 0) {
     for (const std::string& name : options.unset_env) ::unsetenv(name.c_str());
+    if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
     int err_fd = options.stderr_terminal ? ::open(terminal.c_str(), O_RDWR | O_NOCTTY) : err[1];
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);

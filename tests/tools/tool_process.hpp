@@ -20,6 +20,7 @@ struct Tool_Options {
   std::string input;                   // standard input (empty: an empty input)
   bool stderr_terminal = false;        // standard error on a pseudo-terminal
   std::vector<std::string> unset_env;  // e.g. "DISPLAY"
+  std::string directory;               // the working folder (empty: the test's own)
   std::chrono::milliseconds timeout{60000};
 };
 

@@ -18,27 +18,22 @@
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
 #include "morvek/xml_document.hpp"
+#include "support/expect_error.hpp"
+#include "support/scratch_dir.hpp"
 #include "xml/xml_text.hpp"
 #include "xml/xml_tree.hpp"
-#include "support/expect_error.hpp"
 
 namespace morvek {
 namespace {
 
 using test::Error_Number_Of;
+using test::Scratch_Dir;
 
 std::shared_ptr<Xml_Document> Loaded(std::string_view text) {
   auto document = Xml_Document::Create();
   EXPECT_TRUE(document->Load_XML(text)) << text;
   document->Set_Property("SelectionLanguage", "XPath");
   return document;
-}
-
-std::filesystem::path Scratch_Dir() {
-  const char* dir = std::getenv("MORVEK_TEST_TMP");
-  std::filesystem::path path = dir != nullptr ? dir : std::filesystem::temp_directory_path();
-  std::filesystem::create_directories(path);
-  return path;
 }
 
 TEST(Xml_Document, SelectsTextOfTheFirstMatch) {

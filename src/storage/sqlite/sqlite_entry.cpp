@@ -10,6 +10,7 @@
 
 #include "schema_sql.hpp"
 #include "storage/engine_error.hpp"
+#include "storage/schema_upgrade.hpp"
 #include "storage/sqlite/sqlite_engine.hpp"
 
 namespace morvek::detail {
@@ -37,6 +38,31 @@ void Create(const Connection_Settings& settings, const char* source) {
   Create_Sqlite_File(Database_File(settings, source), source);
 }
 
+std::int32_t Single_Number(Engine_Connection& db, const char* sql, const char* source) {
+  auto statement = db.Prepare(sql, source);
+  return statement->Step() ? statement->Value(0, Column_Kind::Plain).To_Long() : 0;
+}
+
+// The version lives in the file's header (PRAGMA user_version): it is written in the
+// transaction that changes the schema, and a file made before versions were kept has 0
+// there.
+int Read_Version(Engine_Connection& db, const char* source) {
+  if (Single_Number(db,
+                    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                    "name = 'GPS_READINGS' COLLATE NOCASE",
+                    source) == 0)
+    return 0;
+  const std::int32_t mark = Single_Number(db, "PRAGMA user_version", source);
+  return mark == 0 ? 1 : mark;
+}
+
+void Write_Version(Engine_Connection& db, int version, const char* source) {
+  db.Execute_Fixed(("PRAGMA user_version = " + std::to_string(version)).c_str(), source);
+}
+
+// BEGIN IMMEDIATE takes the file's write lock, which a second upgrade waits for.
+void Begin_Change(Engine_Connection& db, const char* source) { db.Begin_Write(source); }
+
 }  // namespace
 
 void Create_Sqlite_File(const std::string& path, const char* source) {
@@ -51,8 +77,9 @@ void Create_Sqlite_File(const std::string& path, const char* source) {
   std::string failure;
   try {
     auto db = Open_Sqlite_File(path, "", source);
-    const std::string script = std::string("BEGIN;\n") + kSchemaSql + "\nCOMMIT;";
-    db->Execute_Fixed(script.c_str(), source);
+    db->Begin_Write(source);
+    Install_Schema(*db, Sqlite_Engine_Entry().schema, source);
+    db->Commit(source);
   } catch (const Error& e) {
     failure = e.Description();
   }
@@ -63,7 +90,12 @@ void Create_Sqlite_File(const std::string& path, const char* source) {
 }
 
 const Engine_Entry& Sqlite_Engine_Entry() {
-  static const Engine_Entry entry{"SQLite", Is_Supported_Provider, Open, Create, kSchemaSql};
+  static const Engine_Entry entry{
+      "SQLite",
+      Is_Supported_Provider,
+      Open,
+      Create,
+      {kSchemaSql, kSqliteMigrations, Read_Version, Write_Version, Begin_Change}};
   return entry;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "morvek/database.hpp"
 #include "support/postgres_cluster.hpp"
 #include "tool_fixture.hpp"
 
@@ -44,6 +45,16 @@ class Morvek_On_PostgreSQL : public Tool_Test {
     EXPECT_EQ(r.err.find(password), std::string::npos) << r.err;
   }
 
+  // The first column of the first row of `sql` on the test's schema.
+  std::string Query(const std::string& sql) const {
+    PGresult* result = PQexec(admin_, ("SET search_path = tools_test; " + sql).c_str());
+    std::string value = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0
+                            ? PQgetvalue(result, 0, 0)
+                            : PQresultErrorMessage(result);
+    PQclear(result);
+    return value;
+  }
+
   PGconn* admin_ = nullptr;
   std::string server_;
 };
@@ -74,6 +85,45 @@ TEST_F(Morvek_On_PostgreSQL, InitImportStatsAndExportWorkOnAServer) {
   EXPECT_EQ(again.status, 1);
   Expect_No_Password(again);
   EXPECT_EQ(Run_Tool({"stats", "--db", server_}).out, stats.out);
+}
+
+TEST_F(Morvek_On_PostgreSQL, ASecondInitSaysTheTablesAreThereAndTheVersionCommandsWork) {
+  ASSERT_EQ(Run_Tool({"db", "init", server_}).status, 0);
+  const std::string current = std::to_string(Current_Schema_Version());
+  Tool_Result again = Run_Tool({"db", "init", server_});
+  Expect_Refused(again, 1,
+                 "the server database already holds the Morvek tables (schema version " + current +
+                     "): nothing was changed");
+  Expect_No_Password(again);
+
+  Tool_Result version = Run_Tool({"db", "version", server_});
+  EXPECT_EQ(version.status, 0) << version.err;
+  EXPECT_EQ(version.out, current + "\n");
+  Tool_Result upgrade = Run_Tool({"db", "upgrade", server_});
+  EXPECT_EQ(upgrade.status, 0) << upgrade.err;
+  EXPECT_EQ(upgrade.err, "the server database has schema version " + current +
+                             ", the current one: nothing to do\n");
+  Expect_No_Password(upgrade);
+}
+
+TEST_F(Morvek_On_PostgreSQL, DemoRunsTwiceOnAServer) {
+  Tool_Options here;
+  here.directory = Path("");
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    Tool_Result r = Run_Tool({"demo", "--db", server_}, here);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    Expect_No_Password(r);
+    EXPECT_EQ(r.out.find("created the server database") != std::string::npos, run == 1) << r.out;
+    EXPECT_NE(r.out.find("57 fixes received, 57 events saved in the server database"),
+              std::string::npos)
+        << r.out;
+    // The second run replaces the first run's events and their readings.
+    EXPECT_EQ(Query("SELECT count(*) FROM GEOCODED_EVENTS"), "57");
+    EXPECT_EQ(Query("SELECT count(*) FROM GPS_READINGS"), "57");
+  }
+  for (const char* file : {"demo.nmea", "demo.gpx", "demo.geojson", "demo.svg"})
+    EXPECT_TRUE(fs::exists(Path(file))) << file;
 }
 
 TEST_F(Morvek_On_PostgreSQL, AServerWithoutTheTablesIsNamedWithoutItsPassword) {

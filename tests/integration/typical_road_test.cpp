@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "event_test_support.hpp"
 #include "morvek/collection.hpp"
+#include "support/database_test.hpp"
+#include "support/expect_error.hpp"
 
 namespace morvek::test {
 namespace {
