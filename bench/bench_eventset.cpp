@@ -149,8 +149,8 @@ void BM_LoadEventSet_Raw_Structs(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   Use_Database_Of(count);
   sqlite3* db = nullptr;
-  sqlite3_open_v2(Files().at(count).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                  nullptr);
+  sqlite3_open_v2(Files().at(count)->Path().c_str(), &db,
+                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(db,
                      (std::string(morvek::bench::kRawEventColumns) +

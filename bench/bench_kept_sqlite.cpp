@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "bench_database_file.hpp"
 #include "kept_anchor_rows.hpp"
 #include "morvek/database.hpp"
 #include "storage/shared_connection.hpp"
+#include "support/engine_database.hpp"
 
 namespace {
 
@@ -21,7 +21,7 @@ using morvek::bench::Raw_Reading;
 
 // One file for the run, holding one event with its reading to load.
 struct Bench_File {
-  morvek::bench::Bench_Database_File file{"kept-sqlite"};
+  morvek::test::Engine_Database file{morvek::test::Engine::SQLite, "bench-kept-sqlite"};
   std::int32_t event_id = -1, reading_id = -1;
   Bench_File() {
     morvek::detail::Set_Connection_String("Data Source=" + file.Path());

@@ -8,10 +8,10 @@
 #include <cctype>
 #include <string>
 
-#include "event_test_support.hpp"
 #include "morvek/error.hpp"
 #include "morvek/geocoded_event.hpp"
 #include "morvek/gps_reading.hpp"
+#include "support/database_test.hpp"
 
 namespace morvek::test {
 namespace {

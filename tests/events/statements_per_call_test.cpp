@@ -10,10 +10,10 @@
 #include <functional>
 #include <string>
 
-#include "event_test_support.hpp"
 #include "morvek/geocoded_event.hpp"
 #include "morvek/gps_reading.hpp"
 #include "storage/engine.hpp"
+#include "support/database_test.hpp"
 
 namespace morvek::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "morvek/error.hpp"
 #include "morvek/gps_reading.hpp"
 #include "storage/shared_connection.hpp"
-#include "storage/test_database.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace morvek {
 namespace {
