@@ -94,8 +94,9 @@ bool Geocoded_Event::Load_by_Id(std::int32_t id) {
   {
     // The event and its reading in one query where that gives what the two queries give.
     detail::Call_Connection call;
-    if (detail::Load_Joined_Row(call.Engine(), detail::kEventByIdJoined, {Variant(id)},
-                                "GPS_READING_ID", load))
+    const Variant key[] = {Variant(id)};
+    if (detail::Load_Joined_Row(call.Engine(), detail::kEventByIdJoined, key, "GPS_READING_ID",
+                                load))
       return true;
   }
   return detail::Load_Record_By_Id(Columns().Table(), id, load);

@@ -161,7 +161,7 @@ void Joined_Query::Show() {
   }
 }
 
-bool Load_Joined_Row(Engine_Connection& db, const char* sql, const Args& parameters,
+bool Load_Joined_Row(Engine_Connection& db, const char* sql, std::span<const Variant> parameters,
                      std::string_view joined_key,
                      const std::function<void(const Object_Ref&)>& load) {
   std::optional<Lent_Statement> statement;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -111,7 +112,7 @@ class Joined_Query {
 // the result has more rows (a key that is not unique), nothing is handed over and the
 // result is false, for the caller to query each table in turn. Errors of running it
 // reach the caller.
-bool Load_Joined_Row(Engine_Connection& db, const char* sql, const Args& parameters,
+bool Load_Joined_Row(Engine_Connection& db, const char* sql, std::span<const Variant> parameters,
                      std::string_view joined_key,
                      const std::function<void(const Object_Ref&)>& load);
 

@@ -143,12 +143,17 @@ void Postgres_Statement::Execute() {
   // the server said the statement no longer fits its tables.
   if (generation_ != session_.Generation() || stale_) Prepare_On_Server();
   for (int attempt = 0;; ++attempt) {
-    std::vector<std::optional<std::string>> texts;
-    texts.reserve(parameters_.size());
+    // The buffers are the statement's own, kept from run to run.
+    std::vector<std::optional<std::string>>& texts = texts_;
+    std::vector<const char*>& values = values_;
+    std::vector<int>& lengths = lengths_;
+    std::vector<int>& formats = formats_;
+    texts.clear();
+    values.clear();
+    lengths.clear();
+    formats.clear();
     for (std::size_t i = 0; i < parameters_.size(); ++i)
       texts.push_back(Pg_Parameter_Text(parameters_[i], parameter_classes_[i]));
-    std::vector<const char*> values;
-    std::vector<int> lengths, formats;
     for (std::size_t i = 0; i < texts.size(); ++i) {
       values.push_back(texts[i] ? texts[i]->data() : nullptr);
       lengths.push_back(texts[i] ? static_cast<int>(texts[i]->size()) : 0);

@@ -4,6 +4,7 @@
 // read), run with text parameters, its rows read as text.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ class Postgres_Statement final : public Engine_Statement {
   std::uint64_t generation_ = 0;
   std::vector<Pg_Value_Class> parameter_classes_;
   std::vector<Variant> parameters_;
+  std::vector<std::optional<std::string>> texts_;  // a run's parameters as the server reads them
+  std::vector<const char*> values_;
+  std::vector<int> lengths_, formats_;
   std::vector<Column_Info> columns_;
   std::vector<Pg_Value_Class> column_classes_;
   Pg_Result result_;

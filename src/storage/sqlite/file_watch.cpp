@@ -7,6 +7,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 
@@ -32,14 +33,27 @@ bool Changes_Only_Here(const std::string& path) {
   }
 }
 
+// The kernel's notification instances are few per user (128 by default) and shared with
+// every other program the user runs: a process keeps at most this many, and connections
+// beyond them look at their path instead.
+constexpr int kMostWatches = 16;
+std::atomic<int> watches{0};
+
 }  // namespace
 
 File_Watch::File_Watch(const std::string& path) {
   struct stat link {};
   if (::lstat(path.c_str(), &link) != 0 || !S_ISREG(link.st_mode) || !Changes_Only_Here(path))
     return;
+  if (watches.fetch_add(1) >= kMostWatches) {
+    watches.fetch_sub(1);
+    return;
+  }
   fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (fd_ < 0) return;
+  if (fd_ < 0) {
+    watches.fetch_sub(1);
+    return;
+  }
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   const std::filesystem::path folder = parent.empty() ? std::filesystem::path(".") : parent;
   // The file: renamed, unlinked (a link count change is an attribute change), its mode
@@ -49,11 +63,14 @@ File_Watch::File_Watch(const std::string& path) {
           0) {
     ::close(fd_);
     fd_ = -1;
+    watches.fetch_sub(1);
   }
 }
 
 File_Watch::~File_Watch() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  ::close(fd_);
+  watches.fetch_sub(1);
 }
 
 bool File_Watch::Quiet() noexcept {

@@ -12,8 +12,8 @@ class File_Watch {
  public:
   // Watches the file at `path` and its folder. The watch stays inactive where the kernel
   // may not hear of every change: a file system another machine can change (NFS, SMB,
-  // FUSE, ...), a path that is or passes a symbolic link in its last part, or a system
-  // that refuses another watch.
+  // FUSE, ...), a path whose last part is a symbolic link, a process that keeps many
+  // watches already, or a system that refuses another one.
   explicit File_Watch(const std::string& path);
   ~File_Watch();
   File_Watch(const File_Watch&) = delete;
