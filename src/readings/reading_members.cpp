@@ -87,7 +87,8 @@ void Add_Navigation_Members(Table& t) {
             Optional("aDistanceMetric", Distance_GreatCircle)},
            "Distance to A / closing speed x 3600, rounded half to even (seconds when speeds "
            "are miles per hour), 100000 when not closing; aTimeMetric 1 Time_Rendezvous, "
-           "2 Time_AnalyticMax, 3 Time_AnalyticAvg, 4 Time_Relative");
+           "2 Time_AnalyticMax, 3 Time_AnalyticAvg, 4 Time_Relative (0x80040201 for "
+           "another; 6 beyond a Long)");
   t.Method("VMG", &GPS_Reading::VMG, {kOther},
            "Velocity made good: the relative speed of A along the bearing to A, positive "
            "while A moves away, negative while it closes");
@@ -100,7 +101,8 @@ void Add_Storage_Members(Table& t) {
   t.Method("Load_from_SQL", &GPS_Reading::Load_from_SQL, {"sql"},
            "Loads the first row of a query on GPS_READINGS");
   t.Method("Load_from_Recordset", &GPS_Reading::Load_from_Recordset, {"rsLoad"},
-           "Loads the current row of an open recordset (94 for a Null column)");
+           "Loads the current row of an open recordset (94 for a Null column, 13 for one "
+           "that does not convert)");
   t.Method("Save", &GPS_Reading::Save,
            "Writes the reading when it changed (insert or update); True when a row was "
            "written");
@@ -125,7 +127,7 @@ void Add_Text_Members(Table& t) {
              "LOCKED) in the thread's regional settings");
   t.Method("Load_From_XML", &GPS_Reading::Load_From_XML, {"theXML"},
            "Loads the fields of GPS_READING text: False when it is not well-formed, else the "
-           "Integer -1");
+           "Integer -1 (13 or 6 for a child that does not convert)");
   t.Method("Load_from_XMLDOM", &GPS_Reading::Load_from_XMLDOM, {"theTree"},
            "Loads the fields found as //GPS_READING/<child> in a parsed Morvek.XML_Document "
            "and marks the reading changed; True (91 without a root element)");
