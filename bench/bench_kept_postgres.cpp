@@ -85,6 +85,7 @@ void BM_Reading_Load_by_Id(benchmark::State& state) {
   Use_Library();
   const std::int32_t id = server->reading_ids[state.thread_index()];
   auto r = morvek::GPS_Reading::Create();
+  r->Load_by_Id(id);  // opens the thread's connection and prepares, as the anchor does first
   for (auto _ : state) benchmark::DoNotOptimize(r->Load_by_Id(id));
   if (r->Id() != id) state.SkipWithError("no reading loaded");
 }
@@ -109,6 +110,7 @@ void BM_Event_Load_by_Id(benchmark::State& state) {
   Use_Library();
   const int t = state.thread_index();
   auto event = morvek::Geocoded_Event::Create();
+  event->Load_by_Id(server->event_ids[t]);  // opens the thread's connection and prepares
   for (auto _ : state) benchmark::DoNotOptimize(event->Load_by_Id(server->event_ids[t]));
   if (event->GPS()->Id() != server->reading_ids[t]) state.SkipWithError("no event loaded");
 }
@@ -157,6 +159,7 @@ std::string Insert(const Raw& raw, const char* name, int count, const char* cons
 
 void BM_Reading_Save(benchmark::State& state) {
   Use_Library();
+  morvek::bench::New_Library_Reading()->Save();  // opens the connection and prepares
   for (auto _ : state) {
     auto r = morvek::bench::New_Library_Reading();
     benchmark::DoNotOptimize(r->Save());
@@ -177,6 +180,7 @@ BENCHMARK(BM_Reading_Save_Raw)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Event_Save(benchmark::State& state) {
   Use_Library();
+  morvek::bench::New_Library_Event()->Save();  // opens the connection and prepares
   for (auto _ : state) {
     auto event = morvek::bench::New_Library_Event();
     benchmark::DoNotOptimize(event->Save());

@@ -103,6 +103,7 @@ std::int64_t Insert(sqlite3_stmt* stmt) {
 void BM_Reading_Load_by_Id(benchmark::State& state) {
   Use_Library();
   auto r = morvek::GPS_Reading::Create();
+  r->Load_by_Id(File().reading_id);  // opens the connection and prepares, as the anchor does
   for (auto _ : state) benchmark::DoNotOptimize(r->Load_by_Id(File().reading_id));
   if (r->Id() != File().reading_id) state.SkipWithError("no reading loaded");
 }
@@ -125,6 +126,7 @@ BENCHMARK(BM_Reading_Load_by_Id_Raw)->UseRealTime();
 void BM_Event_Load_by_Id(benchmark::State& state) {
   Use_Library();
   auto event = morvek::Geocoded_Event::Create();
+  event->Load_by_Id(File().event_id);  // opens the connection and prepares
   for (auto _ : state) benchmark::DoNotOptimize(event->Load_by_Id(File().event_id));
   if (event->GPS()->Id() != File().reading_id) state.SkipWithError("no event loaded");
 }
@@ -153,6 +155,7 @@ BENCHMARK(BM_Event_Load_by_Id_Raw)->UseRealTime();
 
 void BM_Reading_Save(benchmark::State& state) {
   Use_Library();
+  morvek::bench::New_Library_Reading()->Save();  // opens the connection and prepares
   for (auto _ : state) {
     auto r = morvek::bench::New_Library_Reading();
     benchmark::DoNotOptimize(r->Save());
@@ -179,6 +182,7 @@ BENCHMARK(BM_Reading_Save_Raw)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Event_Save(benchmark::State& state) {
   Use_Library();
+  morvek::bench::New_Library_Event()->Save();  // opens the connection and prepares
   for (auto _ : state) {
     auto event = morvek::bench::New_Library_Event();
     benchmark::DoNotOptimize(event->Save());
