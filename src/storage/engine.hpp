@@ -79,6 +79,12 @@ class Engine_Statement {
   // Rows the statement's last completed INSERT, UPDATE or DELETE changed.
   virtual std::int64_t Rows_Changed() const = 0;
 
+  // Asks that the next run, inside a transaction that began after this statement was
+  // prepared, fail (if it fails because its table changed) without spoiling that
+  // transaction, so that the caller can do its work another way. SQLite needs nothing
+  // for it; PostgreSQL runs it inside a savepoint.
+  virtual void Protect_Next_Run() {}
+
   // The position of the first result column from `first` on named `name` (letter case
   // ignored), or -1. The answer is remembered by the address of `name`, which must stay
   // the same text for the statement's life (the library asks with its literals), until
@@ -163,8 +169,26 @@ class Engine_Connection {
   // roll that transaction back first).
   virtual bool Is_Schema_Mismatch(const Database_Error& error) const = 0;
 
+  // A number that changes whenever the tables may have changed since it was last asked,
+  // learnt without a statement. Inside a write transaction it tells what the transaction
+  // sees; callers that remember what a table holds ask again when it moved. SQLite: the
+  // file's data version (any commit of any connection moves it); PostgreSQL: the times
+  // the server said a prepared statement's table changed under it.
+  virtual std::uint64_t Tables_Generation() = 0;
+
+  // What a caller learnt of a table's columns on this connection (whether it has the
+  // columns of a later schema), with the Tables_Generation it was learnt at; nullptr
+  // when nothing is known.
+  struct Table_Fit {
+    std::uint64_t generation = 0;
+    bool lacks_optional = false;
+  };
+  Table_Fit* Known_Fit(const void* table) noexcept;
+  void Note_Fit(const void* table, Table_Fit fit);
+
  private:
   std::unique_ptr<Statement_Cache> statements_;
+  std::vector<std::pair<const void*, Table_Fit>> fits_;
 };
 
 // Opens the database `connection_string` names with the engine its Provider chooses.

@@ -98,6 +98,20 @@ void Engine_Connection::Drop_Cached_Statements() noexcept { statements_->Clear()
 
 bool Engine_Connection::Ready_For_Reuse(const char*) { return true; }
 
+Engine_Connection::Table_Fit* Engine_Connection::Known_Fit(const void* table) noexcept {
+  for (auto& [key, fit] : fits_)
+    if (key == table) return &fit;
+  return nullptr;
+}
+
+void Engine_Connection::Note_Fit(const void* table, Table_Fit fit) {
+  if (Table_Fit* known = Known_Fit(table)) {
+    *known = fit;
+  } else {
+    fits_.emplace_back(table, fit);
+  }
+}
+
 namespace {
 thread_local std::uint64_t statements_sent = 0;
 }  // namespace

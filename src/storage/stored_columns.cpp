@@ -2,6 +2,9 @@
 
 #include "storage/stored_columns.hpp"
 
+#include <tuple>
+#include <utility>
+
 #include "morvek/xml_document.hpp"
 
 namespace morvek::detail {
@@ -11,7 +14,7 @@ Variant As_Field(Field_Kind kind, Variant value) {
   constexpr Variant_Type kType[] = {Variant_Type::Long,    Variant_Type::Integer,
                                     Variant_Type::Single,  Variant_Type::Date,
                                     Variant_Type::Boolean, Variant_Type::String};
-  if (value.Type() == kType[static_cast<int>(kind)]) return value;
+  if (kind == Field_Kind::Any || value.Type() == kType[static_cast<int>(kind)]) return value;
   switch (kind) {
     case Field_Kind::Long:
       return Variant(value.To_Long());
@@ -24,37 +27,64 @@ Variant As_Field(Field_Kind kind, Variant value) {
     case Field_Kind::Boolean:
       return Variant(value.To_Boolean());
     case Field_Kind::Text:
+    case Field_Kind::Any:
       break;
   }
   return Variant(value.To_String());
 }
 
-Stored_Table::Stored_Table(std::string table_name, std::string key_name,
-                           std::vector<std::string> columns, std::vector<std::string> spelled)
-    : table(std::move(table_name)),
-      key(std::move(key_name)),
-      written(std::move(columns)),
-      written_as(std::move(spelled)) {
-  if (key.empty()) return;  // a table the library only reads by its own queries
-  select_by_id = "SELECT * FROM " + table + " WHERE " + key + " = ?1";
-  select_for_write = "select * from " + table + " WHERE " + key + " = ?1";
-  delete_by_id = "DELETE FROM " + table + " WHERE " + key + " = ?1";
+namespace {
+
+// INSERT and UPDATE of the columns `include` keeps, parameters ?1 ... in order, the key's
+// parameter after them.
+std::pair<std::string, std::string> Write_Statements(const Stored_Table& t,
+                                                     const std::vector<bool>& include,
+                                                     const std::string& returning) {
   std::string names, marks, sets;
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    const std::string mark = "?" + std::to_string(i + 1);
-    if (i > 0) {
+  int n = 0;
+  for (std::size_t i = 0; i < t.written.size(); ++i) {
+    if (!include[i]) continue;
+    const std::string mark = "?" + std::to_string(++n);
+    if (n > 1) {
       names += ", ";
       marks += ", ";
       sets += ", ";
     }
-    names += written[i];
+    names += t.written[i];
     marks += mark;
-    sets += written[i] + " = " + mark;
+    sets += t.written[i] + " = " + mark;
   }
-  insert_returning =
-      "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ") RETURNING " + key;
-  update_by_id = "UPDATE " + table + " SET " + sets + " WHERE " + key + " = ?" +
-                 std::to_string(written.size() + 1);
+  return {
+      "INSERT INTO " + t.table + " (" + names + ") VALUES (" + marks + ") RETURNING " + returning,
+      "UPDATE " + t.table + " SET " + sets + " WHERE " + t.key + " = ?" + std::to_string(n + 1) +
+          (returning == "*" ? " RETURNING *" : "")};
+}
+
+}  // namespace
+
+Stored_Table::Stored_Table(std::string table_name, std::string key_name,
+                           std::vector<std::string> columns, std::vector<std::string> spelled,
+                           std::vector<bool> optional_columns,
+                           void (*missing_value)(std::string_view column))
+    : table(std::move(table_name)),
+      key(std::move(key_name)),
+      written(std::move(columns)),
+      written_as(std::move(spelled)),
+      optional(std::move(optional_columns)),
+      missing(missing_value) {
+  if (key.empty()) return;  // a table the library only reads by its own queries
+  select_by_id = "SELECT * FROM " + table + " WHERE " + key + " = ?1";
+  select_for_write = "select * from " + table + " WHERE " + key + " = ?1";
+  delete_by_id = "DELETE FROM " + table + " WHERE " + key + " = ?1";
+  std::tie(insert_returning, update_by_id) =
+      Write_Statements(*this, std::vector<bool>(written.size(), true), key);
+  std::vector<bool> core(written.size());
+  bool any_optional = false;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    core[i] = !optional[i];
+    any_optional = any_optional || optional[i];
+  }
+  if (any_optional) std::tie(insert_core, update_core) = Write_Statements(*this, core, "*");
 }
 
 std::optional<std::string> Xml_Child_Text(const Xml_Document& document, const std::string& element,

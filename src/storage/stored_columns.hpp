@@ -34,6 +34,7 @@ enum class Field_Kind {
   Date,     // day serial: To_Date
   Boolean,  // To_Boolean
   Text,     // To_String
+  Any,      // as it comes: the column's own functions convert it
 };
 
 // `value` converted to a field of `kind`, with the conversions' errors (94 for Null, 13
@@ -59,6 +60,11 @@ struct Stored_Column {
   // A column that may hold NULL: `load` is then given Null as it is (a field that says
   // "not known"), where other columns raise 94. `get` may return Null to write one.
   bool nullable = false;
+  // A column that a table of an older schema lacks. The optional columns come and go
+  // together: a row without the first of them leaves them all as they were, and a save
+  // into a table without them writes the others, unless one of them holds a value to
+  // keep (not Null): then the map's `missing` says why it cannot be saved.
+  bool optional = false;
 };
 
 // A stored class's table and the statements over its rows, made from its map. Parameters
@@ -68,14 +74,22 @@ struct Stored_Table {
   std::string key;
   std::vector<std::string> written;  // the columns a save writes, in write order
   std::vector<std::string> written_as;
-  std::string select_by_id;      // SELECT * FROM <table> WHERE <key> = ?1
-  std::string select_for_write;  // select * from <table> WHERE <key> = ?1
+  std::vector<bool> optional;  // for each written column: one an older schema lacks
+  void (*missing)(std::string_view column) = nullptr;  // raises: a value it cannot keep
+  std::string select_by_id;                            // SELECT * FROM <table> WHERE <key> = ?1
+  std::string select_for_write;                        // select * from <table> WHERE <key> = ?1
   std::string insert_returning;  // INSERT INTO <table> (<written>) VALUES (...) RETURNING <key>
   std::string update_by_id;      // UPDATE <table> SET <written> = ... WHERE <key> = ?n+1
   std::string delete_by_id;      // DELETE FROM <table> WHERE <key> = ?1
+  // The same INSERT and UPDATE without the optional columns, for a table of an older
+  // schema, parameters numbered in order over the others. They return the whole row, so
+  // that the server says so when the table gains columns under a kept one.
+  std::string insert_core, update_core;
+  bool Has_Optional() const noexcept { return !insert_core.empty(); }
 
   Stored_Table(std::string table_name, std::string key_name, std::vector<std::string> columns,
-               std::vector<std::string> spelled);
+               std::vector<std::string> spelled, std::vector<bool> optional_columns,
+               void (*missing_value)(std::string_view column));
 };
 
 template <class T>
@@ -84,20 +98,25 @@ class Column_Map {
   // `columns` in load order; the rows are found by `key` (the identifier column, which
   // a class that keeps its identifier maps without a `get`: saves never write it).
   // Columns with a `get` are the ones saves write.
-  Column_Map(const char* table, const char* key, std::vector<Stored_Column<T>> columns)
-      : columns_(std::move(columns)) {
+  Column_Map(const char* table, const char* key, std::vector<Stored_Column<T>> columns,
+             void (*missing)(std::string_view column) = nullptr)
+      : columns_(std::move(columns)), missing_(missing) {
     for (const Stored_Column<T>& c : columns_) {
       if (c.get != nullptr) writes_.push_back(&c);
       if (c.xml != nullptr) xml_.push_back(&c);
+      if (c.optional && first_optional_ == nullptr) first_optional_ = c.name;
     }
     Sort_By(writes_, [](const Stored_Column<T>* c) { return c->write_at; });
     Sort_By(xml_, [](const Stored_Column<T>* c) { return c->xml_at; });
     std::vector<std::string> names, spelled;
+    std::vector<bool> optional;
     for (const Stored_Column<T>* c : writes_) {
       names.emplace_back(c->name);
       spelled.emplace_back(c->write_as != nullptr ? c->write_as : c->name);
+      optional.push_back(c->optional);
     }
-    table_ = std::make_unique<Stored_Table>(table, key, std::move(names), std::move(spelled));
+    table_ = std::make_unique<Stored_Table>(table, key, std::move(names), std::move(spelled),
+                                            std::move(optional), missing);
   }
   Column_Map(const Column_Map&) = delete;
   Column_Map& operator=(const Column_Map&) = delete;
@@ -116,10 +135,7 @@ class Column_Map {
     for (const Stored_Column<T>* c : writes_) out.push_back(c->get(object));
   }
   // The same values assigned to the current row of a recordset, each by its write name.
-  void Assign(const T& object, Recordset& recordset) const {
-    for (const Stored_Column<T>* c : writes_)
-      recordset.Set_Field_Value(c->write_as != nullptr ? c->write_as : c->name, c->get(object));
-  }
+  void Assign(const T& object, Recordset& recordset) const;
 
   // The XML reader's fields: for each XML column in order, the first node matching
   // "//<element>/<child>" anywhere in `document`, converted and given to its setter;
@@ -134,6 +150,8 @@ class Column_Map {
         std::swap(list[j], list[j - 1]);
   }
   std::vector<Stored_Column<T>> columns_;
+  void (*missing_)(std::string_view column);
+  const char* first_optional_ = nullptr;
   std::unique_ptr<Stored_Table> table_;
   std::vector<const Stored_Column<T>*> writes_;
   std::vector<const Stored_Column<T>*> xml_;
@@ -151,20 +169,39 @@ struct Columns_Of {
 
 // Late-bound field access (record_access.hpp), declared here for the template.
 Variant Field_Value(const Object_Ref& recordset, std::string_view column);
+bool Has_Field(const Object_Ref& recordset, std::string_view column);
+bool Has_Column(const Recordset& recordset, std::string_view column);
 // The text of the first node matching "//<element>/<child>" in `document`, if any.
 std::optional<std::string> Xml_Child_Text(const Xml_Document& document, const std::string& element,
                                           const char* child);
 
 template <class T>
 void Column_Map<T>::Load(T& object, const Object_Ref& recordset) const {
+  int optional = -1;  // whether the row has the optional columns, once asked
   for (const Stored_Column<T>& c : columns_) {
     if (c.load == nullptr) continue;
+    if (c.optional) {
+      if (optional < 0) optional = Has_Field(recordset, first_optional_) ? 1 : 0;
+      if (optional == 0) continue;
+    }
     Variant value = Field_Value(recordset, c.name);
     if (c.nullable && value.Is_Null()) {
       c.load(object, value);
     } else {
       c.load(object, As_Field(c.kind, std::move(value)));
     }
+  }
+}
+
+template <class T>
+void Column_Map<T>::Assign(const T& object, Recordset& recordset) const {
+  const bool optional = first_optional_ != nullptr && Has_Column(recordset, first_optional_);
+  for (const Stored_Column<T>* c : writes_) {
+    if (c->optional && !optional) {
+      if (!c->get(object).Is_Null() && missing_ != nullptr) missing_(c->name);
+      continue;
+    }
+    recordset.Set_Field_Value(c->write_as != nullptr ? c->write_as : c->name, c->get(object));
   }
 }
 

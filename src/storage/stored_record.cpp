@@ -59,50 +59,82 @@ void Put_Back(std::vector<Applied>& applied) noexcept {
 
 enum class Fast_Write { Written, Through_Recordset };
 
+// The statement that writes `row` on `db`: the full INSERT or UPDATE, or, for a table of
+// an older schema that lacks the optional columns, the one without them (`core`). What
+// the table holds is remembered on the connection while its tables stay as they were.
+Lent_Statement Statement_For(Engine_Connection& db, const Row_Save& row, bool& core) {
+  const Stored_Table& table = *row.table;
+  const bool is_new = *row.id == -1;
+  core = false;
+  if (table.Has_Optional()) {
+    const std::uint64_t generation = db.Tables_Generation();
+    const Engine_Connection::Table_Fit* fit = db.Known_Fit(&table);
+    if (fit != nullptr && fit->generation == generation) {
+      core = fit->lacks_optional;
+    } else {
+      try {
+        Lent_Statement full = db.Prepare_Cached(
+            is_new ? table.insert_returning : table.update_by_id, kRecordsetSource);
+        db.Note_Fit(&table, {generation, false});
+        return full;
+      } catch (const Database_Error& e) {
+        if (!db.Is_Schema_Mismatch(e)) throw;
+        core = true;
+        db.Note_Fit(&table, {generation, true});
+      }
+    }
+  }
+  const std::string& text = core ? (is_new ? table.insert_core : table.update_core)
+                                 : (is_new ? table.insert_returning : table.update_by_id);
+  return db.Prepare_Cached(text, kRecordsetSource);
+}
+
 // The rows with the table's own statements. Through_Recordset when the tables do not fit
 // them; nothing is written then (a transaction of the call's own is rolled back; inside
 // a joint write nothing of it ran).
 Fast_Write Write_With_Statements(std::span<Row_Save> rows, std::vector<Applied>& applied) {
   Call_Connection call;
   Engine_Connection& db = call.Engine();
-  // Statements are prepared (or lent from the connection's cache) before the
-  // transaction begins: one that does not fit the tables fails before anything ran.
-  std::vector<Lent_Statement> statements;
-  statements.reserve(rows.size());
-  try {
-    for (const Row_Save& row : rows)
-      if (*row.changed)
-        statements.push_back(
-            db.Prepare_Cached(*row.id == -1 ? row.table->insert_returning : row.table->update_by_id,
-                              kRecordsetSource));
-  } catch (const Database_Error& e) {
-    if (db.Is_Schema_Mismatch(e)) return Fast_Write::Through_Recordset;
-    throw;
-  }
   std::optional<Write_Transaction> transaction;
   if (!call.Joined()) transaction.emplace(db);
   std::vector<Variant> values;
-  std::size_t next = 0;
+  bool preparing = false;
   try {
     for (Row_Save& row : rows) {
       if (!*row.changed) continue;
-      Engine_Statement& statement = *statements[next++];
-      row.values(row.object, values);
-      for (std::size_t i = 0; i < values.size(); ++i)
-        statement.Bind(static_cast<int>(i + 1), values[i]);
+      // A statement that does not fit the tables fails to prepare before anything of it
+      // ran (on PostgreSQL inside a savepoint, so a transaction goes on).
+      bool core = false;
+      preparing = true;
+      std::optional<Lent_Statement> lent(Statement_For(db, row, core));
+      preparing = false;
       std::int32_t id = *row.id;
-      if (id == -1) {
-        // RETURNING gives the new row's key; a row a trigger kept out returns none.
-        if (!statement.Step()) {
-          if (!transaction) Raise_Row_Gone();
-          Put_Back(applied);
-          statements.clear();
-          return Fast_Write::Through_Recordset;
+      Fast_Write outcome = Fast_Write::Written;
+      auto write = [&](Engine_Statement& statement) {
+        row.values(row.object, values);
+        int bound = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+          if (core && row.table->optional[i]) {
+            // A table of an older schema cannot keep this value.
+            if (!values[i].Is_Null() && row.table->missing != nullptr)
+              row.table->missing(row.table->written[i]);
+            continue;
+          }
+          statement.Bind(++bound, values[i]);
         }
-        id = statement.Value(0, Column_Kind::Plain).To_Long();
-        statement.Run();
-      } else {
-        statement.Bind(static_cast<int>(values.size() + 1), Variant(id));
+        if (id == -1) {
+          // RETURNING gives the new row's key; a row a trigger kept out returns none.
+          if (!statement.Step()) {
+            if (!transaction) Raise_Row_Gone();
+            outcome = Fast_Write::Through_Recordset;
+            return;
+          }
+          const int key = core ? statement.Column_Position(row.table->key) : 0;
+          id = statement.Value(key < 0 ? 0 : key, Column_Kind::Plain).To_Long();
+          statement.Run();
+          return;
+        }
+        statement.Bind(bound + 1, Variant(id));
         statement.Run();
         const std::int64_t changed = statement.Rows_Changed();
         if (changed == 0) Raise_Row_Gone();
@@ -113,24 +145,45 @@ Fast_Write Write_With_Statements(std::span<Row_Save> rows, std::vector<Applied>&
             Raise_Storage_Error(database_error::Not_Updatable, kRecordsetSource,
                                 "Rows of " + row.table->table +
                                     " cannot be changed: the query does not select its key");
-          Put_Back(applied);
-          statements.clear();
-          return Fast_Write::Through_Recordset;
+          outcome = Fast_Write::Through_Recordset;
         }
+      };
+      if (core && !transaction) {
+        // A kept statement for a table of an older schema learns that its table gained
+        // columns when it runs; inside a batch that run must not spoil the batch's
+        // transaction: it fails alone, and the row is written as the table is now.
+        (*lent)->Protect_Next_Run();
+        try {
+          write(**lent);
+        } catch (const Database_Error& e) {
+          if (!db.Is_Schema_Mismatch(e)) throw;
+          lent.reset();
+          preparing = true;
+          lent.emplace(Statement_For(db, row, core));
+          preparing = false;
+          write(**lent);
+        }
+      } else {
+        write(**lent);
+      }
+      if (outcome == Fast_Write::Through_Recordset) {
+        Put_Back(applied);
+        return Fast_Write::Through_Recordset;
       }
       applied.push_back({&row, *row.id});
       *row.id = id;
       *row.changed = false;
     }
-    statements.clear();  // reset, so that they hold nothing when the transaction ends
     if (transaction) transaction->Commit();
   } catch (const Database_Error& e) {
+    const bool nothing_ran = applied.empty();
     Put_Back(applied);
-    statements.clear();
-    // A statement kept from an earlier call that no longer fits tables another
-    // connection changed: in a transaction of the call's own, which then rolls back,
-    // the rows are written as a new connection would write them.
-    if (transaction && db.Is_Schema_Mismatch(e)) return Fast_Write::Through_Recordset;
+    // A statement that does not fit the tables, or one kept from an earlier call that no
+    // longer fits tables another connection changed: in a transaction of the call's own,
+    // which then rolls back, the rows are written as a new connection would write them;
+    // inside a joint write only when nothing of this save ran yet.
+    if ((transaction || (preparing && nothing_ran)) && db.Is_Schema_Mismatch(e))
+      return Fast_Write::Through_Recordset;
     throw;
   } catch (...) {
     Put_Back(applied);

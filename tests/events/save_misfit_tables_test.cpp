@@ -8,7 +8,9 @@
 #include <cctype>
 #include <string>
 
+#include "morvek/database.hpp"
 #include "morvek/error.hpp"
+#include "morvek/fix.hpp"
 #include "morvek/geocoded_event.hpp"
 #include "morvek/gps_reading.hpp"
 #include "support/database_test.hpp"
@@ -74,6 +76,41 @@ TEST_P(Misfit_Tables, SavesFailAsThroughARecordsetAndChangeNothing) {
       EXPECT_TRUE(event->GPS()->Changed());
       EXPECT_EQ(db.Text("SELECT count(*) FROM GEOCODED_EVENTS WHERE NAME = 'second'"), "0");
       EXPECT_EQ(db.Text("SELECT count(*) FROM GPS_READINGS WHERE SPEED = 2"), "0");
+    }
+  }
+}
+
+// A connection kept from saves into a database of the first schema: a complete fix is
+// refused there, and once another connection upgraded the database its next saves keep
+// the complete fix, alone and inside a batch.
+TEST_P(Misfit_Tables, KeptSavesFollowTheSchemaUpgradedUnderThem) {
+  if (No_Database()) return;
+  for (const bool in_batch : {false, true}) {
+    SCOPED_TRACE(in_batch ? "in a batch" : "alone");
+    Engine_Database db(GetParam());
+    auto plain = GPS_Reading::Create();
+    plain->Set_Speed(1.0f);
+    plain->Save();  // the first schema's statements, kept
+    Fix_Extras extras;
+    extras.altitude = 123.5;
+    auto complete = GPS_Reading::Create();
+    complete->Set_Extras(extras);
+    EXPECT_THROW(complete->Save(), Error);
+    EXPECT_EQ(complete->Id(), -1);
+    Upgrade_Database(db.Connection_String());
+    for (int i = 0; i < 2; ++i) {
+      auto reading = GPS_Reading::Create();
+      reading->Set_Extras(extras);
+      if (in_batch) {
+        Batch_Scope batch;
+        reading->Save();
+        batch.Commit();
+      } else {
+        reading->Save();
+      }
+      EXPECT_EQ(db.Text("SELECT ALTITUDE FROM GPS_READINGS WHERE GPS_READING_ID = " +
+                        std::to_string(reading->Id())),
+                "123.5");
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "morvek/database.hpp"
 #include "morvek/geocoded_event.hpp"
 #include "morvek/gps_reading.hpp"
 #include "storage/engine.hpp"
@@ -18,7 +19,10 @@
 namespace morvek::test {
 namespace {
 
-class Statements_Per_Call : public Database_Test {};
+class Statements_Per_Call : public Database_Test {
+ protected:
+  void Count_Calls();
+};
 
 std::shared_ptr<Geocoded_Event> New_Event(float speed) {
   auto event = Geocoded_Event::Create();
@@ -31,6 +35,17 @@ std::shared_ptr<Geocoded_Event> New_Event(float speed) {
 
 TEST_P(Statements_Per_Call, SavesAndLoadsSendNoStatementTheyDoNotNeed) {
   if (No_Database()) return;
+  for (const bool upgraded : {false, true}) {
+    SCOPED_TRACE(upgraded ? "the current schema" : "the first schema");
+    if (upgraded) {
+      Exec("DELETE FROM GEOCODED_EVENTS; DELETE FROM GPS_READINGS");
+      Upgrade_Database(Db().Connection_String());
+    }
+    Count_Calls();
+  }
+}
+
+void Statements_Per_Call::Count_Calls() {
   std::int32_t event_id = -1, reading_id = -1;
   std::shared_ptr<Geocoded_Event> loaded;
   struct Call {
@@ -75,8 +90,12 @@ TEST_P(Statements_Per_Call, SavesAndLoadsSendNoStatementTheyDoNotNeed) {
   };
   for (const Call& call : calls) {
     SCOPED_TRACE(call.what);
-    call.before();
-    call.run();  // prepares what the call needs on the kept connection
+    // Prepares what the call needs on the kept connection; after an upgrade by another
+    // connection the first run learns that the tables changed, the second prepares.
+    for (int warm = 0; warm < 2; ++warm) {
+      call.before();
+      call.run();
+    }
     for (const bool written_elsewhere : {false, true}) {
       if (written_elsewhere) Exec("UPDATE GPS_READINGS SET DIRECTION = 90");
       call.before();
@@ -86,8 +105,8 @@ TEST_P(Statements_Per_Call, SavesAndLoadsSendNoStatementTheyDoNotNeed) {
           << (written_elsewhere ? "after another connection wrote" : "");
     }
   }
-  EXPECT_EQ(Count_Rows("GEOCODED_EVENTS"), 3);
-  EXPECT_EQ(Count_Rows("GPS_READINGS"), 6);
+  EXPECT_EQ(Count_Rows("GEOCODED_EVENTS"), 4);
+  EXPECT_EQ(Count_Rows("GPS_READINGS"), 8);
   EXPECT_EQ(Query_Text("SELECT NOTES FROM GEOCODED_EVENTS WHERE GEOCODED_EVENT_ID = " +
                        std::to_string(event_id)),
             "changed");

@@ -54,6 +54,7 @@ class Postgres_Connection final : public Engine_Connection {
     return true;
   }
   std::string Last_Insert_Condition() const override { return {}; }
+  std::uint64_t Tables_Generation() override { return session_->Catalog_Generation(); }
   // Class 42 (an undefined table or column, a type that does not match), a cached plan
   // whose result changed (0A000) or a prepared statement that is gone (26000).
   bool Is_Schema_Mismatch(const Database_Error& error) const override {

@@ -88,6 +88,7 @@ void Postgres_Session::Configure(const char* source) {
 }
 
 void Postgres_Session::Forget_Catalog() noexcept {
+  ++catalog_generation_;
   types_.clear();
   origins_.clear();
   keys_.clear();

@@ -93,6 +93,9 @@ class Postgres_Session {
   // Forgets what the catalog said, when the server said that a table changed under a
   // prepared statement.
   void Forget_Catalog() noexcept;
+  // Changes each time Forget_Catalog runs (the server said a table changed) and at a
+  // reconnection.
+  std::uint64_t Catalog_Generation() const noexcept { return catalog_generation_ + generation_; }
   // Forgets the primary keys, at each call a session kept between calls serves: a key
   // another connection dropped or added changes no statement's result, so the server
   // says nothing of it.
@@ -108,6 +111,7 @@ class Postgres_Session {
   std::uint64_t generation_ = 0;
   std::uint64_t statement_counter_ = 0;
   std::uint64_t transaction_serial_ = 0;
+  std::uint64_t catalog_generation_ = 0;
   bool lost_in_transaction_ = false;
   long long lock_wait_ms_ = -1;  // the lock_timeout set on the session
   std::vector<std::string> released_;

@@ -164,7 +164,9 @@ void Postgres_Statement::Execute() {
     // A query kept from before the transaction, run in it for the first time, runs in a
     // savepoint: if its table changed shape meanwhile, the failure spoils only the
     // savepoint, and the query is prepared again and run as a new connection would.
-    const bool guarded = query_ && before == PQTRANS_INTRANS &&
+    const bool protect = protect_next_;
+    protect_next_ = false;
+    const bool guarded = (query_ || protect) && before == PQTRANS_INTRANS &&
                          known_in_transaction_ != session_.Transaction_Serial();
     if (guarded) session_.Execute("SAVEPOINT morvek_kept", source_);
     Count_Statement();
@@ -192,7 +194,8 @@ void Postgres_Statement::Execute() {
           (std::string_view(state) == "0A000" || std::string_view(state) == "26000")) {
         session_.Forget_Catalog();
         stale_ = true;
-        if (attempt == 0 && (before == PQTRANS_IDLE || guarded)) {
+        // A protected run's caller decides what to do instead.
+        if (attempt == 0 && (before == PQTRANS_IDLE || (guarded && !protect))) {
           Prepare_On_Server();
           continue;
         }

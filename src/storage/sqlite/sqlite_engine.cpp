@@ -142,6 +142,14 @@ class Sqlite_Connection final : public Engine_Connection {
   // A missing table or column, or a statement that no longer compiles, is SQLite's
   // generic error (its text names what is missing); SQLITE_SCHEMA when the schema changed
   // under a statement that could not be compiled again.
+  // The pager's data version moves with every commit of any connection, this one's too;
+  // inside a transaction it is the version the transaction reads.
+  std::uint64_t Tables_Generation() override {
+    unsigned int version = 0;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return version;
+  }
+
   bool Is_Schema_Mismatch(const Database_Error& error) const override {
     const int primary = error.Engine_Code() & 0xFF;
     return error.Engine_Code() != 0 && (primary == SQLITE_ERROR || primary == SQLITE_SCHEMA);
