@@ -98,6 +98,7 @@ Fast_Write Write_With_Statements(std::span<Row_Save> rows, std::vector<Applied>&
   std::optional<Write_Transaction> transaction;
   if (!call.Joined()) transaction.emplace(db);
   std::vector<Variant> values;
+  std::vector<std::pair<const Stored_Table*, bool>> learnt;  // tables and whether core
   bool preparing = false;
   try {
     for (Row_Save& row : rows) {
@@ -170,11 +171,18 @@ Fast_Write Write_With_Statements(std::span<Row_Save> rows, std::vector<Applied>&
         Put_Back(applied);
         return Fast_Write::Through_Recordset;
       }
+      if (row.table->Has_Optional()) learnt.emplace_back(row.table, core);
       applied.push_back({&row, *row.id});
       *row.id = id;
       *row.changed = false;
     }
-    if (transaction) transaction->Commit();
+    if (transaction) {
+      transaction->Commit();
+      // The commit moved the tables' generation (SQLite counts every commit) but changed
+      // no table: what the save learnt of them holds on.
+      const std::uint64_t generation = db.Tables_Generation();
+      for (const auto& [table, core] : learnt) db.Note_Fit(table, {generation, core});
+    }
   } catch (const Database_Error& e) {
     const bool nothing_ran = applied.empty();
     Put_Back(applied);
