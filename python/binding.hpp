@@ -59,6 +59,10 @@ inline constexpr int Max_Nesting = 64;
 // the original object, a library object its morvek object (the same one while it lives).
 py::object To_Python(const Variant& value, bool keep_null = false);
 py::object To_Python(const Variant& value, Value_Form form, bool keep_null);
+// The same for values the library hands to Python code (the members of a Python object it
+// sets or calls): Singles widened exactly and Null kept, so that what the library writes
+// into a Python object compares equal when it reads it back.
+py::object To_Python_Exact(const Variant& value);
 // The double a Single stands for when read as decimal text.
 double Shortest_Double(float value) noexcept;
 

@@ -102,8 +102,9 @@ Args Library_Args(const Member_Entry& entry, PyObject* const* args, std::size_t 
       given[at] = true;
     }
   }
+  // Out arguments need no value: the member writes them, and they come back as results.
   for (std::size_t i = 0; i < info.required_args && i < info.arguments.size(); ++i)
-    if (i >= given.size() || !given[i])
+    if (!info.arguments[i].out && (i >= given.size() || !given[i]))
       Raise_Python(error_number::Wrong_Argument_Count, entry.qualname + "()",
                    "missing required argument '" + info.arguments[i].name + "'");
   return result;

@@ -131,7 +131,9 @@ Variant Array_Variant(py::handle value) {
 // Library arrays are values a C++ host may nest; the depth is bounded as on the way in.
 thread_local int array_depth = 0;
 
-py::object Array_Object(const Variant_Array& array, bool keep_null) {
+py::object Convert(const Variant& value, bool keep_null, bool exact);
+
+py::object Array_Object(const Variant_Array& array, bool keep_null, bool exact) {
   if (array_depth >= Max_Nesting)
     Raise_Python(error_number::Invalid_Procedure_Call, "",
                  "arrays nested deeper than " + std::to_string(Max_Nesting) + " levels");
@@ -145,8 +147,8 @@ py::object Array_Object(const Variant_Array& array, bool keep_null) {
   for (std::int64_t i = l1; i <= u1; ++i) {
     py::list row;
     for (std::int64_t j = l2; j <= u2; ++j)
-      row.append(To_Python(array.At(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j)),
-                           keep_null));
+      row.append(Convert(array.At(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j)),
+                         keep_null, exact));
     rows.append(row);
   }
   return Types().array(rows, py::make_tuple(l1, l2));
@@ -264,7 +266,13 @@ Variant To_Variant(py::handle value) {
       Object_Ref(std::make_shared<Python_Object>(py::reinterpret_borrow<py::object>(value))));
 }
 
-py::object To_Python(const Variant& value, bool keep_null) {
+py::object To_Python(const Variant& value, bool keep_null) { return Convert(value, keep_null, false); }
+
+py::object To_Python_Exact(const Variant& value) { return Convert(value, true, true); }
+
+namespace {
+
+py::object Convert(const Variant& value, bool keep_null, bool exact) {
   switch (value.Type()) {
     case Variant_Type::Empty:
       return py::none();
@@ -274,8 +282,8 @@ py::object To_Python(const Variant& value, bool keep_null) {
     case Variant_Type::Long:
       return py::reinterpret_steal<py::object>(PyLong_FromLong(value.To_Long()));
     case Variant_Type::Single:
-      return py::reinterpret_steal<py::object>(
-          PyFloat_FromDouble(Shortest_Double(value.To_Single())));
+      return py::reinterpret_steal<py::object>(PyFloat_FromDouble(
+          exact ? static_cast<double>(value.To_Single()) : Shortest_Double(value.To_Single())));
     case Variant_Type::Double:
       return py::reinterpret_steal<py::object>(PyFloat_FromDouble(value.To_Double()));
     case Variant_Type::Date:
@@ -292,13 +300,15 @@ py::object To_Python(const Variant& value, bool keep_null) {
     case Variant_Type::Object:
       return Wrap(value.To_Object().Shared());
     case Variant_Type::Array:
-      return Array_Object(value.As_Array(), keep_null);
+      return Array_Object(value.As_Array(), keep_null, exact);
     case Variant_Type::Error:
       if (value.Is_Missing()) return Types().missing;
       return py::int_(value.Error_Code());
   }
   return py::none();
 }
+
+}  // namespace
 
 py::object To_Python(const Variant& value, Value_Form form, bool keep_null) {
   switch (form) {
