@@ -16,7 +16,7 @@ CTEST_ARGS ?= --output-on-failure -j $(JOBS) --timeout 600
 PREFIX     := $(abspath $(BUILD))/install
 
 .PHONY: all bootstrap build asan check test test-asan tsan fuzz minimal reliability example run \
-  bench compare format format-check members-doc clean
+  bench compare format format-check members-doc python-stubs clean
 
 all: build
 
@@ -126,6 +126,10 @@ compare: bootstrap
 # while the file differs).
 members-doc: build
 	cmake --build $(BUILD) --target members-doc
+
+# Rewrites python/morvek/__init__.pyi from the members' descriptions (test python.stubs).
+python-stubs: build
+	cmake --build $(BUILD) --target python-stubs
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')

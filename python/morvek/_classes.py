@@ -67,7 +67,15 @@ def _signature(description, with_self):
                 annotation=annotation,
             )
         )
-    result = python_type(type_text)
+    # Out arguments come back after the result.
+    results = [python_type(type_text)] if type_text else []
+    results += [python_type(argument[1]) for argument in arguments if argument[3]]
+    if not results:
+        result = None
+    elif len(results) == 1:
+        result = results[0]
+    else:
+        result = _typing.Tuple[tuple(results)]
     return inspect.Signature(parameters, return_annotation=result)
 
 
