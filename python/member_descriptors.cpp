@@ -121,6 +121,17 @@ py::object Results(const Member_Entry& entry, const Variant& result, const Args&
   return py::tuple(values);
 }
 
+[[noreturn]] void Event_Error(const Member_Entry& entry) {
+  Raise_Python(error_number::Member_Not_Found, entry.qualname,
+               "an event, raised to handlers (on_new_reading, on_unlocked, on_no_data)");
+}
+
+// A lookup by key: Item or Remove with text.
+bool Key_Lookup(const Member_Entry& entry, PyObject* const* args, std::size_t nargs) {
+  const std::string name = Fold_Name(entry.info.name);
+  return (name == "item" || name == "remove") && nargs >= 1 && PyUnicode_Check(args[0]);
+}
+
 // --- PropertyDescriptor -------------------------------------------------------------------
 
 PyObject* Property_Get(PyObject* descriptor, PyObject* self, PyObject*) {
@@ -132,6 +143,7 @@ PyObject* Property_Get(PyObject* descriptor, PyObject* self, PyObject*) {
   try {
     Before_Library_Call();
     Object& object = Self_Of(self, entry);
+    if (entry.kind == Member_Entry::Kind::Event) Event_Error(entry);
     Args none;
     Variant value = object.Invoke(
         entry.info.name, entry.kind == Member_Entry::Kind::Value_Method ? Invoke_Kind::Method : Invoke_Kind::Get,
@@ -392,8 +404,8 @@ PyObject* Call_Method(Object& self, const Member_Entry& entry, PyObject* const* 
     Variant result = self.Invoke(entry.info.name, Invoke_Kind::Method, library_args);
     return Results(entry, result, library_args).release().ptr();
   } catch (...) {
-    Translate_Current_Exception([&] { return Call_Context(entry, args, nargs, kwnames); }, false,
-                                entry.qualname);
+    Translate_Current_Exception([&] { return Call_Context(entry, args, nargs, kwnames); },
+                                Key_Lookup(entry, args, nargs), entry.qualname);
     return nullptr;
   }
 }
@@ -424,8 +436,7 @@ py::object Get_Member(Object& self, const Class_Info& info, const Member_Entry* 
       return To_Python(self.Invoke(entry->info.name, Invoke_Kind::Method, none), entry->form,
                        info.keeps_null);
     case Member_Entry::Kind::Event:
-      Raise_Python(error_number::Member_Not_Found, entry->qualname,
-                   "an event, raised to handlers (on_new_reading, on_unlocked, on_no_data)");
+      Event_Error(*entry);
     case Member_Entry::Kind::Property:
       break;
   }

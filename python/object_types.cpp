@@ -62,9 +62,10 @@ int Visit_Held(const Object& object, visitproc visit, void* arg, int depth);
 
 int Visit_Value(const Variant& value, visitproc visit, void* arg, int depth) {
   if (value.Type() == Variant_Type::Object) {
-    const Object_Ref& ref = value.To_Object();
+    // To_Object gives a copy of the reference: held by the member alone, it counts 2 here.
+    const Object_Ref ref = value.To_Object();
     const std::shared_ptr<Object>& held = ref.Shared();
-    if (held == nullptr || held.use_count() != 1) return 0;
+    if (held == nullptr || held.use_count() != 2) return 0;
     if (auto* python = dynamic_cast<const Python_Object*>(held.get())) {
       PyObject* target = python->Borrowed();
       Py_VISIT(target);
