@@ -24,16 +24,16 @@ namespace py = pybind11;
 // import (morvek._bind_python_types). Held for the life of the process (never released,
 // so nothing runs after finalisation).
 struct Python_Types {
-  py::object error;             // morvek.Error
-  py::object error_classes;     // dict: error number -> the morvek.Error subclass to raise
-  py::object key_not_found;     // morvek.KeyNotFoundError (an unknown key of a set)
-  py::object database_error;    // morvek.DatabaseError
-  py::object wrong_thread;      // morvek.WrongThreadError
-  py::object array;             // morvek.Array
-  py::object null;              // morvek.Null
-  py::object missing;           // morvek.Missing
-  py::object mixins;            // dict: class name -> a Python class of extra methods
-  py::object signature;         // morvek._signature(member description) -> inspect.Signature
+  py::object error;           // morvek.Error
+  py::object error_classes;   // dict: error number -> the morvek.Error subclass to raise
+  py::object key_not_found;   // morvek.KeyNotFoundError (an unknown key of a set)
+  py::object database_error;  // morvek.DatabaseError
+  py::object wrong_thread;    // morvek.WrongThreadError
+  py::object array;           // morvek.Array
+  py::object null;            // morvek.Null
+  py::object missing;         // morvek.Missing
+  py::object mixins;          // dict: class name -> a Python class of extra methods
+  py::object signature;       // morvek._signature(member description) -> inspect.Signature
 };
 Python_Types& Types();
 
@@ -72,7 +72,7 @@ std::string Text_Of(py::handle value, std::string_view what);
 std::string Path_Of(py::handle value, std::string_view what);
 
 // Date serials (days since 1899-12-30, the fraction the time of day) and datetime.
-double Serial_From_Datetime(py::handle value);  // datetime.datetime or datetime.date
+double Serial_From_Datetime(py::handle value);   // datetime.datetime or datetime.date
 py::object Datetime_From_Serial(double serial);  // aware, in UTC
 bool Is_Date(py::handle value);
 
@@ -128,8 +128,7 @@ void Bind_Bulk_Data(py::module_& m);
 struct Python_Error_Pending {};  // thrown where the Python error indicator is already set
 
 template <class Context>
-void Translate_Current_Exception(const Context& context, bool key_lookup,
-                                 std::string_view member) {
+void Translate_Current_Exception(const Context& context, bool key_lookup, std::string_view member) {
   try {
     throw;
   } catch (const Error& e) {

@@ -44,10 +44,10 @@ constexpr double Unix_Epoch_Serial = 25569.0;
 
 // One fix, as NumPy reads it (morvek._bulk builds the dtype from Fix_Fields).
 struct Fix_Row {
-  std::int64_t gmt = Not_A_Time;  // milliseconds since 1970-01-01 UTC
-  double latitude = Nan, longitude = Nan;  // decimal degrees, north and east positive
-  double speed = Nan;                      // knots
-  double direction = Nan;                  // degrees clockwise from true north
+  std::int64_t gmt = Not_A_Time;                  // milliseconds since 1970-01-01 UTC
+  double latitude = Nan, longitude = Nan;         // decimal degrees, north and east positive
+  double speed = Nan;                             // knots
+  double direction = Nan;                         // degrees clockwise from true north
   double altitude = Nan, geoid_separation = Nan;  // metres
   double pdop = Nan, hdop = Nan, vdop = Nan;
   double error_latitude = Nan, error_longitude = Nan, error_altitude = Nan;  // metres, 1 sigma
@@ -63,7 +63,8 @@ struct Field_Layout {
   const char* meaning;
 };
 
-#define MORVEK_FIELD(name, format, meaning) {#name, format, offsetof(Fix_Row, name), meaning}
+#define MORVEK_FIELD(name, format, meaning) \
+  { #name, format, offsetof(Fix_Row, name), meaning }
 const Field_Layout Fix_Fields[] = {
     MORVEK_FIELD(gmt, "M8[ms]", "fix time in UTC (NaT when unknown)"),
     MORVEK_FIELD(locked, "?", "True for a valid fix"),
@@ -97,12 +98,13 @@ class Fix_Decoder {
  public:
   Fix_Decoder(int rules, py::handle date) : rules_(rules) {
     if (rules < 0 || rules > 2)
-      Raise_Python(error_number::Invalid_Procedure_Call, "read_fixes(rules=" + std::to_string(rules) + ")",
-                   "rules is 0, 1 or 2");
+      Raise_Python(error_number::Invalid_Procedure_Call,
+                   "read_fixes(rules=" + std::to_string(rules) + ")", "rules is 0, 1 or 2");
 #if MORVEK_PYTHON_COMPLETE_FIX
     if (rules == 2 && !date.is_none()) {
       if (!Is_Date(date))
-        Raise_Python(error_number::Type_Mismatch, "read_fixes(date=...)", "date must be a datetime.date");
+        Raise_Python(error_number::Type_Mismatch, "read_fixes(date=...)",
+                     "date must be a datetime.date");
       epochs_.Set_Fallback_Date(date.attr("year").cast<int>(), date.attr("month").cast<int>(),
                                 date.attr("day").cast<int>());
     }
@@ -166,9 +168,9 @@ class Fix_Decoder {
 
   // An RMC sentence of rule set 0 or 1, through the reading's own loader.
   void Reading_Line(std::string_view sentence) {
-    const bool rmc = rules_ == 0 ? sentence.starts_with("$GPRMC,")
-                                 : sentence.size() >= 7 && sentence[6] == ',' &&
-                                       sentence.substr(3, 3) == "RMC";
+    const bool rmc =
+        rules_ == 0 ? sentence.starts_with("$GPRMC,")
+                    : sentence.size() >= 7 && sentence[6] == ',' && sentence.substr(3, 3) == "RMC";
     if (!rmc) return;
     text_.assign(sentence);
     if (!reading_->Load_from_NMEA(text_, rules_)) return;
@@ -247,7 +249,8 @@ py::bytearray Decode_Path(py::handle path, int rules, py::handle date) {
   int failure = 0;
   {
     py::gil_scoped_release release;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name.c_str(), "rb"),
+                                                         &std::fclose);
     if (!file) {
       failure = errno;
     } else {

@@ -36,7 +36,7 @@ struct Batch_Owner {
   std::mutex lock;
   std::vector<Open> open;
   std::uint64_t next_id = 1;
-  bool pending = false;      // some are abandoned
+  bool pending = false;  // some are abandoned
   bool thread_ended = false;
 
   // Takes out the scope of batch `id` (nullptr when it has ended).

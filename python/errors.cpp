@@ -43,8 +43,9 @@ void Set_Python_Error(const Error& e, std::string_view context, bool key_lookup)
         type(e.Number(), e.Source(), e.Description(), py::arg("context") = std::string(context));
     if (const auto* database = dynamic_cast<const Database_Error*>(&e)) {
       instance.attr("engine_code") = database->Engine_Code();
-      instance.attr("sqlstate") =
-          database->Engine_State().empty() ? py::object(py::none()) : py::str(database->Engine_State());
+      instance.attr("sqlstate") = database->Engine_State().empty()
+                                      ? py::object(py::none())
+                                      : py::str(database->Engine_State());
     }
     PyErr_SetObject(type.ptr(), instance.ptr());
   } catch (py::error_already_set& failure) {
@@ -54,9 +55,10 @@ void Set_Python_Error(const Error& e, std::string_view context, bool key_lookup)
 
 [[noreturn]] void Raise_Python(std::int32_t number, std::string_view context,
                                std::string_view description) {
-  Error e = description.empty()
-                ? Error::Standard(number)
-                : Error(number, "Morvek", Standard_Error_Text(number) + ": " + std::string(description));
+  Error e =
+      description.empty()
+          ? Error::Standard(number)
+          : Error(number, "Morvek", Standard_Error_Text(number) + ": " + std::string(description));
   Set_Python_Error(e, context);
   throw Python_Error_Pending{};
 }

@@ -57,10 +57,10 @@ py::list Handlers(py::object self, const char* event) {
     if (gps == nullptr) throw py::type_error("events belong to a morvek.GPS");
     auto ref = std::make_shared<Owned_Reference>(py::weakref(self));
     gps->Connect(GPS_Events{[ref](const std::shared_ptr<GPS_Reading>& position) {
-                                           Dispatch(*ref, "new_reading", position);
-                                         },
-                                         [ref] { Dispatch(*ref, "unlocked", nullptr); },
-                                         [ref] { Dispatch(*ref, "no_data", nullptr); }});
+                              Dispatch(*ref, "new_reading", position);
+                            },
+                            [ref] { Dispatch(*ref, "unlocked", nullptr); },
+                            [ref] { Dispatch(*ref, "no_data", nullptr); }});
   }
   return attributes[Handlers_Key][event];
 }

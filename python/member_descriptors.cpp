@@ -10,7 +10,6 @@
 // Docstrings are the descriptions (with the arguments, the type and the units), and
 // inspect.signature works on every method.
 
-
 #include <algorithm>
 
 #include "member_entry.hpp"
@@ -21,13 +20,11 @@ namespace morvek::python {
 namespace {
 
 struct Descriptor {
-  PyObject_HEAD
-  Member_Entry* entry;  // owned by the class information, which lives for the process
+  PyObject_HEAD Member_Entry* entry;  // owned by the class information, which lives for the process
 };
 
 struct Bound_Member {
-  PyObject_HEAD
-  vectorcallfunc vectorcall;
+  PyObject_HEAD vectorcallfunc vectorcall;
   PyObject* self;  // the library object's Python object (a strong reference)
   const Member_Entry* entry;
 };
@@ -49,11 +46,13 @@ Object& Self_Of(PyObject* self, const Member_Entry& entry) {
 std::string Call_Context(const Member_Entry& entry, PyObject* const* args, std::size_t nargs,
                          PyObject* kwnames) {
   std::string text = entry.qualname + "(";
-  const std::size_t nkw = kwnames != nullptr ? static_cast<std::size_t>(PyTuple_GET_SIZE(kwnames)) : 0;
+  const std::size_t nkw =
+      kwnames != nullptr ? static_cast<std::size_t>(PyTuple_GET_SIZE(kwnames)) : 0;
   for (std::size_t i = 0; i < nargs + nkw; ++i) {
     if (i > 0) text += ", ";
     if (i >= nargs) {
-      text += py::str(PyTuple_GET_ITEM(kwnames, static_cast<Py_ssize_t>(i - nargs))).cast<std::string>();
+      text += py::str(PyTuple_GET_ITEM(kwnames, static_cast<Py_ssize_t>(i - nargs)))
+                  .cast<std::string>();
       text += "=";
     }
     text += Short_Repr(args[i]);
@@ -146,7 +145,8 @@ PyObject* Property_Get(PyObject* descriptor, PyObject* self, PyObject*) {
     if (entry.kind == Member_Entry::Kind::Event) Event_Error(entry);
     Args none;
     Variant value = object.Invoke(
-        entry.info.name, entry.kind == Member_Entry::Kind::Value_Method ? Invoke_Kind::Method : Invoke_Kind::Get,
+        entry.info.name,
+        entry.kind == Member_Entry::Kind::Value_Method ? Invoke_Kind::Method : Invoke_Kind::Get,
         none);
     return To_Python(value, entry.form, entry.owner_info->keeps_null).release().ptr();
   } catch (...) {
@@ -225,7 +225,8 @@ PyObject* Method_Call(PyObject* descriptor, PyObject* args, PyObject* kwargs) {
   try {
     Object& object = Self_Of(PyTuple_GET_ITEM(args, 0), entry);
     std::vector<PyObject*> flat;
-    for (Py_ssize_t i = 1; i < PyTuple_GET_SIZE(args); ++i) flat.push_back(PyTuple_GET_ITEM(args, i));
+    for (Py_ssize_t i = 1; i < PyTuple_GET_SIZE(args); ++i)
+      flat.push_back(PyTuple_GET_ITEM(args, i));
     const std::size_t nargs = flat.size();
     py::object names;
     if (kwargs != nullptr && PyDict_GET_SIZE(kwargs) > 0) {
@@ -300,7 +301,10 @@ PyObject* Get_Description(PyObject* object, void*) {
 PyObject* Get_Signature(PyObject* object, void*) {
   try {
     const bool bound = Py_TYPE(object) == bound_type;
-    return Types().signature(Description_Tuple(Entry_Of(object)), py::bool_(!bound)).release().ptr();
+    return Types()
+        .signature(Description_Tuple(Entry_Of(object)), py::bool_(!bound))
+        .release()
+        .ptr();
   } catch (...) {
     Translate_Current_Exception([] { return std::string(); });
     return nullptr;
@@ -318,31 +322,28 @@ PyObject* Get_Self(PyObject* object, void*) {
   return self;
 }
 
-PyGetSetDef descriptor_getset[] = {
-    {"__doc__", Get_Doc, nullptr, nullptr, nullptr},
-    {"__name__", Get_Name, nullptr, nullptr, nullptr},
-    {"__qualname__", Get_Qualname, nullptr, nullptr, nullptr},
-    {"__objclass__", Get_Owner, nullptr, nullptr, nullptr},
-    {"_description", Get_Description, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr}};
+PyGetSetDef descriptor_getset[] = {{"__doc__", Get_Doc, nullptr, nullptr, nullptr},
+                                   {"__name__", Get_Name, nullptr, nullptr, nullptr},
+                                   {"__qualname__", Get_Qualname, nullptr, nullptr, nullptr},
+                                   {"__objclass__", Get_Owner, nullptr, nullptr, nullptr},
+                                   {"_description", Get_Description, nullptr, nullptr, nullptr},
+                                   {nullptr, nullptr, nullptr, nullptr, nullptr}};
 
-PyGetSetDef method_getset[] = {
-    {"__doc__", Get_Doc, nullptr, nullptr, nullptr},
-    {"__name__", Get_Name, nullptr, nullptr, nullptr},
-    {"__qualname__", Get_Qualname, nullptr, nullptr, nullptr},
-    {"__objclass__", Get_Owner, nullptr, nullptr, nullptr},
-    {"__signature__", Get_Signature, nullptr, nullptr, nullptr},
-    {"_description", Get_Description, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr}};
+PyGetSetDef method_getset[] = {{"__doc__", Get_Doc, nullptr, nullptr, nullptr},
+                               {"__name__", Get_Name, nullptr, nullptr, nullptr},
+                               {"__qualname__", Get_Qualname, nullptr, nullptr, nullptr},
+                               {"__objclass__", Get_Owner, nullptr, nullptr, nullptr},
+                               {"__signature__", Get_Signature, nullptr, nullptr, nullptr},
+                               {"_description", Get_Description, nullptr, nullptr, nullptr},
+                               {nullptr, nullptr, nullptr, nullptr, nullptr}};
 
-PyGetSetDef bound_getset[] = {
-    {"__doc__", Get_Doc, nullptr, nullptr, nullptr},
-    {"__name__", Get_Name, nullptr, nullptr, nullptr},
-    {"__qualname__", Get_Qualname, nullptr, nullptr, nullptr},
-    {"__self__", Get_Self, nullptr, nullptr, nullptr},
-    {"__signature__", Get_Signature, nullptr, nullptr, nullptr},
-    {"_description", Get_Description, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr}};
+PyGetSetDef bound_getset[] = {{"__doc__", Get_Doc, nullptr, nullptr, nullptr},
+                              {"__name__", Get_Name, nullptr, nullptr, nullptr},
+                              {"__qualname__", Get_Qualname, nullptr, nullptr, nullptr},
+                              {"__self__", Get_Self, nullptr, nullptr, nullptr},
+                              {"__signature__", Get_Signature, nullptr, nullptr, nullptr},
+                              {"_description", Get_Description, nullptr, nullptr, nullptr},
+                              {nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 PyObject* Descriptor_Repr(PyObject* object) {
   const Member_Entry& entry = Entry_Of(object);
@@ -353,7 +354,8 @@ PyObject* Descriptor_Repr(PyObject* object) {
 
 PyObject* Bound_Repr(PyObject* object) {
   auto* bound = reinterpret_cast<Bound_Member*>(object);
-  if (bound->self == nullptr) return PyUnicode_FromFormat("<method %s>", bound->entry->qualname.c_str());
+  if (bound->self == nullptr)
+    return PyUnicode_FromFormat("<method %s>", bound->entry->qualname.c_str());
   return PyUnicode_FromFormat("<method %s of %R>", bound->entry->qualname.c_str(), bound->self);
 }
 
@@ -431,7 +433,8 @@ py::object Get_Member(Object& self, const Class_Info& info, const Member_Entry* 
     return To_Python(self.Invoke(name, Invoke_Kind::Get, none), info.keeps_null);
   switch (entry->kind) {
     case Member_Entry::Kind::Method:
-      return py::reinterpret_steal<py::object>(Make_Bound(Wrap(self.shared_from_this()).ptr(), entry));
+      return py::reinterpret_steal<py::object>(
+          Make_Bound(Wrap(self.shared_from_this()).ptr(), entry));
     case Member_Entry::Kind::Value_Method:
       return To_Python(self.Invoke(entry->info.name, Invoke_Kind::Method, none), entry->form,
                        info.keeps_null);
@@ -474,8 +477,8 @@ void Add_Member_Descriptors(Class_Info& info, PyTypeObject*, py::dict namespace_
         entry->kind = Member_Entry::Kind::Property;
         break;
       case Member_Kind::Method:
-        entry->kind =
-            member.reads_as_property ? Member_Entry::Kind::Value_Method : Member_Entry::Kind::Method;
+        entry->kind = member.reads_as_property ? Member_Entry::Kind::Value_Method
+                                               : Member_Entry::Kind::Method;
         break;
       case Member_Kind::Event:
         entry->kind = Member_Entry::Kind::Event;
@@ -507,27 +510,25 @@ void Bind_Member_Descriptors(py::module_& m) {
       {0, nullptr}};
   static PyType_Spec property_spec = {"morvek.PropertyDescriptor", sizeof(Descriptor), 0,
                                       Py_TPFLAGS_DEFAULT, property_slots};
-  static PyType_Slot method_slots[] = {
-      {Py_tp_descr_get, reinterpret_cast<void*>(Method_Get)},
-      {Py_tp_call, reinterpret_cast<void*>(Method_Call)},
-      {Py_tp_getset, method_getset},
-      {Py_tp_repr, reinterpret_cast<void*>(Descriptor_Repr)},
-      {Py_tp_dealloc, reinterpret_cast<void*>(Descriptor_Dealloc)},
-      {0, nullptr}};
+  static PyType_Slot method_slots[] = {{Py_tp_descr_get, reinterpret_cast<void*>(Method_Get)},
+                                       {Py_tp_call, reinterpret_cast<void*>(Method_Call)},
+                                       {Py_tp_getset, method_getset},
+                                       {Py_tp_repr, reinterpret_cast<void*>(Descriptor_Repr)},
+                                       {Py_tp_dealloc, reinterpret_cast<void*>(Descriptor_Dealloc)},
+                                       {0, nullptr}};
   static PyType_Spec method_spec = {"morvek.MethodDescriptor", sizeof(Descriptor), 0,
                                     Py_TPFLAGS_DEFAULT, method_slots};
-  static PyType_Slot bound_slots[] = {
-      {Py_tp_call, reinterpret_cast<void*>(PyVectorcall_Call)},
-      {Py_tp_getset, bound_getset},
-      {Py_tp_members, bound_members},
-      {Py_tp_repr, reinterpret_cast<void*>(Bound_Repr)},
-      {Py_tp_dealloc, reinterpret_cast<void*>(Bound_Dealloc)},
-      {Py_tp_traverse, reinterpret_cast<void*>(Bound_Traverse)},
-      {Py_tp_clear, reinterpret_cast<void*>(Bound_Clear)},
-      {0, nullptr}};
-  static PyType_Spec bound_spec = {"morvek.Member", sizeof(Bound_Member), 0,
-                                   Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC | Py_TPFLAGS_HAVE_VECTORCALL,
-                                   bound_slots};
+  static PyType_Slot bound_slots[] = {{Py_tp_call, reinterpret_cast<void*>(PyVectorcall_Call)},
+                                      {Py_tp_getset, bound_getset},
+                                      {Py_tp_members, bound_members},
+                                      {Py_tp_repr, reinterpret_cast<void*>(Bound_Repr)},
+                                      {Py_tp_dealloc, reinterpret_cast<void*>(Bound_Dealloc)},
+                                      {Py_tp_traverse, reinterpret_cast<void*>(Bound_Traverse)},
+                                      {Py_tp_clear, reinterpret_cast<void*>(Bound_Clear)},
+                                      {0, nullptr}};
+  static PyType_Spec bound_spec = {
+      "morvek.Member", sizeof(Bound_Member), 0,
+      Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC | Py_TPFLAGS_HAVE_VECTORCALL, bound_slots};
   property_type = Make_Type(property_spec);
   method_type = Make_Type(method_spec);
   bound_type = Make_Type(bound_spec);

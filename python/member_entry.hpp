@@ -16,8 +16,8 @@ struct Member_Entry {
     Event          // raised to handlers; not reachable by name
   };
 
-  Member_Info info;       // a copy of the description
-  std::string qualname;   // "GPS_Reading.Distance_To", for messages
+  Member_Info info;      // a copy of the description
+  std::string qualname;  // "GPS_Reading.Distance_To", for messages
   Kind kind = Kind::Property;
   Value_Form form = Value_Form::Plain;
   // Argument positions the member writes (out arguments), in order.

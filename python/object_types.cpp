@@ -182,11 +182,14 @@ PyObject* Wrapper_Getattro(PyObject* self, PyObject* name) {
     text = Text_Of(name, "an attribute name");
     const Member_Info* described = nullptr;
     const Member_Entry* entry = Entry_Named(info, *w->object, text, &described);
-    return Get_Member(*w->object, info, entry, described != nullptr ? std::string_view(described->name) : std::string_view(text))
+    return Get_Member(
+               *w->object, info, entry,
+               described != nullptr ? std::string_view(described->name) : std::string_view(text))
         .release()
         .ptr();
   } catch (...) {
-    Translate_Current_Exception([&] { return info.name + "." + text; }, false, info.name + "." + text);
+    Translate_Current_Exception([&] { return info.name + "." + text; }, false,
+                                info.name + "." + text);
     return nullptr;
   }
 }
@@ -210,7 +213,8 @@ int Wrapper_Setattro(PyObject* self, PyObject* name, PyObject* value) {
     Put_Member(*As_Wrapper(self)->object, info, text, value);
     return 0;
   } catch (...) {
-    Translate_Current_Exception([&] { return info.name + "." + text; }, false, info.name + "." + text);
+    Translate_Current_Exception([&] { return info.name + "." + text; }, false,
+                                info.name + "." + text);
     return -1;
   }
 }
@@ -262,9 +266,9 @@ PyMemberDef wrapper_members[] = {
 
 PyTypeObject* Make_Base_Types(py::module_& m) {
   static PyType_Slot object_slots[] = {
-      {Py_tp_doc, const_cast<char*>(
-                      "A library object: its attributes are its members by name (letter case "
-                      "ignored), each described (dir(), help()).")},
+      {Py_tp_doc,
+       const_cast<char*>("A library object: its attributes are its members by name (letter case "
+                         "ignored), each described (dir(), help()).")},
       {Py_tp_dealloc, reinterpret_cast<void*>(Wrapper_Dealloc)},
       {Py_tp_traverse, reinterpret_cast<void*>(Wrapper_Traverse)},
       {Py_tp_clear, reinterpret_cast<void*>(Wrapper_Clear)},
@@ -286,10 +290,10 @@ PyTypeObject* Make_Base_Types(py::module_& m) {
   set_slots.push_back({Py_tp_traverse, reinterpret_cast<void*>(Wrapper_Traverse)});
   set_slots.push_back({Py_tp_clear, reinterpret_cast<void*>(Wrapper_Clear)});
   set_slots.push_back(
-      {Py_tp_doc, const_cast<char*>(
-                      "A set or collection of library objects: a sequence from 0 (s[0], "
-                      "s[-1], s[1:3]), looked up by key (s[\"key\"], \"key\" in s), iterated "
-                      "in order; bool(s) is len(s) > 0. Its own Item(1) counts from 1.")});
+      {Py_tp_doc,
+       const_cast<char*>("A set or collection of library objects: a sequence from 0 (s[0], "
+                         "s[-1], s[1:3]), looked up by key (s[\"key\"], \"key\" in s), iterated "
+                         "in order; bool(s) is len(s) > 0. Its own Item(1) counts from 1.")});
   set_slots.push_back({0, nullptr});
   static PyType_Spec set_spec = {"morvek.Set", sizeof(Wrapper), 0,
                                  Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC,

@@ -30,8 +30,7 @@ namespace morvek::python {
 
 // The Python object of a library object.
 struct Wrapper {
-  PyObject_HEAD
-  std::shared_ptr<Object> object;
+  PyObject_HEAD std::shared_ptr<Object> object;
   PyObject* dict;
   PyObject* weaklist;
   bool collection;  // a Morvek.Collection, whose Python members the collector sees
@@ -41,12 +40,12 @@ struct Member_Entry;
 
 // What the binding knows of one Python class of library objects.
 struct Class_Info {
-  std::string name;                  // "GPS_Reading"
+  std::string name;  // "GPS_Reading"
   const Member_List* members = nullptr;
-  bool is_set = false;               // Count and Item: the sequence protocol
-  bool enumerates = false;           // NewEnum: iteration by enumerator, positions from 1
-  int index_base = 1;                // Item's number of Python index 0
-  bool keeps_null = false;           // a collection gives Null back as morvek.Null
+  bool is_set = false;      // Count and Item: the sequence protocol
+  bool enumerates = false;  // NewEnum: iteration by enumerator, positions from 1
+  int index_base = 1;       // Item's number of Python index 0
+  bool keeps_null = false;  // a collection gives Null back as morvek.Null
   // The descriptors, by exact member name.
   std::unordered_map<std::string, Member_Entry*> entries;
 };
@@ -80,7 +79,8 @@ void Bind_Member_Descriptors(py::module_& m);
 // The slots of morvek.Set: the sequence and mapping protocols (set_protocol.cpp).
 std::vector<PyType_Slot> Set_Protocol_Slots();
 // Makes the descriptors of a new class into `namespace_dict`.
-void Add_Member_Descriptors(Class_Info& info, PyTypeObject* owner_placeholder, py::dict namespace_dict);
+void Add_Member_Descriptors(Class_Info& info, PyTypeObject* owner_placeholder,
+                            py::dict namespace_dict);
 // After the class exists: the descriptors learn their owner.
 void Set_Descriptor_Owner(Class_Info& info, PyTypeObject* owner);
 

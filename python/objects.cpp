@@ -14,8 +14,7 @@ namespace {
 
 std::string Call_Text(const std::string& name, const py::args& args) {
   std::string text = name + "(";
-  for (std::size_t i = 0; i < args.size(); ++i)
-    text += (i > 0 ? ", " : "") + Short_Repr(args[i]);
+  for (std::size_t i = 0; i < args.size(); ++i) text += (i > 0 ? ", " : "") + Short_Repr(args[i]);
   return text + ")";
 }
 

@@ -38,7 +38,8 @@ std::int32_t Position_Of(PyObject* self, const Class_Info& info, Py_ssize_t inde
   const std::int32_t count = Count_Of(self);
   const Py_ssize_t from_zero = index < 0 ? index + count : index;
   if (from_zero < 0 || from_zero >= count)
-    Raise_Python(error_number::Subscript_Out_Of_Range, info.name + "[" + std::to_string(index) + "]",
+    Raise_Python(error_number::Subscript_Out_Of_Range,
+                 info.name + "[" + std::to_string(index) + "]",
                  "index " + std::to_string(index) + " outside a set of " + std::to_string(count) +
                      (count == 1 ? " member" : " members") + " (Python counts from 0)");
   return static_cast<std::int32_t>(from_zero + info.index_base);
@@ -82,7 +83,8 @@ PyObject* Set_Subscript(PyObject* self, PyObject* key) {
       const Py_ssize_t length = PySlice_AdjustIndices(Count_Of(self), &start, &stop, step);
       py::list members;
       for (Py_ssize_t i = 0, at = start; i < length; ++i, at += step)
-        members.append(Item_At(self, info, Variant(static_cast<std::int32_t>(at + info.index_base))));
+        members.append(
+            Item_At(self, info, Variant(static_cast<std::int32_t>(at + info.index_base))));
       return members.release().ptr();
     }
     if (by_key) return Item_At(self, info, To_Variant(key)).release().ptr();
@@ -142,8 +144,7 @@ std::vector<Variant> Snapshot(PyObject* self, const Class_Info& info) {
 // --- The iterator over a snapshot -----------------------------------------------------------
 
 struct Snapshot_Iterator {
-  PyObject_HEAD
-  std::vector<Variant>* members;
+  PyObject_HEAD std::vector<Variant>* members;
   std::size_t next;
   bool keep_null;
 };
@@ -174,9 +175,8 @@ void Iterator_Dealloc(PyObject* self) {
   Py_DECREF(type);
 }
 
-PyMethodDef iterator_methods[] = {
-    {"__length_hint__", Iterator_Length_Hint, METH_NOARGS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+PyMethodDef iterator_methods[] = {{"__length_hint__", Iterator_Length_Hint, METH_NOARGS, nullptr},
+                                  {nullptr, nullptr, 0, nullptr}};
 
 PyTypeObject* Iterator_Type() {
   if (iterator_type == nullptr) {

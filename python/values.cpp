@@ -266,7 +266,9 @@ Variant To_Variant(py::handle value) {
       Object_Ref(std::make_shared<Python_Object>(py::reinterpret_borrow<py::object>(value))));
 }
 
-py::object To_Python(const Variant& value, bool keep_null) { return Convert(value, keep_null, false); }
+py::object To_Python(const Variant& value, bool keep_null) {
+  return Convert(value, keep_null, false);
+}
 
 py::object To_Python_Exact(const Variant& value) { return Convert(value, true, true); }
 
