@@ -112,13 +112,19 @@ def _safe_repr(describe):
 
 
 def _value_fields(obj):
-    """The described properties that are values (read and assigned), in order."""
+    """The described properties that are values (read and assigned), in order. An exact
+    form of a field (Exact_Latitude) that says no more than the field itself is left out,
+    so that a copy holds no more than the original."""
     fields = {}
     for name, member in vars(type(obj)).items():
         if isinstance(member, _morvek.PropertyDescriptor):
             _name, kind, _type, _args, _text, can_let, _can_set = member._description
             if kind == "property" and can_let:
-                fields[name] = getattr(obj, name)
+                value = getattr(obj, name)
+                plain = name[len("Exact_"):]
+                if name.startswith("Exact_") and plain in fields and fields[plain] == value:
+                    continue
+                fields[name] = value
     return fields
 
 
