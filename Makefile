@@ -16,7 +16,7 @@ CTEST_ARGS ?= --output-on-failure -j $(JOBS) --timeout 600
 PREFIX     := $(abspath $(BUILD))/install
 
 .PHONY: all bootstrap build asan check test test-asan tsan fuzz minimal reliability example run \
-  bench compare format format-check members-doc python-stubs clean
+  bench compare view-bench format format-check members-doc python-stubs clean
 
 all: build
 
@@ -130,6 +130,10 @@ members-doc: build
 # Rewrites python/morvek/__init__.pyi from the members' descriptions (test python.stubs).
 python-stubs: build
 	cmake --build $(BUILD) --target python-stubs
+# The 1,000,000-fix page of `morvek view` opening in headless Chromium, beside the raw
+# cost of its bytes (bench/view-page-open.mjs). Not part of `make check`.
+view-bench: build
+	node bench/view-page-open.mjs --morvek $(BUILD)/tools/morvek --dir $(BUILD)/bench-view
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')

@@ -122,6 +122,7 @@ void Bind_GPS(py::module_& m);
 void Bind_Host_Settings(py::module_& m);
 void Bind_Databases(py::module_& m);
 void Bind_Bulk_Data(py::module_& m);
+void Bind_Geodesy(py::module_& m);
 
 // --- Template definitions --------------------------------------------------------------
 

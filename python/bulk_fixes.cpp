@@ -182,7 +182,7 @@ class Fix_Decoder {
     // Under rule set 1 an empty speed or course keeps the reading's last one: unknown here.
     if (!Field_Empty(sentence, 7)) row.speed = Shortest_Double(reading_->Speed());
     if (!Field_Empty(sentence, 8)) row.direction = Shortest_Double(reading_->Direction());
-    rows_.push_back(row);
+    Push(row);
   }
 
   static bool Field_Empty(std::string_view sentence, std::size_t index) {
@@ -226,12 +226,19 @@ class Fix_Decoder {
     row.error_longitude = Value(x.error_longitude);
     row.error_altitude = Value(x.error_altitude);
     row.magnetic_variation = Value(x.magnetic_variation);
-    rows_.push_back(row);
+    Push(row);
   }
 
   Nmea_Epochs epochs_;
   Nmea_Update update_;
 #endif
+
+  // Appends a row with its padding zeroed, so that equal fixes give equal bytes.
+  void Push(const Fix_Row& row) {
+    rows_.push_back(row);
+    constexpr std::size_t used = offsetof(Fix_Row, locked) + sizeof(bool);
+    std::memset(reinterpret_cast<char*>(&rows_.back()) + used, 0, sizeof(Fix_Row) - used);
+  }
 
   int rules_;
   std::shared_ptr<GPS_Reading> reading_;

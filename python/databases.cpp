@@ -157,6 +157,17 @@ class Batch {
   std::uint64_t id_ = 0;
 };
 
+// "Data Source=PATH" with the path in double quotes (inner quotes doubled), so that any
+// file name reads back unchanged.
+std::string File_Connection_String(const std::string& path) {
+  std::string quoted = "Data Source=\"";
+  for (char c : path) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 }  // namespace
 
 void End_Abandoned_Batches() noexcept {
@@ -172,19 +183,29 @@ void End_Abandoned_Batches() noexcept {
 void Bind_Databases(py::module_& m) {
   m.def(
       "create_database",
-      [](py::handle path) { Create_Database(Path_Of(path, "create_database(path)")); },
-      py::arg("path"),
-      "Creates a new SQLite database file with the library's tables (error if the file "
-      "exists); path is a str or os.PathLike.");
+      [](py::handle path, int schema_version) {
+        const std::string file = Path_Of(path, "create_database(path)");
+        if (schema_version == 1)
+          Create_Database(file);
+        else
+          Create_Versioned_Database(File_Connection_String(file), schema_version);
+      },
+      py::arg("path"), py::arg("schema_version") = 1,
+      "Creates a new SQLite database file with the library's four tables (error if the "
+      "file exists; path is a str or os.PathLike), at schema version 1 as the first release "
+      "made them unless schema_version asks for a later one (current_schema_version() for "
+      "the newest: the complete-fix columns and geofence regions).");
   m.def(
       "create_server_database",
-      [](py::handle connection_string) {
-        Create_Database_For_Connection(
-            Text_Of(connection_string, "create_server_database(connection_string)"));
+      [](py::handle connection_string, int schema_version) {
+        Create_Versioned_Database(
+            Text_Of(connection_string, "create_server_database(connection_string)"),
+            schema_version);
       },
-      py::arg("connection_string"),
-      "Creates the library's tables in the PostgreSQL database a connection string names "
-      "(\"Provider=PostgreSQL;Host=...;Database=...;User ID=...;Password=...\").");
+      py::arg("connection_string"), py::arg("schema_version") = 1,
+      "Creates the library's four tables in the PostgreSQL database a connection string "
+      "names (\"Provider=PostgreSQL;Host=...;Database=...;User ID=...;Password=...\"), at "
+      "schema version 1 unless schema_version asks for a later one.");
   m.def("current_schema_version", &Current_Schema_Version,
         "The schema version a database this library creates has, and upgrade_database "
         "brings one to.");

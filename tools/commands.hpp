@@ -25,5 +25,8 @@ extern const Command Db_Command;
 extern const Command Create_Db_Command;
 extern const Command Monitor_Command;
 extern const Command Demo_Command;
+extern const Command View_Command;
+extern const Command Serve_Command;
+extern const Command Fences_Command;
 
 }  // namespace morvek::tool

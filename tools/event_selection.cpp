@@ -1,9 +1,11 @@
 #include "event_selection.hpp"
 
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "database_file.hpp"
+#include "morvek/error.hpp"
 #include "morvek/time.hpp"
 
 namespace morvek::tool {
@@ -48,23 +50,11 @@ Event_Filter Parse_Event_Filter(const Command_Line& line) {
   return filter;
 }
 
-Selected_Events Select_Events(const Event_Filter& filter) {
-  Selected_Events selected{Geocoded_EventSet::Create(), {}};
-  if (filter.from || filter.to) {
-    selected.set->Load_by_Filter(filter.from.value_or(Earliest()), filter.to.value_or(Latest()),
-                                 filter.observer);
-  } else {
-    selected.set->Load_All_for_Observer(filter.observer);
-  }
-  if (filter.type) {
-    auto of_type = Geocoded_EventSet::Create();
-    for (const std::shared_ptr<Geocoded_Event>& event : *selected.set)
-      if (event && event->Event_Type() == *filter.type) of_type->Add(event);
-    selected.set = of_type;
-  }
+std::vector<Event_Row> Rows_Of(Geocoded_EventSet& set) {
+  std::vector<Event_Row> rows;
   std::map<std::int16_t, std::string> type_names;
-  selected.rows.reserve(static_cast<std::size_t>(selected.set->Count()));
-  for (const std::shared_ptr<Geocoded_Event>& event : *selected.set) {
+  rows.reserve(static_cast<std::size_t>(set.Count()));
+  for (const std::shared_ptr<Geocoded_Event>& event : set) {
     Event_Row row;
     row.id = event->Id();
     row.name = event->Name();
@@ -82,15 +72,85 @@ Selected_Events Select_Events(const Event_Filter& filter) {
       row.speed = r->Speed();
       row.direction = r->Direction();
       row.locked = r->Locked();
+      row.fix = r->As_Fix();
+      row.altitude = row.fix.extras.altitude.value_or(std::numeric_limits<double>::quiet_NaN());
     }
-    selected.rows.push_back(std::move(row));
+    rows.push_back(std::move(row));
   }
+  return rows;
+}
+
+Selected_Events Select_Events_After(std::int64_t id, std::size_t most) {
+  Selected_Events selected{Geocoded_EventSet::Create(), {}};
+  // Both numbers are the command's own, never outside text.
+  selected.set->Load_from_SQL("SELECT * FROM GEOCODED_EVENTS WHERE GEOCODED_EVENT_ID > " +
+                              std::to_string(id) + " ORDER BY GEOCODED_EVENT_ID LIMIT " +
+                              std::to_string(most));
+  selected.rows = Rows_Of(*selected.set);
+  return selected;
+}
+
+bool Like_Matches(std::string_view pattern, std::string_view text) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  // Greedy matching with one remembered "%" (as SQL LIKE, without an escape character).
+  std::size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '%') {
+      star = p++;
+      resume = t;
+    } else if (p < pattern.size() && (pattern[p] == '_' || lower(pattern[p]) == lower(text[t]))) {
+      if (pattern[p] == '_') {
+        // "_" is one character: skip a whole UTF-8 sequence.
+        ++t;
+        while (t < text.size() && (static_cast<unsigned char>(text[t]) & 0xC0) == 0x80) ++t;
+        ++p;
+      } else {
+        ++p;
+        ++t;
+      }
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      t = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '%') ++p;
+  return p == pattern.size();
+}
+
+bool Filter_Matches(const Event_Filter& filter, const Event_Row& row) {
+  if (filter.type && row.type != *filter.type) return false;
+  if (filter.from && !(row.gmt >= *filter.from)) return false;
+  if (filter.to && !(row.gmt <= *filter.to)) return false;
+  return Like_Matches(filter.observer, row.observer);
+}
+
+Selected_Events Select_Events(const Event_Filter& filter) {
+  Selected_Events selected{Geocoded_EventSet::Create(), {}};
+  if (filter.from || filter.to) {
+    selected.set->Load_by_Filter(filter.from.value_or(Earliest()), filter.to.value_or(Latest()),
+                                 filter.observer);
+  } else {
+    selected.set->Load_All_for_Observer(filter.observer);
+  }
+  if (filter.type) {
+    auto of_type = Geocoded_EventSet::Create();
+    for (const std::shared_ptr<Geocoded_Event>& event : *selected.set)
+      if (event && event->Event_Type() == *filter.type) of_type->Add(event);
+    selected.set = of_type;
+  }
+  selected.rows = Rows_Of(*selected.set);
   return selected;
 }
 
 bool Has_Position(const Event_Row& row) {
   return std::isfinite(row.latitude) && std::isfinite(row.longitude) &&
          std::fabs(row.latitude) <= 90 && std::fabs(row.longitude) <= 180;
+}
+
+bool Is_Track_Point(const Event_Row& row) {
+  return row.type_name == "Track point" || (row.type_name.empty() && row.type == 1);
 }
 
 }  // namespace morvek::tool

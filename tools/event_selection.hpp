@@ -4,12 +4,15 @@
 // the writers of each format see values only.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command_line.hpp"
+#include "morvek/fix.hpp"
 #include "morvek/geocoded_eventset.hpp"
 
 namespace morvek::tool {
@@ -34,6 +37,12 @@ struct Event_Row {
   double gmt = 0;         // the reading's: UTC date serial, degrees, knots, degrees
   float latitude = 0, longitude = 0, speed = 0, direction = 0;
   bool locked = false;
+  // Everything the reading holds (its exact coordinates and the complete fix's fields),
+  // for the formats that carry them; unknown for an event without a reading.
+  Fix fix;
+  // Metres above mean sea level when the reading knows it (fix.extras.altitude); NaN
+  // otherwise.
+  double altitude = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct Selected_Events {
@@ -44,7 +53,23 @@ struct Selected_Events {
 // The selected events of the thread's database, in identifier order.
 Selected_Events Select_Events(const Event_Filter& filter);
 
+// The events of a set as rows, in its order.
+std::vector<Event_Row> Rows_Of(Geocoded_EventSet& set);
+
+// Up to `most` events with an identifier above `id`, in identifier order (what a live
+// page has not seen yet).
+Selected_Events Select_Events_After(std::int64_t id, std::size_t most);
+
+// True when the row is one the filter selects (its observer matched as SQL LIKE does
+// on SQLite: "%" any text, "_" one character, ASCII letters in either case).
+bool Filter_Matches(const Event_Filter& filter, const Event_Row& row);
+bool Like_Matches(std::string_view pattern, std::string_view text);
+
 // True when the row's position is one a map can show (finite, within +-90 and +-180).
 bool Has_Position(const Event_Row& row);
+
+// True for the events that are a track's own points (the starter type "Track point",
+// or type 1 without a name): maps draw them as the track, not as markers of their type.
+bool Is_Track_Point(const Event_Row& row);
 
 }  // namespace morvek::tool

@@ -57,6 +57,8 @@ int Run(const Arguments& args) {
   if (unplaced > 0 && format != "xml" && format != "csv")
     std::fprintf(stderr, "export: %zu events without a usable position are not on the map\n",
                  unplaced);
+  if (format == "svg" && unplaced == events.rows.size())
+    std::fprintf(stderr, "export: no event of the selection has a position: the map is empty\n");
   return 0;
 }
 
@@ -80,8 +82,10 @@ const Command Export_Command{
     "  --format csv      one line per event, with a header line; a text cell that a\n"
     "                    spreadsheet would run as a formula (=, +, -, @, TAB or CR\n"
     "                    first) is written quoted with a ' before it\n"
-    "  --format svg      a map of the tracks: north up, a scale bar in miles, the events\n"
-    "                    marked and labelled with their event type\n"
+    "  --format svg      a map of the tracks: north up, a scale bar in miles, each\n"
+    "                    observer's track in a colour of its own from start to end, the\n"
+    "                    events marked by type and labelled once per place; groups of\n"
+    "                    tracks far apart get insets of their own\n"
     "  --observer P      events whose observer matches P (SQL LIKE: % and _ are\n"
     "                    wildcards; default %, everyone)\n"
     "  --from, --to      UTC time window, both ends included: 2009-08-01 or\n"

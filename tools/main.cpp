@@ -18,8 +18,9 @@ namespace {
 using namespace morvek::tool;
 
 const Command* const All_Commands[] = {
-    &Decode_Command, &Import_Command, &Record_Command,  &Replay_Command, &Export_Command,
-    &Stats_Command,  &Db_Command,     &Monitor_Command, &Demo_Command,   &Create_Db_Command};
+    &Decode_Command, &Import_Command,    &Record_Command, &Replay_Command, &Export_Command,
+    &View_Command,   &Serve_Command,     &Stats_Command,  &Db_Command,     &Monitor_Command,
+    &Demo_Command,   &Create_Db_Command, &Fences_Command};
 
 void Print_Overview(std::FILE* out) {
   std::fputs(
@@ -27,7 +28,7 @@ void Print_Overview(std::FILE* out) {
       "       morvek COMMAND --help\n"
       "       morvek --version\n\n"
       "GPS tracks with the Morvek library: NMEA logs and receivers in, an SQLite database\n"
-      "of geocoded events, and GPX, GeoJSON, CSV, XML and SVG out.\n\n"
+      "of geocoded events, GPX, GeoJSON, CSV, XML and SVG out, and map pages to look at.\n\n"
       "commands:\n",
       out);
   for (const Command* command : All_Commands)

@@ -189,7 +189,7 @@ CLASS_NAMES = (
     "GPS_Reading", "GPS", "Database", "Geocoded_Point", "Geocoded_Region",
     "Geocoded_Circle", "Geocoded_Polygon", "Geocoded_PointSet", "Event_Type",
     "Geocoded_Event", "Geocoded_EventSet", "Collection", "Connection", "Recordset",
-    "XML_Document",
+    "XML_Document", "Geofence_Region", "Geofence_Monitor",
 )
 
 

@@ -132,12 +132,48 @@ class GPS_Reading(Object):
     """True when the fix is valid"""
     def Copy_To(self, Destination: Object) -> None:
         """Sets Latitude, Longitude, Direction, Speed, GMT and Locked of Destination by
-        name, in that order; Id is not copied
+        name, in that order; Id is not copied; a GPS_Reading also gets the exact
+        coordinates and the complete fix's fields
         """
     def Equals(self, other_reading: Object) -> bool:
         """True when the six fields read from other_reading by name all equal this
-        reading's exactly; Id and the changed flag take no part
+        reading's exactly (with another GPS_Reading also the exact coordinates and
+        the complete fix's fields); Id and the changed flag take no part
         """
+    Altitude_MSL: Any
+    """Metres above mean sea level (GGA, GNS); Null until known"""
+    Geoid_Separation: Any
+    """Metres of the geoid above the WGS 84 ellipsoid; Null until known"""
+    Fix_Quality: Any
+    """GGA fix quality 0-8 (0 none, 1 GPS, 2 DGPS, ...); Null until known"""
+    Fix_Mode: Any
+    """1 no fix, 2 two-dimensional, 3 three-dimensional (GSA); Null until known"""
+    Satellites_Used: Any
+    """Satellites used in the fix; Null until known"""
+    Satellites_In_View: Any
+    """Satellites in view (GSV); Null until known"""
+    PDOP: Any
+    """Position dilution of precision; Null until known"""
+    HDOP: Any
+    """Horizontal dilution of precision; Null until known"""
+    VDOP: Any
+    """Vertical dilution of precision; Null until known"""
+    Error_Latitude: Any
+    """1-sigma error of the latitude, metres (GST); Null until known"""
+    Error_Longitude: Any
+    """1-sigma error of the longitude, metres (GST); Null until known"""
+    Error_Altitude: Any
+    """1-sigma error of the altitude, metres (GST); Null until known"""
+    Magnetic_Variation: Any
+    """Magnetic variation, degrees, east positive (RMC); Null until known"""
+    Exact_Latitude: float
+    """Latitude as the exact decimal degrees a complete fix decoded (else the Single's
+    decimal value); putting it makes Latitude the nearest Single
+    """
+    Exact_Longitude: float
+    """Longitude as the exact decimal degrees a complete fix decoded (else the Single's
+    decimal value); putting it makes Longitude the nearest Single
+    """
     def Bearing_To(self, A: Object) -> float:
         """Plane bearing to A (any object with Latitude and Longitude) on the
         latitude/longitude grid, degrees 0 to 360; 180 to the same position
@@ -159,10 +195,24 @@ class GPS_Reading(Object):
         """Distance to A / closing speed x 3600, rounded half to even (seconds when
         speeds are miles per hour), 100000 when not closing; aTimeMetric 1
         Time_Rendezvous, 2 Time_AnalyticMax, 3 Time_AnalyticAvg, 4 Time_Relative
+        (0x80040201 for another; 6 beyond a Long)
         """
     def VMG(self, A: Object) -> float:
         """Velocity made good: the relative speed of A along the bearing to A, positive
         while A moves away, negative while it closes
+        """
+    def Geodesic_Distance_To(self, A: Object) -> float:
+        """Metres along the WGS84 geodesic to A (GeographicLib)"""
+    def Geodesic_Miles_To(self, A: Object) -> float:
+        """Statute miles along the WGS84 geodesic to A"""
+    def Geodesic_Azimuth_To(self, A: Object) -> float:
+        """Azimuth here of the geodesic to A, degrees from north [0, 360)"""
+    def Geodesic_Final_Azimuth_To(self, A: Object) -> float:
+        """Azimuth of the geodesic on arrival at A, degrees [0, 360)"""
+    def Geodesic_Destination(self, Azimuth: float, Metres: float, Destination: Object = ...) -> Object:
+        """The position Metres along the geodesic leaving here at Azimuth (degrees), set
+        as Latitude and Longitude on Destination (or a new Geocoded_Point), which is
+        returned
         """
     def Load_by_Id(self, Id: int) -> bool:
         """Loads the GPS_READINGS row with this Id; True once the query ran (Id is -1
@@ -171,7 +221,9 @@ class GPS_Reading(Object):
     def Load_from_SQL(self, sql: str) -> None:
         """Loads the first row of a query on GPS_READINGS"""
     def Load_from_Recordset(self, rsLoad: Object) -> None:
-        """Loads the current row of an open recordset (94 for a Null column)"""
+        """Loads the current row of an open recordset (94 for a Null column, 13 for one
+        that does not convert)
+        """
     def Save(self) -> bool:
         """Writes the reading when it changed (insert or update); True when a row was
         written
@@ -179,18 +231,20 @@ class GPS_Reading(Object):
     def Delete(self) -> bool:
         """Deletes the reading's row and resets the reading; False for one never stored"""
     def Load_from_NMEA(self, theString: str, Rules: int = ...) -> bool:
-        """Loads an RMC sentence: True when it loaded, else False with the reading
-        unchanged; Rules 0 SENTENCE_RULES_GPRMC, 1 SENTENCE_RULES_ANY_RECEIVER (5 for
+        """Loads a sentence: True when it loaded, else False with the reading unchanged;
+        Rules 0 SENTENCE_RULES_GPRMC, 1 SENTENCE_RULES_ANY_RECEIVER (RMC sentences),
+        2 SENTENCE_RULES_COMPLETE_FIX (every sentence kind of the complete fix; 5 for
         others)
         """
     @property
     def XML(self) -> str:
         """The GPS_READING element (ID, GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION,
-        LOCKED) in the thread's regional settings
+        LOCKED, then the complete fix's fields that are known) in the thread's
+        regional settings
         """
     def Load_From_XML(self, theXML: str) -> bool:
         """Loads the fields of GPS_READING text: False when it is not well-formed, else
-        the Integer -1
+        the Integer -1 (13 or 6 for a child that does not convert)
         """
     def Load_from_XMLDOM(self, theTree: Object) -> bool:
         """Loads the fields found as //GPS_READING/<child> in a parsed
@@ -227,10 +281,19 @@ class GPS(Object):
     """
     Sentence_Rules: int
     """0 SENTENCE_RULES_GPRMC ($GPRMC only), 1 SENTENCE_RULES_ANY_RECEIVER (any talker's
-    RMC, checksums checked); 5 for others, the old value kept
+    RMC, checksums checked), 2 SENTENCE_RULES_COMPLETE_FIX (every sentence of an
+    epoch in one fix); 5 for others, the old value kept
     """
     def Current_Reading(self) -> Object:
-        """A new GPS_Reading with the current reading's values (Id -1)"""
+        """A new GPS_Reading with the current reading's values (Id -1), the complete
+        fix's too
+        """
+    @property
+    def Satellites(self) -> Object:
+        """Under rule set 2, a Collection of the satellites in view keyed "<system>
+        <id>", each with System, Id, Elevation, Azimuth, Signal_Strength (Null when
+        not given) and Used
+        """
     def Enable(self) -> None:
         """Opens the port; never fails (a port that cannot open stays closed)"""
     def Disable(self) -> None:
@@ -322,6 +385,19 @@ class Geocoded_Point(Object):
     @property
     def XML(self) -> str:
         """The GEOCODED_POINT element"""
+    def Geodesic_Distance_To(self, A: Object) -> float:
+        """Metres along the WGS84 geodesic to A (GeographicLib)"""
+    def Geodesic_Miles_To(self, A: Object) -> float:
+        """Statute miles along the WGS84 geodesic to A"""
+    def Geodesic_Azimuth_To(self, A: Object) -> float:
+        """Azimuth here of the geodesic to A, degrees from north [0, 360)"""
+    def Geodesic_Final_Azimuth_To(self, A: Object) -> float:
+        """Azimuth of the geodesic on arrival at A, degrees [0, 360)"""
+    def Geodesic_Destination(self, Azimuth: float, Metres: float, Destination: Object = ...) -> Object:
+        """The position Metres along the geodesic leaving here at Azimuth (degrees), set
+        as Latitude and Longitude on Destination (or a new Geocoded_Point), which is
+        returned
+        """
 
 class Geocoded_Region(Object):
     """Morvek.Geocoded_Region, a library class: morvek.Geocoded_Region(Property=value,
@@ -453,7 +529,9 @@ class Geocoded_PointSet(Set):
     def Count(self) -> int:
         """The number of members"""
     def Delete(self) -> None:
-        """Deletes every member's row, last first, and empties the set"""
+        """Deletes every member's row, last first, and empties the set (6 beyond 32767
+        members)
+        """
     def Remove(self, Index: Any) -> None:
         """Removes the member at a position or with a key; the point is not changed"""
     def NewEnum(self) -> Object:
@@ -545,10 +623,12 @@ class Geocoded_Event(Object):
         """
     def Load_From_XML(self, theXML: str) -> bool:
         """Loads GEOCODED_EVENT text: False when not well-formed, -1 loaded, 0 without
-        an event element
+        an event element (13 or 6 for a child that does not convert)
         """
     def Load_from_XMLDOM(self, theTree: Object) -> bool:
-        """Loads the event and its reading from a parsed Morvek.XML_Document"""
+        """Loads the event and its reading from a parsed Morvek.XML_Document (91 without
+        a root element; 13 or 6 for a child that does not convert)
+        """
 
 class Geocoded_EventSet(Set):
     """Morvek.Geocoded_EventSet, a library class:
@@ -742,6 +822,155 @@ class XML_Document(Object):
         """The root element (text, nodeName, selectSingleNode), or Nothing"""
     def selectSingleNode(self, queryString: str) -> Object:
         """The first node the XPath selects, or Nothing (5 for a bad path)"""
+
+class Geofence_Region(Object):
+    """Morvek.Geofence_Region, a library class: morvek.Geofence_Region(Property=value,
+    ...) or morvek.create("Morvek.Geofence_Region") makes one (where the library
+    creates it by name).
+    """
+    def __init__(self, **properties: Any) -> None: ...
+    @property
+    def Id(self) -> int:
+        """Row identifier in GEOFENCE_REGIONS; -1 until stored"""
+    Name: str
+    """The region's name (its GeoJSON feature's "name"; 5 for text that XML cannot
+    carry)
+    """
+    @property
+    def Kind(self) -> str:
+        """"Polygon", "MultiPolygon", "Circle", or "" when empty"""
+    GeoJSON: str
+    """The region as one GeoJSON Feature (exteriors counter-clockwise); assigning a
+    Feature or geometry replaces it (5 with where and why)
+    """
+    def Load_From_GeoJSON(self, text: str) -> None:
+        """Replaces geometry, name and properties from a Feature, a geometry or a
+        collection of one (5 with where and why; the region unchanged)
+        """
+    @property
+    def Properties(self) -> str:
+        """The feature's properties, as JSON text"""
+    def Set_Circle(self, Latitude: float, Longitude: float, Metres: float) -> None:
+        """A geodesic circle: the points within Metres (> 0) of the centre (degrees)"""
+    def Inside(self, A: Object) -> bool:
+        """True when A (any object with Latitude and Longitude) lies inside or on the
+        boundary
+        """
+    def Contains(self, Latitude: float, Longitude: float) -> bool:
+        """True when the position (degrees) lies inside or on the boundary"""
+    def Distance_To_Boundary(self, A: Object) -> float:
+        """Metres from A to the nearest point of the boundary"""
+    @property
+    def Square_Metres(self) -> float:
+        """Geodesic area, holes taken out"""
+    @property
+    def Perimeter_Metres(self) -> float:
+        """Length of all the region's rings"""
+    @property
+    def Area(self) -> float:
+        """Area in square statute miles"""
+    @property
+    def Extreme_North(self) -> float:
+        """Northernmost latitude reached, degrees"""
+    @property
+    def Extreme_South(self) -> float:
+        """Southernmost latitude reached, degrees"""
+    @property
+    def Extreme_East(self) -> float:
+        """Easternmost longitude reached, degrees (below Extreme_West across 180)"""
+    @property
+    def Extreme_West(self) -> float:
+        """Westernmost longitude reached, degrees"""
+    @property
+    def XML(self) -> str:
+        """The GEOFENCE_REGION element (ID, NAME, GEOJSON)"""
+    def Load_by_Id(self, Id: int) -> bool:
+        """Loads the GEOFENCE_REGIONS row with this Id; True once the query ran"""
+    def Load_from_Recordset(self, rsLoad: Object) -> None:
+        """Loads the current row of an open recordset"""
+    def Load_from_SQL(self, sql: str) -> None:
+        """Loads the first row of a query on GEOFENCE_REGIONS"""
+    def Save(self) -> bool:
+        """Writes the region when it changed (insert or update); True when a row was
+        written
+        """
+    def Delete(self) -> bool:
+        """Deletes the region's row and resets it; False for one never stored"""
+
+class Geofence_Monitor(Object):
+    """Morvek.Geofence_Monitor, a library class: morvek.Geofence_Monitor(Property=value,
+    ...) or morvek.create("Morvek.Geofence_Monitor") makes one (where the library
+    creates it by name).
+    """
+    def __init__(self, **properties: Any) -> None: ...
+    def Add_Region(self, region: Geofence_Region) -> None:
+        """Watches the region (again: takes its current geometry); 91 for Nothing"""
+    def Remove_Region(self, region: Geofence_Region) -> None:
+        """Stops watching the region and forgets its states"""
+    @property
+    def Region_Count(self) -> int:
+        """How many regions are watched"""
+    @property
+    def Regions(self) -> Object:
+        """The watched regions in the order added, as a Collection"""
+    def Clear(self) -> None:
+        """Stops watching every region"""
+    Hysteresis_Metres: float
+    """A fix decides in or out only this far from the boundary or more (default 0)"""
+    Accuracy_Factor: float
+    """The band is at least this many times the fix's 1-sigma error (default 2)"""
+    Metres_Per_HDOP: float
+    """The 1-sigma error per unit of HDOP when no error estimate is known (default 5)"""
+    Dwell_Seconds: float
+    """Dwell is raised this long after Enter, once per stay; 0 (default) for none"""
+    def Check(self, Reading: Object, Observer: str = ...) -> Object:
+        """The events this fix (any object with Latitude, Longitude, GMT; Locked, HDOP,
+        Error_Latitude, Error_Longitude when known) decides, as a Collection
+        """
+    def Events(self, Track: Any, Observer: str = ...) -> Object:
+        """The events of a track (a set, a collection or an array of readings, or of
+        geocoded events in their observers' streams), as a Collection
+        """
+    def Load_GeoJSON(self, text: str) -> int:
+        """Watches every region of a GeoJSON text; how many (5 with where and why)"""
+    def Load_Regions(self) -> int:
+        """Watches every region of GEOFENCE_REGIONS; how many"""
+    def Reset(self, Observer: str = ...) -> None:
+        """Forgets every observer's stream (or one): its next fix starts a new one"""
+    def Connect(self, sink: Object) -> float:
+        """Calls the sink's Enter, Exit and Dwell (Region, Fix, Time) for each event; an
+        id for Disconnect
+        """
+    def Disconnect(self, id: float) -> None:
+        """Ends a connection Connect made"""
+    def Watch(self, gps: GPS, Observer: str = ...) -> None:
+        """Checks every locked NewReading of the GPS as a fix of Observer (91 for
+        Nothing)
+        """
+    def Unwatch(self) -> None:
+        """Stops checking the watched GPS"""
+    Enter: Any
+    """An event: The track crossed into the region at Time"""
+    Exit: Any
+    """An event: The track crossed out of the region at Time"""
+    Dwell: Any
+    """An event: The track has been inside for Dwell_Seconds since Enter"""
+    def events(self, track, observer=None):
+        """The geofence events of a track, as the monitor decides them, one fix at a
+        time while the iteration advances.  `track` is any iterable of readings
+        (objects with Latitude, Longitude and GMT) or of geocoded events (each then
+        stands for its reading, in its own observer's stream unless `observer` is
+        given). Each event has Kind ("enter", "exit", "dwell"), Region, Region_Name,
+        Observer, Time, Latitude, Longitude and Fix.
+        """
+    def Events(self, track, observer=None):
+        """The geofence events of a track, as the monitor decides them, one fix at a
+        time while the iteration advances.  `track` is any iterable of readings
+        (objects with Latitude, Longitude and GMT) or of geocoded events (each then
+        stands for its reading, in its own observer's stream unless `observer` is
+        given). Each event has Kind ("enter", "exit", "dwell"), Region, Region_Name,
+        Observer, Time, Latitude, Longitude and Fix.
+        """
 
 class Enumerator(Object):
     """Morvek.Enumerator, a library class: morvek.Enumerator(Property=value, ...) or

@@ -320,6 +320,29 @@ class _GPS:
         return False
 
 
+class _Geofence_Monitor:
+    __slots__ = ()
+
+    def events(self, track, observer=None):
+        """The geofence events of a track, as the monitor decides them, one fix at a time
+        while the iteration advances.
+
+        `track` is any iterable of readings (objects with Latitude, Longitude and GMT) or
+        of geocoded events (each then stands for its reading, in its own observer's stream
+        unless `observer` is given). Each event has Kind ("enter", "exit", "dwell"),
+        Region, Region_Name, Observer, Time, Latitude, Longitude and Fix.
+        """
+        for item in track:
+            reading = getattr(item, "GPS", None)
+            if reading is None:
+                reading, own = item, "" if observer is None else observer
+            else:
+                own = item.Observer if observer is None else observer
+            yield from self.Check(reading, own)
+
+    Events = events
+
+
 MIXINS = {
     "GPS_Reading": _Reading,
     "Geocoded_Point": _Point,
@@ -336,4 +359,5 @@ MIXINS = {
     "Fields": _Fields,
     "Field": _Field,
     "GPS": _GPS,
+    "Geofence_Monitor": _Geofence_Monitor,
 }

@@ -64,8 +64,8 @@ def test_the_complete_fix_gathers_the_sentences_of_one_time():
     assert first["gmt"] == numpy.datetime64("1994-03-23T12:35:19.000")
     assert (first["latitude"], first["longitude"]) == (48.1173, 11.516666666666667)
     assert (first["altitude"], first["geoid_separation"]) == (545.4, 46.9)
-    assert (first["quality"], first["mode"], first["satellites_used"]) == (1, 3, 5)
-    assert (first["pdop"], first["hdop"], first["vdop"]) == (2.5, 1.3, 2.1)
+    assert (first["quality"], first["mode"], first["satellites_used"]) == (1, 3, 8)  # GGA's count
+    assert (first["pdop"], first["hdop"], first["vdop"]) == (2.5, 0.9, 2.1)  # HDOP of GGA
     assert first["speed"] == 5.3 and math.isnan(first["error_latitude"])
     assert list(fixes["locked"]) == [True, False, True]
 

@@ -122,13 +122,13 @@ TEST_F(Morvek_Export, CsvXmlAndSvgReadBack) {
       "ns = \"{http://www.w3.org/2000/svg}\"\n"
       "root = T.parse(sys.argv[1]).getroot()\n"
       "texts = [t.text for t in root.iter(ns + \"text\")]\n"
-      "print(len(list(root.iter(ns + \"polyline\"))), len(list(root.iter(ns + \"circle\"))),\n"
-      "      \"N\" in texts, any(t.endswith(\"miles\") for t in texts),\n"
-      "      texts.count(\"Sighting\"), \"Track point: Tom & \\\"Jerry\\\" <3>, again\" in "
-      "texts)\n",
+      "print(len(list(root.iter(ns + \"polyline\"))), \"N\" in texts,\n"
+      "      any(t.endswith(\"miles\") for t in texts),\n"
+      "      [t.text for t in root.iter(ns + \"text\") if t.get(\"class\") == \"label\"])\n",
       svg);
-  // Two tracks; four events and the legend's two types; north arrow, scale bar, labels.
-  EXPECT_EQ(parsed.out, "2 6 True True 3 True\n");
+  // Two tracks; north arrow and scale bar; one label per place, the awkward name quoted.
+  EXPECT_EQ(parsed.out,
+            "2 True True ['Track point: Tom & \"Jerry\" <3>, again, Sighting', 'Sighting']\n");
   if (fs::exists("/usr/bin/rsvg-convert")) {
     std::string png = Path("events.png");
     ASSERT_EQ(std::system(("rsvg-convert '" + svg + "' -o '" + png + "'").c_str()), 0);
@@ -172,7 +172,8 @@ TEST_F(Morvek_Export, GpxAndSvgStayWellFormedWhateverTheRowsHold) {
   EXPECT_NE(std::find(gpx->begin(), gpx->end(), name), gpx->end());
   std::optional<std::vector<std::string>> svg = Element_Texts(Read(Export("svg")), "text");
   ASSERT_TRUE(svg) << "the SVG is not well-formed";
-  EXPECT_NE(std::find(svg->begin(), svg->end(), "Track point: " + name), svg->end());
+  // The label of the first place: the track point's name, then the sighting beside it.
+  EXPECT_NE(std::find(svg->begin(), svg->end(), "Track point: " + name + ", Sighting"), svg->end());
 }
 
 // Cells a spreadsheet would run as a formula start with "'" inside quotes (--csv-raw writes
