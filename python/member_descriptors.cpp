@@ -451,8 +451,12 @@ void Put_Member(Object& self, const Class_Info& info, std::string_view name, py:
   Before_Library_Call();
   try {
     // An object (or None, Nothing) is assigned by reference, anything else by value, as
-    // the platform's Set and Let statements do.
-    Args args{value.is_none() ? Variant(Object_Ref()) : To_Variant(value)};
+    // the platform's Set and Let statements do. None for a member that takes only values
+    // is Empty: "unknown" for the fields that may be unknown.
+    auto described = info.entries.find(std::string(name));
+    const bool value_only = described != info.entries.end() && described->second->info.can_let &&
+                            !described->second->info.can_set;
+    Args args{value.is_none() ? (value_only ? Variant() : Variant(Object_Ref())) : To_Variant(value)};
     Invoke_Kind kind = args[0].Is_Object() ? Invoke_Kind::Put_Ref : Invoke_Kind::Put;
     self.Invoke(name, kind, args);
   } catch (const Error& e) {

@@ -230,3 +230,27 @@ def test_a_collection_holds_python_objects_as_themselves():
     del spot
     gc.collect()
     assert c[0].Latitude == 1.0  # the collection keeps it alive
+
+
+def test_readings_and_points_pickle_and_copy_by_their_fields():
+    import copy
+    import datetime as dt
+    import pickle
+
+    r = reading(35.7339, -78.7478, speed=5.3, direction=84.4)
+    r.GMT, r.Locked = dt.datetime(2024, 5, 18, 14, 0, tzinfo=dt.timezone.utc), True
+    p = morvek.Geocoded_Point(Name="home", Latitude=1.5, Longitude=2.5)
+    for original in (r, p):
+        for duplicate in (pickle.loads(pickle.dumps(original)), copy.copy(original),
+                          copy.deepcopy(original)):
+            assert type(duplicate) is type(original) and duplicate is not original
+            assert duplicate.XML == original.XML and duplicate.Equals(original)
+            assert duplicate.Id == -1  # a copy has no row
+    assert repr(pickle.loads(pickle.dumps(r))) == "<GPS_Reading 35.7339 -78.7478 2024-05-18T14:00:00Z locked>"
+    # An unknown field of the complete fix stays unknown in the copy.
+    if hasattr(r, "HDOP"):
+        r.HDOP = 1.5
+        twin = copy.copy(r)
+        assert twin.HDOP == 1.5 and twin.Altitude_MSL is None and twin.XML == r.XML
+    with pytest.raises(TypeError):
+        pickle.dumps(morvek.Geocoded_Event())  # an event holds objects: not copied by value
