@@ -456,7 +456,8 @@ void Put_Member(Object& self, const Class_Info& info, std::string_view name, py:
     auto described = info.entries.find(std::string(name));
     const bool value_only = described != info.entries.end() && described->second->info.can_let &&
                             !described->second->info.can_set;
-    Args args{value.is_none() ? (value_only ? Variant() : Variant(Object_Ref())) : To_Variant(value)};
+    Args args{value.is_none() ? (value_only ? Variant() : Variant(Object_Ref()))
+                              : To_Variant(value)};
     Invoke_Kind kind = args[0].Is_Object() ? Invoke_Kind::Put_Ref : Invoke_Kind::Put;
     self.Invoke(name, kind, args);
   } catch (const Error& e) {
