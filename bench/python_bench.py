@@ -11,7 +11,7 @@
                      fields read, against the sqlite3 module fetching the same joined rows
                      and reading the same columns (goal: at most 2 times)
   read_fixes         morvek.read_fixes of the NMEA corpus repeated to --lines lines (rule
-                     set 2 where the build has it, else 1) against Debian's pynmea2 parsing
+                     set 2 where the build has it, and 1) against Debian's pynmea2 parsing
                      the same lines (goal: at least 30 times faster)
 
 The corpus is gpsd's test logs (shared/corpus/nmea beside the repository, or --corpus);
@@ -153,7 +153,7 @@ def generated_lines(count):
     return lines[:count]
 
 
-def fixes_pair(rounds, lines, corpus):
+def fixes_pair(rounds, lines, corpus, rules):
     import pynmea2
 
     found = [corpus] if corpus else [ROOT.parent / "shared" / "corpus" / "nmea"]
@@ -163,7 +163,6 @@ def fixes_pair(rounds, lines, corpus):
     if not base:
         base = generated_lines(3000)
     repeated = (base * (lines // len(base) + 1))[:lines]
-    rules = 2 if morvek.COMPLETE_FIX else 1
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "log.nmea")
         with open(path, "w", encoding="ascii", errors="replace") as f:
@@ -211,11 +210,13 @@ def main():
     print(f"iterate {args.events} events, every field: {measured * 1e3:.0f} ms, sqlite3 the same "
           f"joined rows {anchor * 1e3:.0f} ms: {ratio:.2f}x; goal <= 2: "
           f"{'met' if ratio <= 2 else 'NOT met'}")
-    measured, anchor, what, rules = fixes_pair(max(1, args.rounds // 2), args.lines, args.corpus)
-    speedup = anchor / measured
-    print(f"read_fixes (rules={rules}) of {args.lines} lines of {what}: {measured:.2f} s, "
-          f"pynmea2 {anchor:.2f} s: {speedup:.1f} times faster; goal >= 30: "
-          f"{'met' if speedup >= 30 else 'NOT met'}")
+    for rules in (2, 1) if morvek.COMPLETE_FIX else (1,):
+        measured, anchor, what, rules = fixes_pair(max(1, args.rounds // 2), args.lines,
+                                                   args.corpus, rules)
+        speedup = anchor / measured
+        print(f"read_fixes (rules={rules}) of {args.lines} lines of {what}: {measured:.3f} s, "
+              f"pynmea2 {anchor:.2f} s: {speedup:.1f} times faster; goal >= 30: "
+              f"{'met' if speedup >= 30 else 'NOT met'}")
 
 
 if __name__ == "__main__":

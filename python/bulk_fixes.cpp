@@ -10,6 +10,12 @@
 // One row per fix with a position, or per fix that says it has none (unlocked). Unknown
 // values are NaN (NaT for the time, -1 for the counts and codes).
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
@@ -19,6 +25,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "binding.hpp"
@@ -120,27 +128,34 @@ class Fix_Decoder {
 
   // Takes text that continues the log; lines end at "\n" (a "\r" before it is dropped).
   void Feed(std::string_view text) {
+    lines_.clear();
     while (!text.empty()) {
       const std::size_t end = text.find('\n');
       if (end == std::string_view::npos) {
         partial_.append(text);
         if (partial_.size() > Max_Line) partial_.clear();  // not a sentence: dropped
-        return;
+        break;
       }
       if (partial_.empty()) {
-        Line(text.substr(0, end));
+        lines_.push_back(text.substr(0, end));
       } else {
-        partial_.append(text.substr(0, end));
-        Line(partial_);
+        carried_ = std::move(partial_);  // the line this piece completes
+        carried_.append(text.substr(0, end));
         partial_.clear();
+        lines_.push_back(carried_);
       }
       text.remove_prefix(end + 1);
     }
+    Lines(lines_);
   }
 
   void Finish() {
-    if (!partial_.empty()) Line(partial_);
-    partial_.clear();
+    if (!partial_.empty()) {
+      carried_ = std::move(partial_);
+      partial_.clear();
+      lines_.assign(1, carried_);
+      Lines(lines_);
+    }
 #if MORVEK_PYTHON_COMPLETE_FIX
     if (rules_ == 2 && epochs_.Finish()) Take(epochs_.Completed(0));
 #endif
@@ -151,19 +166,29 @@ class Fix_Decoder {
  private:
   static constexpr std::size_t Max_Line = 64 * 1024;
 
-  void Line(std::string_view line) {
+  // The sentence of a line: from its "$" to its end, without a "\r" (empty when none).
+  static std::string_view Sentence_Of(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line.front() == '$') return line;  // as most lines start
     const std::size_t dollar = line.find('$');
-    if (dollar == std::string_view::npos) return;
-    const std::string_view sentence = line.substr(dollar);
+    return dollar == std::string_view::npos ? std::string_view() : line.substr(dollar);
+  }
+
+  void Lines(const std::vector<std::string_view>& lines) {
 #if MORVEK_PYTHON_COMPLETE_FIX
     if (rules_ == 2) {
-      if (Decode_Nmea_Sentence(sentence, update_) == Nmea_Kind::None) return;
-      for (int i = 0, n = epochs_.Add(update_); i < n; ++i) Take(epochs_.Completed(i));
+      Decode_In_Parallel(lines);
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (kinds_[i] == Nmea_Kind::None) continue;
+        for (int e = 0, n = epochs_.Add(updates_[i]); e < n; ++e) Take(epochs_.Completed(e));
+      }
       return;
     }
 #endif
-    Reading_Line(sentence);
+    for (std::string_view line : lines) {
+      const std::string_view sentence = Sentence_Of(line);
+      if (!sentence.empty()) Reading_Line(sentence);
+    }
   }
 
   // An RMC sentence of rule set 0 or 1, through the reading's own loader.
@@ -229,9 +254,45 @@ class Fix_Decoder {
     Push(row);
   }
 
+  // Decoding a sentence is pure and takes most of the time; the epochs need the sentences
+  // in order. So the sentences of a piece are decoded on a few threads, each into its own
+  // slots, and then gathered in order on this one.
+  void Decode_In_Parallel(const std::vector<std::string_view>& lines) {
+    updates_.resize(lines.size());
+    kinds_.assign(lines.size(), Nmea_Kind::None);
+    auto decode = [&](std::size_t from, std::size_t to) noexcept {
+      for (std::size_t i = from; i < to; ++i) {
+        const std::string_view sentence = Sentence_Of(lines[i]);
+        if (!sentence.empty()) kinds_[i] = Decode_Nmea_Sentence(sentence, updates_[i]);
+      }
+    };
+    const std::size_t threads =
+        lines.size() < Lines_Per_Thread
+            ? 1
+            : std::min<std::size_t>({Max_Threads, std::max(1u, std::thread::hardware_concurrency()),
+                                     lines.size() / Lines_Per_Thread});
+    std::vector<std::thread> helpers;
+    const std::size_t share = (lines.size() + threads - 1) / threads;
+    try {
+      for (std::size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(decode, t * share, std::min(lines.size(), (t + 1) * share));
+    } catch (const std::system_error&) {
+      // No more threads to be had: what they would have done is done here.
+    }
+    decode(0, std::min(lines.size(), share));
+    const std::size_t helped_to = (helpers.size() + 1) * share;
+    if (helped_to < lines.size()) decode(helped_to, lines.size());
+    for (std::thread& helper : helpers) helper.join();
+  }
+
+  static constexpr std::size_t Lines_Per_Thread = 2048;
+  static constexpr std::size_t Max_Threads = 4;
   Nmea_Epochs epochs_;
-  Nmea_Update update_;
+  std::vector<Nmea_Update> updates_;
+  std::vector<Nmea_Kind> kinds_;
 #endif
+  std::vector<std::string_view> lines_;
+  std::string carried_;
 
   // Appends a row with its padding zeroed, so that equal fixes give equal bytes.
   void Push(const Fix_Row& row) {
@@ -246,30 +307,49 @@ class Fix_Decoder {
   std::vector<Fix_Row> rows_;
 };
 
+// The size of the pieces a log is decoded in.
+constexpr std::size_t Piece = 1 << 20;
+
 py::bytearray Packed(const std::vector<Fix_Row>& rows) {
   return py::bytearray(reinterpret_cast<const char*>(rows.data()), rows.size() * sizeof(Fix_Row));
 }
 
+// A log by path: mapped into memory (read in pieces where it cannot be) and decoded with
+// the GIL released.
 py::bytearray Decode_Path(py::handle path, int rules, py::handle date) {
   const std::string name = Path_Of(path, "read_fixes(path)");
   Fix_Decoder decoder(rules, date);
   int failure = 0;
   {
     py::gil_scoped_release release;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
       failure = errno;
     } else {
-      std::vector<char> chunk(1 << 20);
-      for (;;) {
-        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
-        if (got > 0) decoder.Feed(std::string_view(chunk.data(), got));
-        if (got < chunk.size()) break;
+      void* mapped = S_ISREG(info.st_mode) && info.st_size > 0
+                         ? ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ,
+                                  MAP_PRIVATE, fd, 0)
+                         : MAP_FAILED;
+      if (mapped != MAP_FAILED) {
+        ::madvise(mapped, static_cast<std::size_t>(info.st_size), MADV_SEQUENTIAL);
+        const std::string_view all(static_cast<const char*>(mapped),
+                                   static_cast<std::size_t>(info.st_size));
+        for (std::size_t at = 0; at < all.size(); at += Piece) decoder.Feed(all.substr(at, Piece));
+        ::munmap(mapped, static_cast<std::size_t>(info.st_size));
+      } else {
+        std::vector<char> chunk(Piece);
+        for (;;) {
+          const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+          if (got < 0 && errno == EINTR) continue;
+          if (got < 0) failure = errno;
+          if (got <= 0) break;
+          decoder.Feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+        }
       }
-      if (std::ferror(file.get())) failure = errno != 0 ? errno : EIO;
       decoder.Finish();
     }
+    if (fd >= 0) ::close(fd);
   }
   if (failure != 0) {
     errno = failure;
