@@ -149,6 +149,17 @@ class Fix_Decoder {
     Lines(lines_);
   }
 
+  // The whole log at once, `all` valid until the call returns (a mapped file).
+  void Feed_Whole(std::string_view all) {
+#if MORVEK_PYTHON_COMPLETE_FIX
+    if (rules_ == 2 && partial_.empty()) {
+      Pipeline(all);
+      return;
+    }
+#endif
+    for (std::size_t at = 0; at < all.size(); at += Piece_Size) Feed(all.substr(at, Piece_Size));
+  }
+
   void Finish() {
     if (!partial_.empty()) {
       carried_ = std::move(partial_);
@@ -165,6 +176,7 @@ class Fix_Decoder {
 
  private:
   static constexpr std::size_t Max_Line = 64 * 1024;
+  static constexpr std::size_t Piece_Size = 1 << 20;
 
   // The sentence of a line: from its "$" to its end, without a "\r" (empty when none).
   static std::string_view Sentence_Of(std::string_view line) {
@@ -177,11 +189,9 @@ class Fix_Decoder {
   void Lines(const std::vector<std::string_view>& lines) {
 #if MORVEK_PYTHON_COMPLETE_FIX
     if (rules_ == 2) {
-      Decode_In_Parallel(lines);
-      for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (kinds_[i] == Nmea_Kind::None) continue;
-        for (int e = 0, n = epochs_.Add(updates_[i]); e < n; ++e) Take(epochs_.Completed(e));
-      }
+      piece_.lines = lines;
+      Decode_In_Parallel(piece_);
+      Gather(piece_);
       return;
     }
 #endif
@@ -257,13 +267,22 @@ class Fix_Decoder {
   // Decoding a sentence is pure and takes most of the time; the epochs need the sentences
   // in order. So the sentences of a piece are decoded on a few threads, each into its own
   // slots, and then gathered in order on this one.
-  void Decode_In_Parallel(const std::vector<std::string_view>& lines) {
-    updates_.resize(lines.size());
-    kinds_.assign(lines.size(), Nmea_Kind::None);
+  struct Piece_Of_Lines {
+    std::vector<std::string_view> lines;
+    std::vector<Nmea_Update> updates;
+    std::vector<Nmea_Kind> kinds;
+  };
+
+  static void Decode_In_Parallel(Piece_Of_Lines& piece) {
+    const std::vector<std::string_view>& lines = piece.lines;
+    std::vector<Nmea_Update>& updates = piece.updates;
+    std::vector<Nmea_Kind>& kinds = piece.kinds;
+    updates.resize(lines.size());
+    kinds.assign(lines.size(), Nmea_Kind::None);
     auto decode = [&](std::size_t from, std::size_t to) noexcept {
       for (std::size_t i = from; i < to; ++i) {
         const std::string_view sentence = Sentence_Of(lines[i]);
-        if (!sentence.empty()) kinds_[i] = Decode_Nmea_Sentence(sentence, updates_[i]);
+        if (!sentence.empty()) kinds[i] = Decode_Nmea_Sentence(sentence, updates[i]);
       }
     };
     const std::size_t threads =
@@ -285,11 +304,51 @@ class Fix_Decoder {
     for (std::thread& helper : helpers) helper.join();
   }
 
+  // Gathers the decoded sentences of a piece into epochs, in order.
+  void Gather(const Piece_Of_Lines& piece) {
+    for (std::size_t i = 0; i < piece.lines.size(); ++i) {
+      if (piece.kinds[i] == Nmea_Kind::None) continue;
+      for (int e = 0, n = epochs_.Add(piece.updates[i]); e < n; ++e) Take(epochs_.Completed(e));
+    }
+  }
+
+  // The whole log at once: the next piece is decoded on other threads while this one
+  // gathers the piece before it.
+  void Pipeline(std::string_view all) {
+    Piece_Of_Lines pieces[2];
+    std::size_t at = 0;
+    auto cut = [&](Piece_Of_Lines& piece) {
+      piece.lines.clear();
+      while (at < all.size() && piece.lines.size() < Lines_Per_Piece) {
+        std::size_t end = all.find('\n', at);
+        if (end == std::string_view::npos) end = all.size();
+        piece.lines.push_back(all.substr(at, end - at));
+        at = end + 1;
+      }
+    };
+    cut(pieces[0]);
+    Decode_In_Parallel(pieces[0]);
+    for (int now = 0; !pieces[now].lines.empty(); now = 1 - now) {
+      Piece_Of_Lines& next = pieces[1 - now];
+      cut(next);
+      std::thread decoding;
+      if (!next.lines.empty()) {
+        try {
+          decoding = std::thread([&next] { Decode_In_Parallel(next); });
+        } catch (const std::system_error&) {
+          Decode_In_Parallel(next);  // no thread to be had: in turn
+        }
+      }
+      Gather(pieces[now]);
+      if (decoding.joinable()) decoding.join();
+    }
+  }
+
+  static constexpr std::size_t Lines_Per_Piece = 16384;
   static constexpr std::size_t Lines_Per_Thread = 2048;
   static constexpr std::size_t Max_Threads = 4;
   Nmea_Epochs epochs_;
-  std::vector<Nmea_Update> updates_;
-  std::vector<Nmea_Kind> kinds_;
+  Piece_Of_Lines piece_;
 #endif
   std::vector<std::string_view> lines_;
   std::string carried_;
@@ -335,7 +394,7 @@ py::bytearray Decode_Path(py::handle path, int rules, py::handle date) {
         ::madvise(mapped, static_cast<std::size_t>(info.st_size), MADV_SEQUENTIAL);
         const std::string_view all(static_cast<const char*>(mapped),
                                    static_cast<std::size_t>(info.st_size));
-        for (std::size_t at = 0; at < all.size(); at += Piece) decoder.Feed(all.substr(at, Piece));
+        decoder.Feed_Whole(all);
         ::munmap(mapped, static_cast<std::size_t>(info.st_size));
       } else {
         std::vector<char> chunk(Piece);

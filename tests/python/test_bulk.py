@@ -70,6 +70,23 @@ def test_the_complete_fix_gathers_the_sentences_of_one_time():
     assert list(fixes["locked"]) == [True, False, True]
 
 
+@pytest.mark.skipif(not morvek.COMPLETE_FIX, reason="this build has no complete-fix decoder")
+def test_a_long_log_decoded_in_pieces_on_threads_gives_what_one_at_a_time_gives(tmp_path):
+    lines = []
+    for i in range(15_000):  # 45,000 sentences: pieces of 16,384 lines on several threads
+        t = f"{i // 3600 % 24:02d}{i // 60 % 60:02d}{i % 60:02d}"
+        lat = f"35{i % 60:02d}.{i % 1000:03d}"
+        lines.append(sentence(f"GPRMC,{t},A,{lat},N,07844.867,W,5.3,84.4,180524,,").strip())
+        lines.append(sentence(f"GPGGA,{t},{lat},N,07844.867,W,1,{i % 12:02d},0.9,{i % 500}.5,M,46.9,M,,").strip())
+        lines.append(sentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1").strip())
+    path = tmp_path / "long.nmea"
+    path.write_text("\n".join(lines))  # no newline after the last line
+    whole = morvek.read_fixes(path)
+    assert len(whole) == 15_000 and whole["altitude"][-1] == 14_999 % 500 + 0.5
+    assert whole.tobytes() == morvek.read_fixes(io.StringIO(path.read_text())).tobytes()
+    assert whole.tobytes() == morvek.read_fixes(iter(lines)).tobytes()
+
+
 def test_bad_sources_and_rules(tmp_path):
     with pytest.raises(FileNotFoundError):
         morvek.read_fixes(tmp_path / "missing.nmea", rules=1)
