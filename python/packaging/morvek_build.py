@@ -55,7 +55,7 @@ def _metadata(version):
         f"Name: {NAME}\n"
         f"Version: {version}\n"
         f"Summary: {SUMMARY}\n"
-        "Requires-Python: >=3.9\n"
+        "Requires-Python: >=3.10\n"
         "Provides-Extra: numpy\n"
         "Requires-Dist: numpy; extra == 'numpy'\n"
     )
