@@ -31,6 +31,7 @@
 //     use(*u.fix.extras.altitude);  // 545.4
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -211,10 +212,30 @@ class MORVEK_EXPORT Nmea_Epochs {
   std::optional<long> fallback_day_;
 
   // Satellites: what the GSV and GSA sentences of the open epoch said, and the last view.
+  // A satellite is one bit of a set per system (ids 0-255), and its place in building_
+  // is looked up by the same key, so that no step searches the lists.
+  static constexpr std::size_t Satellite_Keys = 8 * 256;  // Gnss_System x id
+  struct Satellite_Set {
+    std::array<std::uint64_t, Satellite_Keys / 64> words{};
+    std::uint32_t touched = 0;  // a bit per word that may hold a key
+    bool Contains(std::size_t key) const noexcept {
+      return (words[key / 64] >> (key % 64) & 1) != 0;
+    }
+    void Insert(std::size_t key) noexcept {
+      words[key / 64] |= std::uint64_t{1} << (key % 64);
+      touched |= std::uint32_t{1} << (key / 64);
+    }
+    void Clear() noexcept {
+      for (; touched != 0; touched &= touched - 1)
+        words[static_cast<std::size_t>(std::countr_zero(touched))] = 0;
+    }
+  };
   std::array<Nmea_Satellite, Satellite_Capacity> building_{};
   std::size_t building_count_ = 0;
-  std::array<Nmea_Satellite, 64> used_{};
-  std::size_t used_count_ = 0;
+  Satellite_Set building_set_{};
+  std::array<std::uint8_t, Satellite_Keys> building_slot_{};  // index in building_
+  Satellite_Set used_set_{};                                  // the GSA sentences' satellites ...
+  std::size_t used_count_ = 0;                                // ... of which the first 64 count
   std::array<Nmea_Satellite, Satellite_Capacity> sky_{};
   std::size_t sky_count_ = 0;
 };

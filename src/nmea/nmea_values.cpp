@@ -1,5 +1,8 @@
 #include "nmea/nmea_values.hpp"
 
+#include <bit>
+#include <cstring>
+
 namespace morvek::detail::nmea_values {
 namespace {
 
@@ -7,47 +10,100 @@ bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-void Split(std::string_view body, Split_Sentence& out) noexcept {
-  // A plain loop: fields are a few characters long, shorter than a library search pays
-  // for.
-  const char* const begin = body.data();
+std::uint8_t Split_And_Xor(std::string_view body, Split_Sentence& out) noexcept {
+  constexpr std::size_t Last = Split_Sentence::Capacity + 1;
+  const char* const p = body.data();
   const std::size_t n = body.size();
-  std::size_t count = 0, start = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (begin[i] != ',') continue;
-    if (count < Split_Sentence::Capacity)
-      out.field[count] = std::string_view(begin + start, i - start);
-    ++count;
-    start = i + 1;
+  out.text = p;
+  out.start[0] = 0;
+  std::size_t commas = 0;
+  std::uint64_t lanes = 0;
+  // A field's start after the comma at `at`; those past Capacity all land in the last slot.
+  auto comma_at = [&](std::size_t at) noexcept {
+    out.start[commas < Last - 1 ? commas + 1 : Last] = at + 1;
+    ++commas;
+  };
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight characters a word: the exclusive-or folds lane by lane; a byte of `found`
+    // has its high bit set exactly where the word holds ",".
+    constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7fULL, comma = 0x2c2c2c2c2c2c2c2cULL;
+    auto each_comma = [&](std::uint64_t word, std::size_t base) noexcept {
+      const std::uint64_t x = word ^ comma;
+      std::uint64_t found = ~(((x & low7) + low7) | x | low7);
+      while (found != 0) {
+        comma_at(base + static_cast<std::size_t>(std::countr_zero(found) >> 3));
+        found &= found - 1;
+      }
+    };
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      lanes ^= word;
+      each_comma(word, i);
+    }
+    if (i < n) {
+      // The last characters as the low bytes of a word, zeros above them (no ",").
+      const std::size_t rest = n - i;
+      std::uint64_t word = 0;
+      if (n >= 8) {
+        std::memcpy(&word, p + n - 8, 8);
+        word >>= 8 * (8 - rest);
+      } else {
+        std::memcpy(&word, p + i, rest);
+      }
+      lanes ^= word;
+      each_comma(word, i);
+    }
+    lanes ^= lanes >> 32;
+    lanes ^= lanes >> 16;
+    lanes ^= lanes >> 8;
+  } else {
+    for (; i < n; ++i) {
+      lanes ^= static_cast<unsigned char>(p[i]);
+      if (p[i] == ',') comma_at(i);
+    }
   }
-  if (count < Split_Sentence::Capacity)
-    out.field[count] = std::string_view(begin + start, n - start);
-  out.count = count + 1;
+  if (commas < Split_Sentence::Capacity) out.start[commas + 1] = n + 1;
+  out.count = commas + 1;
+  return static_cast<std::uint8_t>(lanes);
 }
 
 bool Whole(std::string_view field, std::int32_t& out) noexcept {
   if (field.empty() || field.size() > 9) return false;
-  std::int32_t value = 0;
+  std::uint32_t value = 0;
   for (char c : field) {
-    if (!Is_Digit(c)) return false;
-    value = value * 10 + (c - '0');
+    const std::uint32_t digit = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
+    if (digit > 9) return false;
+    value = value * 10 + digit;
   }
-  out = value;
+  out = static_cast<std::int32_t>(value);
   return true;
 }
 
 bool Signed_Whole(std::string_view field, std::int32_t& out) noexcept {
-  bool negative = !field.empty() && field[0] == '-';
-  if (negative) field.remove_prefix(1);
-  std::size_t point = field.find('.');
-  if (point != std::string_view::npos) {
-    for (char c : field.substr(point + 1))
-      if (c != '0') return false;
-    field = field.substr(0, point);
+  // One pass: the digits up to the first non-digit, which may only be a "." that starts
+  // a fraction of zeros.
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  const char* const digits = p;
+  std::uint32_t value = 0;  // wraps past 9 digits; then unused
+  for (; p != end; ++p) {
+    const std::uint32_t digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (digit > 9) break;
+    value = value * 10 + digit;
   }
-  std::int32_t value;
-  if (!Whole(field, value)) return false;
-  out = negative ? -value : value;
+  const std::size_t count = static_cast<std::size_t>(p - digits);
+  if (count == 0 || count > 9) return false;
+  if (p != end) {
+    if (*p != '.') return false;
+    for (++p; p != end; ++p)
+      if (*p != '0') return false;
+  }
+  const auto whole = static_cast<std::int32_t>(value);
+  out = negative ? -whole : whole;
   return true;
 }
 

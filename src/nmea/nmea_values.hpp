@@ -16,13 +16,25 @@ namespace morvek::detail::nmea_values {
 // past Capacity are counted only (GSV with four satellites and a signal id has 22).
 struct Split_Sentence {
   static constexpr std::size_t Capacity = 32;
-  std::size_t count = 0;
-  std::string_view field[Capacity];
+  std::size_t count = 0;  // every field, also those past Capacity
+  const char* text = nullptr;
+  // Field i starts at text + start[i] and ends one before text + start[i + 1]; set for
+  // i <= min(count, Capacity) only (the split writes just those: clearing the rest would
+  // cost more than splitting a short sentence). The last slot takes the starts past
+  // Capacity, so that the split stores without a test.
+  std::size_t start[Capacity + 2];
+
   std::string_view operator[](std::size_t i) const noexcept {
-    return i < count && i < Capacity ? field[i] : std::string_view();
+    return i < count && i < Capacity
+               ? std::string_view(text + start[i], start[i + 1] - 1 - start[i])
+               : std::string_view();
   }
 };
-void Split(std::string_view body, Split_Sentence& out) noexcept;
+// Splits `body` into `out` and returns the exclusive-or of all its characters (the
+// checksum of a sentence is that of the text between "$" and "*"): one pass, eight
+// characters at a time.
+std::uint8_t Split_And_Xor(std::string_view body, Split_Sentence& out) noexcept;
+inline void Split(std::string_view body, Split_Sentence& out) noexcept { Split_And_Xor(body, out); }
 
 // A decimal number in NMEA form (optional sign, digits, optional "." fraction).
 inline bool Decimal(std::string_view field, double& out) noexcept {
