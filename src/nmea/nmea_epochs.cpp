@@ -26,10 +26,12 @@ bool Gives_Position(Nmea_Kind kind) {
 constexpr std::size_t Used_Capacity = 64;
 
 // A satellite's key: its system and id (ids from the decoder are 1-158).
-bool Has_Key(const Nmea_Satellite& s) noexcept {
+template <class Satellite>
+bool Has_Key(const Satellite& s) noexcept {
   return s.id >= 0 && s.id < 256 && static_cast<std::size_t>(s.system) < 8;
 }
-std::size_t Key_Of(const Nmea_Satellite& s) noexcept {
+template <class Satellite>
+std::size_t Key_Of(const Satellite& s) noexcept {
   return static_cast<std::size_t>(s.system) * 256 + static_cast<std::size_t>(s.id);
 }
 
@@ -150,7 +152,7 @@ void Nmea_Epochs::Apply(const Nmea_Update& u) noexcept {
     const Gnss_System talker =
         u.used_system != Gnss_System::Unknown ? u.used_system : detail::System_Of_Talker(u.talker);
     for (std::size_t i = 0; i < u.used_count && used_count_ < Used_Capacity; ++i, ++used_count_) {
-      const Nmea_Satellite s = detail::Satellite_Of(talker, u.used_ids[i]);
+      const detail::Satellite_Number s = detail::Satellite_Of(talker, u.used_ids[i]);
       if (s.system != Gnss_System::Unknown && Has_Key(s)) used_set_.Insert(Key_Of(s));
     }
   }

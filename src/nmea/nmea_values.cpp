@@ -8,6 +8,10 @@ namespace {
 
 bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
 
+constexpr std::uint64_t Powers_Of_Ten[] = {
+    1,        10,        100,        1000,        10000,        100000,       1000000,
+    10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000};
+
 }  // namespace
 
 std::uint8_t Split_And_Xor(std::string_view body, Split_Sentence& out) noexcept {
@@ -132,25 +136,30 @@ bool Time_Of_Day(std::string_view field, std::int32_t& out) noexcept {
 }
 
 bool Coordinate(std::string_view field, double limit, double& out) noexcept {
-  // The digits as one integer and the number of decimals: minutes * 10^k exactly.
-  std::uint64_t digits = 0;
-  int decimals = -1, count = 0;
-  for (char c : field) {
-    if (c == '.' && decimals < 0) {
-      decimals = 0;
-      continue;
-    }
-    if (!Is_Digit(c) || ++count > 18) return false;
-    digits = digits * 10 + static_cast<unsigned>(c - '0');
-    if (decimals >= 0) ++decimals;
+  // The digits before the point (degrees and whole minutes) and after it, as integers:
+  // minutes * 10^k exactly.
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  std::uint64_t whole = 0, fraction = 0;
+  std::size_t count = 0, decimals = 0;
+  for (; p != end; ++p, ++count) {
+    const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (digit > 9 || count == 18) break;
+    whole = whole * 10 + digit;
   }
-  if (count == 0) return false;
-  if (decimals < 0) decimals = 0;
+  if (p != end) {
+    if (*p != '.') return false;
+    for (++p; p != end; ++p, ++decimals) {
+      const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+      if (digit > 9 || count + decimals == 18) return false;
+      fraction = fraction * 10 + digit;
+    }
+  }
+  if (count + decimals == 0) return false;
   if (decimals > 12) return false;  // no receiver writes that many; keeps the sums in range
-  std::uint64_t scale = 1;
-  for (int i = 0; i < decimals; ++i) scale *= 10;
-  const std::uint64_t degrees = digits / (100 * scale);
-  const std::uint64_t minutes = digits - degrees * 100 * scale;  // in 10^-k minutes
+  const std::uint64_t scale = Powers_Of_Ten[decimals];
+  const std::uint64_t degrees = whole / 100;
+  const std::uint64_t minutes = whole % 100 * scale + fraction;  // in 10^-k minutes
   if (minutes >= 60 * scale) return false;
   double value;
   const std::uint64_t numerator = degrees * 60 * scale + minutes;

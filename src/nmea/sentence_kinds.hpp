@@ -45,11 +45,18 @@ bool Decode_Gst(const nmea_values::Split_Sentence& f, Nmea_Update& u) noexcept;
 bool Decode_Gbs(const nmea_values::Split_Sentence& f, Nmea_Update& u) noexcept;
 bool Decode_Pgrmz(const nmea_values::Split_Sentence& f, Nmea_Update& u) noexcept;
 
+// A satellite by its system and its own number in that system.
+struct Satellite_Number {
+  Gnss_System system = Gnss_System::Unknown;
+  std::int16_t id = 0;
+};
+
 // The system of a talker ("GP" GPS, "GL" GLONASS, "GA" Galileo, "GB"/"BD" BeiDou,
 // "GQ"/"QZ" QZSS, "GI" NavIC; "GN" and others Unknown), of an NMEA 4.10 system id
-// (1 GPS ... 6 NavIC), and a satellite's own number from the number NMEA gives it.
+// (1 GPS ... 6 NavIC), and a satellite's own number from the number NMEA gives it
+// (system Unknown for a number outside every range).
 Gnss_System System_Of_Talker(const char talker[2]) noexcept;
 Gnss_System System_Of_Id(std::int32_t system_id) noexcept;
-Nmea_Satellite Satellite_Of(Gnss_System talker_system, std::int32_t nmea_id) noexcept;
+Satellite_Number Satellite_Of(Gnss_System talker_system, std::int32_t nmea_id) noexcept;
 
 }  // namespace morvek::detail

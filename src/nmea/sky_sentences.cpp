@@ -41,8 +41,8 @@ Gnss_System System_Of_Id(std::int32_t id) noexcept {
 // NMEA's satellite numbers: GPS 1-32, SBAS 33-64 (PRN - 87), GLONASS 65-96 (slot + 64),
 // QZSS 193-202 (PRN - 192 + 192), BeiDou 201-263 or 401-463 (before 4.11), Galileo
 // 301-336; under a system's own talker its own numbers 1-63 as well.
-Nmea_Satellite Satellite_Of(Gnss_System talker, std::int32_t n) noexcept {
-  Nmea_Satellite s;
+Satellite_Number Satellite_Of(Gnss_System talker, std::int32_t n) noexcept {
+  Satellite_Number s;
   auto set = [&](Gnss_System system, std::int32_t id) {
     s.system = system;
     s.id = static_cast<std::int16_t>(id);
@@ -92,7 +92,7 @@ bool Decode_Gsa(const Split_Sentence& f, Nmea_Update& u) noexcept {
   for (std::size_t i = 3; i < dops && u.used_count < u.used_ids.size(); ++i) {
     std::int32_t id;
     if (!nmea_values::Whole(f[i], id)) continue;
-    Nmea_Satellite s = Satellite_Of(talker, id);
+    const Satellite_Number s = Satellite_Of(talker, id);
     if (s.system == Gnss_System::Unknown) continue;
     if (u.used_count == 0) u.used_system = s.system;
     if (s.system != u.used_system) u.used_system = Gnss_System::Unknown;  // a mixed list
@@ -121,8 +121,12 @@ bool Decode_Gsv(const Split_Sentence& f, Nmea_Update& u) noexcept {
   for (std::size_t at = 4; at < 4 + rest && u.satellite_count < u.satellites.size(); at += 4) {
     std::int32_t id;
     if (!nmea_values::Whole(f[at], id)) continue;
-    Nmea_Satellite s = Satellite_Of(talker, id);
-    if (s.system == Gnss_System::Unknown) continue;
+    const Satellite_Number number = Satellite_Of(talker, id);
+    if (number.system == Gnss_System::Unknown) continue;
+    // Written in place: a satellite put together aside and then copied costs a stall.
+    Nmea_Satellite& s = u.satellites[u.satellite_count++];
+    s.system = number.system;
+    s.id = number.id;
     std::int32_t value;
     if (nmea_values::Signed_Whole(f[at + 1], value) && value >= -90 && value <= 90)
       s.elevation = static_cast<std::int16_t>(value);
@@ -130,7 +134,6 @@ bool Decode_Gsv(const Split_Sentence& f, Nmea_Update& u) noexcept {
       s.azimuth = static_cast<std::int16_t>(value % 360);
     if (at + 3 < count && nmea_values::Signed_Whole(f[at + 3], value) && value >= 0 && value <= 99)
       s.snr = static_cast<std::int16_t>(value);
-    u.satellites[u.satellite_count++] = s;
   }
   u.set |= Nmea_Update::Sky;
   return true;
