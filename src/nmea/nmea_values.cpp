@@ -73,44 +73,6 @@ std::uint8_t Split_And_Xor(std::string_view body, Split_Sentence& out) noexcept 
   return static_cast<std::uint8_t>(lanes);
 }
 
-bool Whole(std::string_view field, std::int32_t& out) noexcept {
-  if (field.empty() || field.size() > 9) return false;
-  std::uint32_t value = 0;
-  for (char c : field) {
-    const std::uint32_t digit = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
-    if (digit > 9) return false;
-    value = value * 10 + digit;
-  }
-  out = static_cast<std::int32_t>(value);
-  return true;
-}
-
-bool Signed_Whole(std::string_view field, std::int32_t& out) noexcept {
-  // One pass: the digits up to the first non-digit, which may only be a "." that starts
-  // a fraction of zeros.
-  const char* p = field.data();
-  const char* const end = p + field.size();
-  const bool negative = p != end && *p == '-';
-  if (negative) ++p;
-  const char* const digits = p;
-  std::uint32_t value = 0;  // wraps past 9 digits; then unused
-  for (; p != end; ++p) {
-    const std::uint32_t digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
-    if (digit > 9) break;
-    value = value * 10 + digit;
-  }
-  const std::size_t count = static_cast<std::size_t>(p - digits);
-  if (count == 0 || count > 9) return false;
-  if (p != end) {
-    if (*p != '.') return false;
-    for (++p; p != end; ++p)
-      if (*p != '0') return false;
-  }
-  const auto whole = static_cast<std::int32_t>(value);
-  out = negative ? -whole : whole;
-  return true;
-}
-
 bool Time_Of_Day(std::string_view field, std::int32_t& out) noexcept {
   if (field.size() < 6) return false;
   int hour = nmea_readers::Two_Digits(field, 0);

@@ -38,35 +38,6 @@ Gnss_System System_Of_Id(std::int32_t id) noexcept {
   }
 }
 
-// NMEA's satellite numbers: GPS 1-32, SBAS 33-64 (PRN - 87), GLONASS 65-96 (slot + 64),
-// QZSS 193-202 (PRN - 192 + 192), BeiDou 201-263 or 401-463 (before 4.11), Galileo
-// 301-336; under a system's own talker its own numbers 1-63 as well.
-Satellite_Number Satellite_Of(Gnss_System talker, std::int32_t n) noexcept {
-  Satellite_Number s;
-  auto set = [&](Gnss_System system, std::int32_t id) {
-    s.system = system;
-    s.id = static_cast<std::int16_t>(id);
-  };
-  if (n >= 33 && n <= 64 && talker != Gnss_System::BeiDou && talker != Gnss_System::Galileo) {
-    set(Gnss_System::SBAS, n + 87);
-  } else if (n >= 120 && n <= 158) {
-    set(Gnss_System::SBAS, n);
-  } else if (n >= 65 && n <= 96 && talker != Gnss_System::BeiDou) {
-    set(Gnss_System::GLONASS, n - 64);
-  } else if (n >= 193 && n <= 202) {
-    set(Gnss_System::QZSS, n - 192);
-  } else if (n >= 201 && n <= 263) {
-    set(Gnss_System::BeiDou, n - 200);
-  } else if (n >= 301 && n <= 336) {
-    set(Gnss_System::Galileo, n - 300);
-  } else if (n >= 401 && n <= 463) {
-    set(Gnss_System::BeiDou, n - 400);
-  } else if (n >= 1 && n <= 63) {
-    set(talker == Gnss_System::Unknown ? Gnss_System::GPS : talker, n);
-  }
-  return s;  // Unknown for a number outside every range
-}
-
 //   $GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1,1*hh   (the system id from NMEA 4.10)
 bool Decode_Gsa(const Split_Sentence& f, Nmea_Update& u) noexcept {
   std::int32_t mode;
