@@ -197,7 +197,9 @@ class MORVEK_EXPORT Nmea_Epochs {
   bool hdop_from_position_ = false;        // ... or the HDOP
   bool combined_count_ = false;            // a "GN" sentence stated the satellites used
   bool epoch_date_stated_ = false;
-  long open_day_ = 0;  // the stated date, days since 1899-12-30
+  long open_day_ = 0;              // the stated date, days since 1899-12-30
+  std::int32_t stated_date_ = -1;  // the last date a sentence stated, and its day number
+  long stated_day_ = 0;
   std::array<Talker_View, 8> view_{};
   std::size_t view_count_ = 0;
   std::optional<std::int32_t> emitted_time_;  // of the last epoch handed out

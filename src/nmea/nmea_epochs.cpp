@@ -12,6 +12,7 @@
 
 #include "common/date_text.hpp"
 #include "morvek/nmea.hpp"
+#include "nmea/plain_reset.hpp"
 #include "nmea/sentence_kinds.hpp"
 
 namespace morvek {
@@ -85,7 +86,13 @@ void Nmea_Epochs::Apply(const Nmea_Update& u) noexcept {
   last_kind_ends_group_ = u.kind != Nmea_Kind::GSV || u.sky_number == u.sky_messages;
   if (u.Has(Nmea_Update::Time)) open_.time_ms = u.time_ms;
   if (u.Has(Nmea_Update::Date)) {
-    open_day_ = detail::Day_Number(u.year, u.month, u.day);
+    // Most dates are the one stated before: its day number is kept.
+    const std::int32_t date = (u.year * 16 + u.month) * 32 + u.day;
+    if (date != stated_date_) {
+      stated_date_ = date;
+      stated_day_ = detail::Day_Number(u.year, u.month, u.day);
+    }
+    open_day_ = stated_day_;
     epoch_date_stated_ = true;
   }
   if (u.Has(Nmea_Update::Status)) {
@@ -221,7 +228,7 @@ void Nmea_Epochs::Close(int& count) noexcept {
   if (epoch.time_ms) epoch.fix.gmt = Serial_Of(*epoch.time_ms);
   if (building_count_ > 0) Publish_Sky();
   emitted_time_ = epoch.time_ms;
-  open_ = Epoch{};
+  detail::Plain_Reset(open_);
   open_has_data_ = false;
   epoch_date_stated_ = false;
   status_from_position_ = false;

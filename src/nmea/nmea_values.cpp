@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace morvek::detail::nmea_values {
 namespace {
 
@@ -14,19 +18,43 @@ constexpr std::uint64_t Powers_Of_Ten[] = {
 
 }  // namespace
 
-std::uint8_t Split_And_Xor(std::string_view body, Split_Sentence& out) noexcept {
-  constexpr std::size_t Last = Split_Sentence::Capacity + 1;
-  const char* const p = body.data();
-  const std::size_t n = body.size();
-  out.text = p;
-  out.start[0] = 0;
+namespace {
+
+// Where a split writes: the start of each field after a comma, those past Capacity all
+// in the last slot (so that the loops store without a test).
+struct Split_Writer {
+  Split_Sentence& out;
   std::size_t commas = 0;
-  std::uint64_t lanes = 0;
-  // A field's start after the comma at `at`; those past Capacity all land in the last slot.
-  auto comma_at = [&](std::size_t at) noexcept {
+
+  Split_Writer(const char* text, Split_Sentence& into) noexcept : out(into) {
+    out.text = text;
+    out.start[0] = 0;
+  }
+  void Comma_At(std::size_t at) noexcept {
+    constexpr std::size_t Last = Split_Sentence::Capacity + 1;
     out.start[commas < Last - 1 ? commas + 1 : Last] = at + 1;
     ++commas;
-  };
+  }
+  void Finish(std::size_t size) noexcept {
+    if (commas < Split_Sentence::Capacity) out.start[commas + 1] = size + 1;
+    out.count = commas + 1;
+  }
+};
+
+std::uint8_t Fold(std::uint64_t lanes) noexcept {
+  lanes ^= lanes >> 32;
+  lanes ^= lanes >> 16;
+  lanes ^= lanes >> 8;
+  return static_cast<std::uint8_t>(lanes);
+}
+
+}  // namespace
+
+std::uint8_t Split_And_Xor_Portable(std::string_view body, Split_Sentence& out) noexcept {
+  const char* const p = body.data();
+  const std::size_t n = body.size();
+  Split_Writer split(p, out);
+  std::uint64_t lanes = 0;
   std::size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
     // Eight characters a word: the exclusive-or folds lane by lane; a byte of `found`
@@ -34,11 +62,8 @@ std::uint8_t Split_And_Xor(std::string_view body, Split_Sentence& out) noexcept 
     constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7fULL, comma = 0x2c2c2c2c2c2c2c2cULL;
     auto each_comma = [&](std::uint64_t word, std::size_t base) noexcept {
       const std::uint64_t x = word ^ comma;
-      std::uint64_t found = ~(((x & low7) + low7) | x | low7);
-      while (found != 0) {
-        comma_at(base + static_cast<std::size_t>(std::countr_zero(found) >> 3));
-        found &= found - 1;
-      }
+      for (std::uint64_t found = ~(((x & low7) + low7) | x | low7); found != 0; found &= found - 1)
+        split.Comma_At(base + static_cast<std::size_t>(std::countr_zero(found) >> 3));
     };
     for (; i + 8 <= n; i += 8) {
       std::uint64_t word;
@@ -59,19 +84,82 @@ std::uint8_t Split_And_Xor(std::string_view body, Split_Sentence& out) noexcept 
       lanes ^= word;
       each_comma(word, i);
     }
-    lanes ^= lanes >> 32;
-    lanes ^= lanes >> 16;
-    lanes ^= lanes >> 8;
   } else {
     for (; i < n; ++i) {
       lanes ^= static_cast<unsigned char>(p[i]);
-      if (p[i] == ',') comma_at(i);
+      if (p[i] == ',') split.Comma_At(i);
     }
   }
-  if (commas < Split_Sentence::Capacity) out.start[commas + 1] = n + 1;
-  out.count = commas + 1;
-  return static_cast<std::uint8_t>(lanes);
+  split.Finish(n);
+  return Fold(lanes);
 }
+
+#if defined(__SSE2__)
+
+namespace {
+
+// From byte `rest` on, 16 bytes of which the last `rest` are set: the mask that keeps the
+// last `rest` characters of a 16-character load.
+alignas(16) constexpr unsigned char Last_Of_16[32] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+
+}  // namespace
+
+std::uint8_t Split_And_Xor(std::string_view body, Split_Sentence& out) noexcept {
+  const char* const p = body.data();
+  const std::size_t n = body.size();
+  Split_Writer split(p, out);
+  // Sixteen characters a step: the exclusive-or folds lane by lane, and each step gives a
+  // bit per comma; the bits of 64 characters are then taken in one loop.
+  const __m128i comma = _mm_set1_epi8(',');
+  __m128i sum = _mm_setzero_si128();
+  auto comma_bits = [&](__m128i chars) noexcept {
+    return static_cast<std::uint64_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, comma))));
+  };
+  for (std::size_t block = 0; block < n; block += 64) {
+    const std::size_t size = n - block < 64 ? n - block : 64;
+    std::uint64_t found = 0;
+    std::size_t i = 0;
+    for (; i + 16 <= size; i += 16) {
+      const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + block + i));
+      sum = _mm_xor_si128(sum, chars);
+      found |= comma_bits(chars) << i;
+    }
+    if (i < size) {
+      // The last block's last characters (block + size is the end of the text).
+      const std::size_t rest = size - i;
+      if (n >= 16) {
+        // The 16 characters that end the text, those already taken masked off.
+        const __m128i chars =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(Last_Of_16 + rest)));
+        sum = _mm_xor_si128(sum, chars);
+        found |= comma_bits(chars) >> (16 - rest) << i;
+      } else {
+        alignas(16) char copy[16] = {};
+        std::memcpy(copy, p + block + i, rest);
+        const __m128i chars = _mm_load_si128(reinterpret_cast<const __m128i*>(copy));
+        sum = _mm_xor_si128(sum, chars);
+        found |= comma_bits(chars) << i;
+      }
+    }
+    for (; found != 0; found &= found - 1)
+      split.Comma_At(block + static_cast<std::size_t>(std::countr_zero(found)));
+  }
+  split.Finish(n);
+  sum = _mm_xor_si128(sum, _mm_srli_si128(sum, 8));
+  return Fold(static_cast<std::uint64_t>(_mm_cvtsi128_si64(sum)));
+}
+
+#else
+
+std::uint8_t Split_And_Xor(std::string_view body, Split_Sentence& out) noexcept {
+  return Split_And_Xor_Portable(body, out);
+}
+
+#endif
 
 bool Time_Of_Day(std::string_view field, std::int32_t& out) noexcept {
   if (field.size() < 6) return false;

@@ -31,9 +31,11 @@ struct Split_Sentence {
   }
 };
 // Splits `body` into `out` and returns the exclusive-or of all its characters (the
-// checksum of a sentence is that of the text between "$" and "*"): one pass, eight
-// characters at a time.
+// checksum of a sentence is that of the text between "$" and "*"): one pass, sixteen
+// characters at a time with SSE2, else (and always in the _Portable form, which the
+// tests hold it to) eight at a time in a 64-bit word.
 std::uint8_t Split_And_Xor(std::string_view body, Split_Sentence& out) noexcept;
+std::uint8_t Split_And_Xor_Portable(std::string_view body, Split_Sentence& out) noexcept;
 inline void Split(std::string_view body, Split_Sentence& out) noexcept { Split_And_Xor(body, out); }
 
 // A decimal number in NMEA form (optional sign, digits, optional "." fraction).

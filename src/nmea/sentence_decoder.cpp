@@ -3,11 +3,10 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
-#include <type_traits>
 
 #include "morvek/nmea.hpp"
 #include "nmea/nmea_sentence.hpp"
+#include "nmea/plain_reset.hpp"
 #include "nmea/sentence_kinds.hpp"
 
 namespace morvek {
@@ -82,15 +81,8 @@ int Hex_Digit(char c) noexcept {
   return -1;
 }
 
-// Resets `out` to a blank update (what a refused sentence leaves). The compiler's own
-// copy of an object this size is a "rep movs" or "rep stos", which costs four times the
-// C library's memcpy here: a size it cannot see makes it call memcpy.
-void Clear(Nmea_Update& out) noexcept {
-  static_assert(std::is_trivially_copyable_v<Nmea_Update>);
-  static const Nmea_Update blank{};
-  static volatile std::size_t size = sizeof(Nmea_Update);
-  std::memcpy(static_cast<void*>(&out), &blank, size);
-}
+// What a refused sentence leaves: nothing.
+void Clear(Nmea_Update& out) noexcept { Plain_Reset(out); }
 
 }  // namespace
 
