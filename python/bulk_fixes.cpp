@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
@@ -27,6 +28,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "binding.hpp"
 #include "morvek/geocoded_eventset.hpp"
@@ -89,6 +94,33 @@ const Field_Layout Fix_Fields[] = {
 };
 #undef MORVEK_FIELD
 
+// Shortest_Double (the double of a float's shortest decimal text) for the values a
+// receiver sends, without writing and reading the text. For a float of 0.001 to 2^24, of
+// which no decimal of at most seven digits is a halfway point between floats, at most
+// one decimal of at most six significant digits rounds to it; the one nearest the float
+// is found from its scaled value, and when it rounds back to the float it is the float's
+// shortest text, whose double is one correctly rounded division. Any other float (seven
+// digits or more, out of that range) goes through the text. (Checked against
+// Shortest_Double for every float of the range.)
+double Shortest_Value(float value) noexcept {
+  static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  const double magnitude = std::fabs(static_cast<double>(value));
+  if (value == 0) return value;
+  if (!(magnitude >= 1e-3 && magnitude < 16777216.0)) return Shortest_Double(value);
+  // The decimal exponent, from the binary one and one comparison.
+  const int binary = static_cast<int>(std::bit_cast<std::uint32_t>(value) >> 23 & 0xff) - 127;
+  int decimal = (binary * 78913) >> 18;  // floor(binary * log10(2))
+  if (decimal + 1 >= 0 ? magnitude >= Powers[decimal + 1]
+                       : magnitude * Powers[-(decimal + 1)] >= 1.0)
+    ++decimal;
+  const int k = 5 - decimal;  // 10^5 <= magnitude * 10^k < 10^6
+  const double scaled = k >= 0 ? magnitude * Powers[k] : magnitude / Powers[-k];
+  const double digits = (scaled + 0x1p52) - 0x1p52;  // to the nearest whole number
+  const double candidate = k >= 0 ? digits / Powers[k] : digits * Powers[-k];
+  if (static_cast<float>(candidate) != static_cast<float>(magnitude)) return Shortest_Double(value);
+  return std::signbit(value) ? -candidate : candidate;
+}
+
 std::int64_t Milliseconds_Of(double serial) {
   if (!std::isfinite(serial)) return Not_A_Time;
   return std::llround((serial - Unix_Epoch_Serial) * 86400000.0);
@@ -140,12 +172,8 @@ class Fix_Decoder {
       // Room for a row per two sentences of 64 characters: most logs need no more, and
       // what is reserved and not written is never touched.
       rows_.reserve(rows_.size() + all.size() / 128);
-      std::size_t at = 0;
-      while (at < all.size()) {
-        const void* found = std::memchr(all.data() + at, '\n', all.size() - at);
-        const std::size_t end =
-            found ? static_cast<std::size_t>(static_cast<const char*>(found) - all.data())
-                  : all.size();
+      for (std::size_t at = 0; at < all.size();) {
+        const std::size_t end = Line_End(all, at);
         Complete_Fix_Line(Sentence_Of(all.substr(at, end - at)));
         at = end + 1;
       }
@@ -169,6 +197,23 @@ class Fix_Decoder {
 
  private:
   static constexpr std::size_t Max_Line = 64 * 1024;
+
+  // Where the line that starts at `at` ends: its "\n", or the end of the text. Sixteen
+  // characters a step with SSE2: a line is a few dozen characters, fewer than a call of
+  // the library's search pays for.
+  static std::size_t Line_End(std::string_view text, std::size_t at) noexcept {
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n');
+    for (; at + 16 <= text.size(); at += 16) {
+      const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at)), newline)));
+      if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(found));
+    }
+#endif
+    const void* found = std::memchr(text.data() + at, '\n', text.size() - at);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                 : text.size();
+  }
 
   // The sentence of a line: from its "$" to its end, without a "\r" (empty when none).
   static std::string_view Sentence_Of(std::string_view line) {
@@ -210,8 +255,8 @@ class Fix_Decoder {
     row.latitude = Shortest_Double(reading_->Latitude());
     row.longitude = Shortest_Double(reading_->Longitude());
     // Under rule set 1 an empty speed or course keeps the reading's last one: unknown here.
-    if (!Field_Empty(sentence, 7)) row.speed = Shortest_Double(reading_->Speed());
-    if (!Field_Empty(sentence, 8)) row.direction = Shortest_Double(reading_->Direction());
+    if (!Field_Empty(sentence, 7)) row.speed = Shortest_Value(reading_->Speed());
+    if (!Field_Empty(sentence, 8)) row.direction = Shortest_Value(reading_->Direction());
     Push(row);
   }
 
@@ -226,7 +271,7 @@ class Fix_Decoder {
   }
 
   static double Value(const std::optional<double>& v) { return v ? *v : Nan; }
-  static double Value(const std::optional<float>& v) { return v ? Shortest_Double(*v) : Nan; }
+  static double Value(const std::optional<float>& v) { return v ? Shortest_Value(*v) : Nan; }
   static std::int16_t Value(const std::optional<std::int16_t>& v) { return v ? *v : -1; }
 
   void Take(const Nmea_Epochs::Epoch& epoch) {
@@ -279,6 +324,8 @@ class Fix_Decoder {
 
 // The size of the pieces a log is decoded in.
 constexpr std::size_t Piece = 1 << 20;
+// The largest log mapped into memory whole before it is read.
+constexpr std::size_t Populated_Size = std::size_t{256} << 20;
 
 // The rows of a log as a writable buffer of bytes, which NumPy views where they lie.
 struct Fix_Rows {
@@ -300,16 +347,17 @@ py::object Decode_Path(py::handle path, int rules, py::handle date) {
     if (fd < 0 || ::fstat(fd, &info) != 0) {
       failure = errno;
     } else {
+      // A log of up to Populated_Size is mapped whole at once (one call rather than a
+      // fault per few pages); a larger one page by page as it is read.
+      const auto size = static_cast<std::size_t>(info.st_size);
+      const int populate = size <= Populated_Size ? MAP_POPULATE : 0;
       void* mapped = S_ISREG(info.st_mode) && info.st_size > 0
-                         ? ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ,
-                                  MAP_PRIVATE, fd, 0)
+                         ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | populate, fd, 0)
                          : MAP_FAILED;
       if (mapped != MAP_FAILED) {
-        ::madvise(mapped, static_cast<std::size_t>(info.st_size), MADV_SEQUENTIAL);
-        const std::string_view all(static_cast<const char*>(mapped),
-                                   static_cast<std::size_t>(info.st_size));
-        decoder.Feed_Whole(all);
-        ::munmap(mapped, static_cast<std::size_t>(info.st_size));
+        ::madvise(mapped, size, MADV_SEQUENTIAL);
+        decoder.Feed_Whole(std::string_view(static_cast<const char*>(mapped), size));
+        ::munmap(mapped, size);
       } else {
         std::vector<char> chunk(Piece);
         for (;;) {
