@@ -172,6 +172,7 @@ class Fix_Decoder {
       // Room for a row per two sentences of 64 characters: most logs need no more, and
       // what is reserved and not written is never touched.
       rows_.reserve(rows_.size() + all.size() / 128);
+      Use_Huge_Pages(rows_.data(), rows_.capacity() * sizeof(Fix_Row));
       for (std::size_t at = 0; at < all.size();) {
         const std::size_t end = Line_End(all, at);
         Complete_Fix_Line(Sentence_Of(all.substr(at, end - at)));
@@ -197,6 +198,17 @@ class Fix_Decoder {
 
  private:
   static constexpr std::size_t Max_Line = 64 * 1024;
+
+  // Asks for the rows' memory in huge pages where the system gives them on request: a
+  // few faults for the whole log rather than one per 4 KiB written.
+  static void Use_Huge_Pages(void* memory, std::size_t size) noexcept {
+#ifdef MADV_HUGEPAGE
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(memory) + size) / page * page;
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+  }
 
   // Where the line that starts at `at` ends: its "\n", or the end of the text. Sixteen
   // characters a step with SSE2: a line is a few dozen characters, fewer than a call of
