@@ -248,8 +248,11 @@ class Fix_Decoder {
   }
 
   // A sentence of rule set 2, into the open epoch; the epochs it completes become rows.
+  // (A row has no satellites: the sentences' lists of them are not read.)
   void Complete_Fix_Line(std::string_view sentence) {
-    if (sentence.empty() || Decode_Nmea_Sentence(sentence, update_) == Nmea_Kind::None) return;
+    if (sentence.empty() ||
+        Decode_Nmea_Sentence(sentence, update_, Nmea_Detail::Fix) == Nmea_Kind::None)
+      return;
     for (int e = 0, n = epochs_.Add(update_); e < n; ++e) Take(epochs_.Completed(e));
   }
 

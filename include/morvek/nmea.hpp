@@ -124,10 +124,19 @@ MORVEK_EXPORT Nmea_Kind Nmea_Kind_Of(std::string_view sentence) noexcept;
 // "*" too, so the checksum is not part of the last one); empty when there is none.
 MORVEK_EXPORT std::string_view Nmea_Field(std::string_view sentence, std::size_t index) noexcept;
 
+// What a decode reads of a sentence.
+enum class Nmea_Detail : std::uint8_t {
+  Everything,  // all the sentence states
+  Fix,         // all but the satellites GSV and GSA list (Sky and Used_Satellites are never
+               // set; GSV's count of satellites in view is read): for a caller that keeps
+               // only the fix, whose epochs then have no satellites in view
+};
+
 // Decodes one sentence (from its "$" up to the line end, which may be left on or off).
 // Returns its kind, or Nmea_Kind::None when it is of no kind above, its checksum does not
 // match, or a field the kind needs does not read (then `out` holds nothing to use).
-MORVEK_EXPORT Nmea_Kind Decode_Nmea_Sentence(std::string_view sentence, Nmea_Update& out) noexcept;
+MORVEK_EXPORT Nmea_Kind Decode_Nmea_Sentence(std::string_view sentence, Nmea_Update& out,
+                                             Nmea_Detail level = Nmea_Detail::Everything) noexcept;
 
 // The sentences of one time of day gathered into one fix.
 //

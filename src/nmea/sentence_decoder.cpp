@@ -19,8 +19,8 @@ constexpr std::array<Sentence_Kind, 11> Kinds = {{
     {"GNS", Nmea_Kind::GNS, 10, Decode_Gns},
     {"GLL", Nmea_Kind::GLL, 5, Decode_Gll},
     {"VTG", Nmea_Kind::VTG, 5, Decode_Vtg},
-    {"GSA", Nmea_Kind::GSA, 18, Decode_Gsa},
-    {"GSV", Nmea_Kind::GSV, 4, Decode_Gsv},
+    {"GSA", Nmea_Kind::GSA, 18, Decode_Gsa, Decode_Gsa_Fix},
+    {"GSV", Nmea_Kind::GSV, 4, Decode_Gsv, Decode_Gsv_Fix},
     {"ZDA", Nmea_Kind::ZDA, 5, Decode_Zda},
     {"GST", Nmea_Kind::GST, 9, Decode_Gst},
     {"GBS", Nmea_Kind::GBS, 2, Decode_Gbs},
@@ -137,7 +137,8 @@ std::string_view Nmea_Field(std::string_view sentence, std::size_t index) noexce
   return sentence.substr(start, end == std::string_view::npos ? end : end - start);
 }
 
-Nmea_Kind Decode_Nmea_Sentence(std::string_view sentence, Nmea_Update& out) noexcept {
+Nmea_Kind Decode_Nmea_Sentence(std::string_view sentence, Nmea_Update& out,
+                               Nmea_Detail level) noexcept {
   detail::Clear(out);
   while (!sentence.empty() && (sentence.back() == '\r' || sentence.back() == '\n'))
     sentence.remove_suffix(1);
@@ -163,7 +164,9 @@ Nmea_Kind Decode_Nmea_Sentence(std::string_view sentence, Nmea_Update& out) noex
   out.kind = kind->kind;
   out.talker[0] = body[1];
   out.talker[1] = body[2];
-  if (!kind->decode(fields, out)) {
+  const detail::Sentence_Decoder decode =
+      level == Nmea_Detail::Fix && kind->decode_fix ? kind->decode_fix : kind->decode;
+  if (!decode(fields, out)) {
     detail::Clear(out);
     return Nmea_Kind::None;
   }

@@ -5,6 +5,9 @@
 //
 //   {"RMC", 10, Decode_Rmc}, {"GGA", 10, Decode_Gga}, ...
 //
+// A kind whose sentences list satellites (GSA, GSV) has a second function that reads the
+// rest alone, for callers that keep only the fix.
+//
 // A decode function sets the Nmea_Update fields the sentence states and their bits in
 // `set`; a field that is empty or does not read is left unset. It returns false when a
 // field the kind cannot do without is missing (then the sentence is not used at all).
@@ -26,6 +29,8 @@ struct Sentence_Kind {
   Nmea_Kind kind;
   std::uint8_t min_fields;
   Sentence_Decoder decode;
+  // The same without the satellites, for a kind that lists them (Nmea_Detail::Fix).
+  Sentence_Decoder decode_fix = nullptr;
 };
 
 // Every kind, in Nmea_Kind order (RMC first).
@@ -40,6 +45,8 @@ bool Decode_Gll(const nmea_values::Split_Sentence& f, Nmea_Update& u) noexcept;
 bool Decode_Vtg(const nmea_values::Split_Sentence& f, Nmea_Update& u) noexcept;
 bool Decode_Gsa(const nmea_values::Split_Sentence& f, Nmea_Update& u) noexcept;
 bool Decode_Gsv(const nmea_values::Split_Sentence& f, Nmea_Update& u) noexcept;
+bool Decode_Gsa_Fix(const nmea_values::Split_Sentence& f, Nmea_Update& u) noexcept;
+bool Decode_Gsv_Fix(const nmea_values::Split_Sentence& f, Nmea_Update& u) noexcept;
 bool Decode_Zda(const nmea_values::Split_Sentence& f, Nmea_Update& u) noexcept;
 bool Decode_Gst(const nmea_values::Split_Sentence& f, Nmea_Update& u) noexcept;
 bool Decode_Gbs(const nmea_values::Split_Sentence& f, Nmea_Update& u) noexcept;
