@@ -200,9 +200,11 @@ class Fix_Decoder {
   static constexpr std::size_t Max_Line = 64 * 1024;
 
   // Asks for the rows' memory in huge pages where the system gives them on request: a
-  // few faults for the whole log rather than one per 4 KiB written.
+  // few faults for the whole log rather than one per 4 KiB written. Only for a block the
+  // C library maps apart from its heap (from 32 MiB on), which goes when it is freed.
   static void Use_Huge_Pages(void* memory, std::size_t size) noexcept {
 #ifdef MADV_HUGEPAGE
+    if (size < (std::size_t{32} << 20)) return;
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + page - 1) / page * page;
     const auto end = (reinterpret_cast<std::uintptr_t>(memory) + size) / page * page;
