@@ -19,12 +19,6 @@ namespace {
 
 const char* const Tables[] = {"GPS_READINGS", "GEOCODED_POINTS", "EVENT_TYPES", "GEOCODED_EVENTS"};
 
-bool Names_Server(const std::string& connection_string) {
-  std::string head = connection_string.substr(0, 32);
-  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return head.find("postgres") != std::string::npos || head.find("pgsql") != std::string::npos;
-}
-
 Object_Ref Open_Connection() {
   Object_Ref connection = Create_Object("Morvek.Connection");
   connection.Call("Open", {Variant(Database::Create()->ConnectionString())});
@@ -36,6 +30,12 @@ void Run(const Object_Ref& connection, const std::string& sql) {
 }
 
 }  // namespace
+
+bool Names_Server(const std::string& connection_string) {
+  std::string head = connection_string.substr(0, 32);
+  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return head.find("postgres") != std::string::npos || head.find("pgsql") != std::string::npos;
+}
 
 std::string Connection_String_For(const std::string& path) {
   std::string quoted = "\"";
