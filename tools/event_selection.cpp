@@ -1,6 +1,7 @@
 #include "event_selection.hpp"
 
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "database_file.hpp"
@@ -28,17 +29,6 @@ std::optional<double> Date_Option(const Command_Line& line, std::string_view nam
 
 }  // namespace
 
-bool Read_Altitude(GPS_Reading& reading, double& altitude) {
-  try {
-    Args none;
-    Variant value = reading.Invoke("Altitude", Invoke_Kind::Get, none);
-    if (!value.Is_Null() && !value.Is_Empty()) altitude = value.To_Double();
-    return true;
-  } catch (const Error& e) {
-    return e.Number() != 438;
-  }
-}
-
 const std::vector<Accepted_Option>& Filter_Options() {
   static const std::vector<Accepted_Option> options = {{"--observer", Takes_Value},
                                                        {"--from", Takes_Value},
@@ -63,7 +53,6 @@ Event_Filter Parse_Event_Filter(const Command_Line& line) {
 std::vector<Event_Row> Rows_Of(Geocoded_EventSet& set) {
   std::vector<Event_Row> rows;
   std::map<std::int16_t, std::string> type_names;
-  bool has_altitude = true;  // until a reading says it has no such member
   rows.reserve(static_cast<std::size_t>(set.Count()));
   for (const std::shared_ptr<Geocoded_Event>& event : set) {
     Event_Row row;
@@ -83,7 +72,8 @@ std::vector<Event_Row> Rows_Of(Geocoded_EventSet& set) {
       row.speed = r->Speed();
       row.direction = r->Direction();
       row.locked = r->Locked();
-      if (has_altitude) has_altitude = Read_Altitude(*r, row.altitude);
+      row.fix = r->As_Fix();
+      row.altitude = row.fix.extras.altitude.value_or(std::numeric_limits<double>::quiet_NaN());
     }
     rows.push_back(std::move(row));
   }

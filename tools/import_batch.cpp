@@ -10,7 +10,8 @@
 namespace morvek::tool {
 
 void Save_All_Or_None(const std::vector<Fix>& fixes, const Event_Template& event,
-                      Status_Line& progress) {
+                      Status_Line& progress,
+                      const std::vector<std::shared_ptr<Geocoded_Event>>& also) {
   Interrupts interrupts;
   const std::string total = std::to_string(fixes.size());
   std::optional<Batch_Scope> batch;
@@ -33,6 +34,16 @@ void Save_All_Or_None(const std::vector<Fix>& fixes, const Event_Template& event
                     e.Description() + "; nothing was imported");
     }
     progress.Update("import: " + std::to_string(i + 1) + " of " + total + " events");
+  }
+  for (std::size_t i = 0; i < also.size(); ++i) {
+    try {
+      also[i]->Save();
+    } catch (const Error& e) {
+      progress.Finish();
+      throw Failure("cannot save geofence event " + std::to_string(i + 1) + " of " +
+                    std::to_string(also.size()) + ": " + e.Description() +
+                    "; nothing was imported");
+    }
   }
   try {
     batch->Commit();

@@ -16,9 +16,11 @@
 
 namespace morvek::tool {
 
-// Saves one event per fix. Failure (the database's reason, or "interrupted") when it
-// could not save them all; nothing of this import is then left in the database.
+// Saves one event per fix, then the events of `also`. Failure (the database's reason, or
+// "interrupted") when it could not save them all; nothing of this import is then left in
+// the database.
 void Save_All_Or_None(const std::vector<Fix>& fixes, const Event_Template& event,
-                      Status_Line& progress);
+                      Status_Line& progress,
+                      const std::vector<std::shared_ptr<Geocoded_Event>>& also = {});
 
 }  // namespace morvek::tool

@@ -6,6 +6,8 @@
 
 #include "commands.hpp"
 #include "database_file.hpp"
+#include "fence_check.hpp"
+#include "fence_regions.hpp"
 #include "fix_events.hpp"
 #include "import_batch.hpp"
 #include "line_reader.hpp"
@@ -17,29 +19,56 @@ namespace {
 
 // Every K-th locked fix of the log. The whole log is read before the database is touched,
 // so a log that cannot be read or holds nothing to import changes nothing.
-std::vector<Fix> Read_Fixes(Line_Reader& input, int rules, std::int64_t every,
-                            Decode_Tally& tally) {
-  std::vector<Fix> fixes;
-  auto reading = GPS_Reading::Create();
+std::vector<Fix> Read_Fixes(Line_Reader& input, int rules, std::int64_t every, Decode_Tally& tally,
+                            std::vector<Fix>* all_locked) {
+  std::vector<Fix> fixes, read;
+  Fix_Reader reader(rules);
   Every_Kth pick(every);
+  auto keep = [&] {
+    for (const Fix& fix : read) {
+      if (!fix.locked.value_or(false)) continue;
+      if (all_locked != nullptr) all_locked->push_back(fix);
+      if (pick.Take()) fixes.push_back(fix);
+    }
+    read.clear();
+  };
   std::string_view line;
   while (input.Next(line)) {
-    std::string_view sentence = Sentence_Of(line);
-    if (!Is_Rmc(sentence, rules)) continue;
-    ++tally.rmc;
-    if (!Load_Fix(*reading, sentence, rules)) {
-      ++tally.undecodable;
-      continue;
-    }
-    ++tally.fixes;
-    if (!reading->Locked()) {
-      ++tally.unlocked;
-      continue;
-    }
-    if (pick.Take()) fixes.push_back(Fix_Of(*reading, sentence));
+    reader.Line(line, read);
+    keep();
   }
+  reader.Finish(read);
+  keep();
+  tally = reader.Tally();
   tally.lines = input.Lines();
   return fixes;
+}
+
+// Each geofence event of the locked fixes as a geocoded event of its kind's own type,
+// named by its region, with a reading at the crossing (its time and position, the
+// deciding fix's speed and course).
+std::vector<std::shared_ptr<Geocoded_Event>> Fence_Event_Records(Geofence_Monitor& monitor,
+                                                                 const std::vector<Fix>& fixes,
+                                                                 const Event_Template& event) {
+  std::vector<std::shared_ptr<Geocoded_Event>> out;
+  std::int16_t types[4] = {0, 0, 0, 0};
+  for (const Fix& fix : fixes) {
+    if (!fix.gmt || !fix.Has_Position()) continue;
+    for (const Geofence_Event& e : monitor.Check(Geofence_Fix_Of(fix), event.observer)) {
+      if (types[e.kind] == 0) types[e.kind] = Fence_Event_Type(e.kind);
+      Fix at = fix;
+      at.gmt = e.time;
+      at.latitude = e.latitude;
+      at.longitude = e.longitude;
+      Event_Template kind = event;
+      kind.event_type = types[e.kind];
+      kind.notes = std::string("geofence ") + Geofence_Event_Name(e.kind) + ", " + event.notes;
+      auto record = Event_For(at, kind);
+      record->Set_Name(e.region->Name());
+      out.push_back(std::move(record));
+    }
+  }
+  return out;
 }
 
 int Run(const Arguments& args) {
@@ -48,19 +77,34 @@ int Run(const Arguments& args) {
                      {"--observer", Takes_Value},
                      {"--type", Takes_Value},
                      {"--every", Takes_Value},
-                     {"--rules", Takes_Value}},
+                     {"--rules", Takes_Value},
+                     {"--fences", Flag},
+                     {"--hysteresis", Takes_Value},
+                     {"--dwell", Takes_Value}},
                     1, 1);
   std::string database = line.Required("--db", "FILE");
   Recording_Options options = Parse_Recording_Options(line);
-  int rules = Parse_Rules(line, 1);
+  int rules = Parse_Rules(line, 2);
 
   Line_Reader input(line.Positionals()[0]);
   Use_Database(database);
   Require_Event_Type(options.event.event_type);
   options.event.notes = "imported from " + input.Name();
 
+  const bool fences = line.Has("--fences");
+  if (!fences && (line.Has("--hysteresis") || line.Has("--dwell")))
+    throw Usage_Error("--hysteresis and --dwell go with --fences");
+  auto monitor = Geofence_Monitor::Create();
+  if (fences) {
+    Require_Region_Table(database);
+    Apply_Monitor_Options(line, *monitor);
+    Object_Ref(monitor).Call("Load_Regions");
+  }
+
   Decode_Tally tally;
-  std::vector<Fix> fixes = Read_Fixes(input, rules, options.every, tally);
+  std::vector<Fix> locked;
+  std::vector<Fix> fixes =
+      Read_Fixes(input, rules, options.every, tally, fences ? &locked : nullptr);
   if (tally.fixes == 0)
     throw Failure("nothing decodes in " + input.Name() + " (" + Summary_Of(tally) +
                   (input.Saw_Binary() ? "; the input holds binary data)" : ")") +
@@ -69,12 +113,18 @@ int Run(const Arguments& args) {
     throw Failure(input.Name() + " holds no locked fix (" + Summary_Of(tally) +
                   "); nothing was imported");
 
+  std::vector<std::shared_ptr<Geocoded_Event>> crossings;
+  if (fences) crossings = Fence_Event_Records(*monitor, locked, options.event);
+
   Status_Line progress;
-  Save_All_Or_None(fixes, options.event, progress);
+  Save_All_Or_None(fixes, options.event, progress, crossings);
   std::fprintf(stderr, "import: %s: %s\nimport: %zu events of observer %s, type %d (%s), in %s\n",
                input.Name().c_str(), Summary_Of(tally).c_str(), fixes.size(),
                options.event.observer.c_str(), options.event.event_type,
                Event_Type_Name(options.event.event_type).c_str(), Database_Name(database).c_str());
+  if (fences)
+    std::fprintf(stderr, "import: %zu geofence events against %d regions\n", crossings.size(),
+                 monitor->Region_Count());
   return 0;
 }
 
@@ -82,14 +132,19 @@ int Run(const Arguments& args) {
 
 const Command Import_Command{
     "import", "the locked fixes of an NMEA log as geocoded events in a database",
-    "usage: morvek import LOG --db FILE --observer NAME [--type N] [--every K] [--rules 0|1]\n"
+    "usage: morvek import LOG --db FILE --observer NAME [--type N] [--every K] [--rules 0|1|2]\n"
+    "                     [--fences [--hysteresis METRES] [--dwell SECONDS]]\n"
     "\n"
-    "Reads the NMEA log LOG (\"-\": standard input) and saves each K-th locked RMC fix as a\n"
+    "Reads the NMEA log LOG (\"-\": standard input) and saves each K-th locked fix as a\n"
     "geocoded event of observer NAME and event type N (default 1) with its reading, in the\n"
     "database FILE (made with morvek db init). Events are named by their UTC time.\n"
     "\n"
     "  --every K   keep the first of every K locked fixes (default 1: all of them)\n"
-    "  --rules R   the sentence rules as for morvek decode (default 1, any receiver)\n"
+    "  --rules R   the sentence rules as for morvek decode (default 2, the complete fix)\n"
+    "  --fences    also each enter, exit (and dwell) of the log's locked fixes against the\n"
+    "              database's geofence regions, as an event of type \"Geofence enter\",\n"
+    "              \"Geofence exit\" or \"Geofence dwell\" (added to EVENT_TYPES when\n"
+    "              missing) named by its region, at the crossing's time and position\n"
     "\n"
     "The log is read in full before the database is touched. The import is all or\n"
     "nothing: when a save fails or the import is interrupted, the events it saved are\n"

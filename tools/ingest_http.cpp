@@ -103,14 +103,17 @@ Pending_Position Pending_From_Report(const Reported_Position& p, Report_Protocol
   Pending_Position pending;
   pending.observer = observer;
   pending.event_type = static_cast<std::int16_t>(event_type);
-  pending.gmt = p.gmt.value_or(now);
-  pending.name = Iso_Time(pending.gmt);
   pending.notes = Report_Notes(protocol, p);
-  pending.latitude = static_cast<float>(p.latitude);
-  pending.longitude = static_cast<float>(p.longitude);
-  pending.speed = static_cast<float>(p.speed.value_or(0));
-  pending.direction = static_cast<float>(p.direction.value_or(0));
-  pending.locked = p.valid;
+  Fix& fix = pending.fix;
+  fix.gmt = p.gmt.value_or(now);
+  fix.locked = p.valid;
+  fix.latitude = p.latitude;
+  fix.longitude = p.longitude;
+  if (p.speed) fix.speed = static_cast<float>(*p.speed);
+  if (p.direction) fix.direction = static_cast<float>(*p.direction);
+  fix.extras.altitude = p.altitude;
+  fix.extras.hdop = p.hdop;
+  pending.name = Iso_Time(*fix.gmt);
   return pending;
 }
 

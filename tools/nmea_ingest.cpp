@@ -157,8 +157,27 @@ void Nmea_Ingest::Serve(Connection& connection, std::string peer) {
   std::string buffer;
   std::shared_ptr<Unit_State> unit;
   std::optional<Unit_Lease> lease;
-  auto reading = GPS_Reading::Create();
-  std::uint64_t kept = 0, over_rate = 0, undecodable = 0, lost = 0;
+  // The complete fix: every sentence of an epoch in one position.
+  Fix_Reader reader(2);
+  std::vector<Fix> fixes;
+  std::uint64_t kept = 0, over_rate = 0, lost = 0;
+  // Each locked fix with a position and a time, within the unit's rate.
+  auto Take_Fixes = [&](const std::vector<Fix>& done, std::vector<Pending_Position>& out) {
+    for (const Fix& fix : done) {
+      if (!fix.Has_Position() || !fix.gmt || !fix.locked.value_or(false)) continue;
+      if (!unit->Take(1)) {
+        ++over_rate;
+        continue;
+      }
+      Pending_Position p;
+      p.observer = unit->Name();
+      p.event_type = static_cast<std::int16_t>(event_type_);
+      p.name = Iso_Time(*fix.gmt);
+      p.notes = "nmea";
+      p.fix = fix;
+      out.push_back(std::move(p));
+    }
+  };
   std::string why_closed = "closed by the unit";
   bool open = true;
   while (open) {
@@ -203,28 +222,9 @@ void Nmea_Ingest::Serve(Connection& connection, std::string peer) {
         }
         continue;
       }
-      std::string_view sentence = Sentence_Of(line);
-      if (!Is_Rmc(sentence, 1)) continue;
-      if (!Load_Fix(*reading, sentence, 1)) {
-        ++undecodable;
-        continue;
-      }
-      if (!reading->Locked()) continue;
-      if (!unit->Take(1)) {
-        ++over_rate;
-        continue;
-      }
-      Pending_Position p;
-      p.observer = unit->Name();
-      p.event_type = static_cast<std::int16_t>(event_type_);
-      p.gmt = reading->GMT();
-      p.name = Iso_Time(p.gmt);
-      p.notes = "nmea";
-      p.latitude = reading->Latitude();
-      p.longitude = reading->Longitude();
-      p.speed = reading->Speed();
-      p.direction = reading->Direction();
-      positions.push_back(std::move(p));
+      fixes.clear();
+      reader.Line(line, fixes);
+      Take_Fixes(fixes, positions);
     }
     buffer.erase(0, start);
     if (open && buffer.size() > Most_Line_Bytes) {
@@ -240,17 +240,28 @@ void Nmea_Ingest::Serve(Connection& connection, std::string peer) {
         lost += count;
     }
   }
+  if (unit) {  // the epoch the unit was in when it stopped
+    std::vector<Pending_Position> positions;
+    fixes.clear();
+    reader.Finish(fixes);
+    Take_Fixes(fixes, positions);
+    const std::size_t count = positions.size();
+    if (writer_.Submit(std::move(positions), Queue_Patience))
+      kept += count;
+    else
+      lost += count;
+  }
   ::shutdown(fd, SHUT_RDWR);
   ::close(fd);
   positions_ += kept;
   std::fprintf(stderr,
-               "serve: NMEA from %s%s%s: %llu positions, %llu over the rate, %llu not decoded, "
-               "%llu not queued; %s\n",
+               "serve: NMEA from %s%s%s: %llu positions, %llu over the rate, %llu sentences not "
+               "decoded, %llu not queued; %s\n",
                peer.c_str(), unit ? " as unit " : "",
                unit ? Terminal_Text(unit->Name()).c_str() : "",
                static_cast<unsigned long long>(kept), static_cast<unsigned long long>(over_rate),
-               static_cast<unsigned long long>(undecodable), static_cast<unsigned long long>(lost),
-               why_closed.c_str());
+               static_cast<unsigned long long>(reader.Tally().undecodable),
+               static_cast<unsigned long long>(lost), why_closed.c_str());
   lease.reset();
   connection.done = true;
 }

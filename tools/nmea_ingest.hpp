@@ -2,11 +2,12 @@
 // NMEA over TCP for `serve --ingest-nmea`: a tracker or a multiplexer connects, says who
 // it is in its first line, then sends NMEA sentences, one a line. The first line is the
 // unit's token (or, for a unit whose identifier is its token, that identifier), alone or
-// as the login sentence "$PGID,TOKEN*hh" that trackers send. Each locked RMC fix of any
-// talker (checksums verified where present) becomes a position of the unit; fixes over
-// the unit's rate are dropped and counted. Nothing is sent back, except one line with the
-// reason before a refused connection closes. A line longer than Most_Line_Bytes, a first
-// line that names no unit, or a connection silent for Idle_Seconds ends the connection.
+// as the login sentence "$PGID,TOKEN*hh" that trackers send. The sentences are decoded as
+// the complete fix (rule set 2: every sentence of an epoch, checksums verified where
+// present), and each locked fix becomes a position of the unit, with its altitude, DOPs
+// and satellites; fixes over the unit's rate are dropped and counted. Nothing is sent back, except
+// one line with the reason before a refused connection closes. A line longer than Most_Line_Bytes,
+// a first line that names no unit, or a connection silent for Idle_Seconds ends the connection.
 
 #include <atomic>
 #include <cstdint>

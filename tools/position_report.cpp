@@ -351,9 +351,7 @@ std::string Report_Notes(Report_Protocol protocol, const Reported_Position& p) {
   auto add = [&notes](const char* name, const std::optional<double>& value) {
     if (value) notes += std::string(" ") + name + "=" + Number_Text(*value);
   };
-  add("alt", p.altitude);
   add("acc", p.accuracy);
-  add("hdop", p.hdop);
   add("batt", p.battery);
   return notes;
 }

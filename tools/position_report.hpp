@@ -69,7 +69,7 @@ Position_Report Report_From_Json(std::string_view body);
 std::optional<double> Parse_Report_Time(std::string_view text);
 
 // The notes of the event a position becomes: the protocol and the values a reading has
-// no place for, "osmand alt=95.5 acc=4 hdop=0.9 batt=87".
+// no place for (its altitude and HDOP go into the reading), "osmand acc=4 batt=87".
 std::string Report_Notes(Report_Protocol protocol, const Reported_Position& position);
 
 }  // namespace morvek::tool

@@ -8,6 +8,7 @@
 #include "database_file.hpp"
 #include "morvek/database.hpp"
 #include "morvek/error.hpp"
+#include "morvek/gps_reading.hpp"
 #include "morvek/object.hpp"
 #include "morvek/recordset.hpp"
 #include "morvek/variant.hpp"
@@ -19,9 +20,25 @@ namespace {
 // prepares at most a handful of statement texts whatever the sizes of its batches.
 constexpr std::size_t Chunk_Sizes[] = {256, 64, 16, 4, 1};
 
+// The columns of a reading, with those of the complete fix (schema version 2 on, which a
+// database with field units has).
 constexpr const char* Reading_Columns =
-    "INSERT INTO GPS_READINGS (GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, LOCKED) VALUES ";
-constexpr int Reading_Values = 6;
+    "INSERT INTO GPS_READINGS (GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, LOCKED, ALTITUDE, "
+    "GEOID_SEPARATION, FIX_QUALITY, FIX_MODE, SATELLITES_USED, SATELLITES_IN_VIEW, PDOP, HDOP, "
+    "VDOP, ERROR_LATITUDE, ERROR_LONGITUDE, ERROR_ALTITUDE, MAGNETIC_VARIATION) VALUES ";
+constexpr int Reading_Values = 19;
+
+Variant Value_Of(const std::optional<double>& value) {
+  return value ? Variant(*value) : Variant::Null();
+}
+Variant Value_Of(const std::optional<std::int16_t>& value) {
+  return value ? Variant(*value) : Variant::Null();
+}
+// A coordinate as a reading stores it: the Single when the value is one, else exactly.
+Variant Coordinate_Of(double value) {
+  const float single = static_cast<float>(value);
+  return static_cast<double>(single) == value ? Variant(single) : Variant(value);
+}
 constexpr const char* Event_Columns =
     "INSERT INTO GEOCODED_EVENTS (NAME, OBSERVER_MONIKER, EVENT_TYPE_ID, NOTES, "
     "GPS_READING_ID) VALUES ";
@@ -46,7 +63,11 @@ std::string Insert_Text(const char* head, int values, std::size_t rows, const ch
 class Batch_Session {
  public:
   explicit Batch_Session(const std::string& connection_string)
-      : connection_string_(connection_string), server_(Names_Server(connection_string)) {}
+      : connection_string_(connection_string), server_(Names_Server(connection_string)) {
+    // What a new reading holds where a fix says nothing.
+    auto blank = GPS_Reading::Create();
+    blank_ = blank->As_Fix();
+  }
 
   void Open() {
     if (!connection_.Is_Nothing()) return;
@@ -113,13 +134,23 @@ class Batch_Session {
     Args values;
     values.reserve(chunk.size * Reading_Values);
     for (std::size_t i = chunk.first; i < chunk.first + chunk.size; ++i) {
-      const Pending_Position& p = *positions[i];
-      values.push_back(Variant::Date(p.gmt));
-      values.push_back(Variant(p.latitude));
-      values.push_back(Variant(p.longitude));
-      values.push_back(Variant(p.speed));
-      values.push_back(Variant(p.direction));
-      values.push_back(Variant(p.locked));
+      const Fix& f = positions[i]->fix;
+      const Fix_Extras& x = f.extras;
+      values.push_back(Variant::Date(f.gmt.value_or(*blank_.gmt)));
+      values.push_back(Coordinate_Of(f.latitude.value_or(*blank_.latitude)));
+      values.push_back(Coordinate_Of(f.longitude.value_or(*blank_.longitude)));
+      values.push_back(Variant(f.speed.value_or(*blank_.speed)));
+      values.push_back(Variant(f.direction.value_or(*blank_.direction)));
+      values.push_back(Variant(f.locked.value_or(*blank_.locked)));
+      for (const std::optional<double>* real : {&x.altitude, &x.geoid_separation})
+        values.push_back(Value_Of(*real));
+      for (const std::optional<std::int16_t>* whole :
+           {&x.quality, &x.mode, &x.satellites_used, &x.satellites_in_view})
+        values.push_back(Value_Of(*whole));
+      for (const std::optional<double>* real :
+           {&x.pdop, &x.hdop, &x.vdop, &x.error_latitude, &x.error_longitude, &x.error_altitude,
+            &x.magnetic_variation})
+        values.push_back(Value_Of(*real));
     }
     std::shared_ptr<Recordset> rows = Run(Text(reading_texts_, Reading_Columns, Reading_Values,
                                                chunk.size, " RETURNING GPS_READING_ID"),
@@ -153,6 +184,7 @@ class Batch_Session {
 
   const std::string connection_string_;
   const bool server_;
+  Fix blank_;
   Object_Ref connection_;
   std::map<std::size_t, std::string> reading_texts_, event_texts_;
 };

@@ -25,17 +25,19 @@
 #include <thread>
 #include <vector>
 
+#include "morvek/fix.hpp"
+
 namespace morvek::tool {
 
-// A position to write, as the reading and the event hold it.
+// A position to write: the event's values and its reading's fix. What the fix leaves
+// unknown of the six values every reading has is written as a new reading holds it;
+// unknown extras are Null.
 struct Pending_Position {
   std::string observer;
   std::int16_t event_type = 1;
   std::string name;  // the event's name: the fix time as ISO 8601 text
   std::string notes;
-  double gmt = 0;                                               // UTC date serial
-  float latitude = 0, longitude = 0, speed = 0, direction = 0;  // degrees, knots, degrees
-  bool locked = true;
+  Fix fix;
 };
 
 struct Write_Outcome {

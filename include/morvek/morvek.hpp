@@ -16,7 +16,9 @@
 #include "morvek/time.hpp"
 #include "morvek/variant.hpp"
 
+#include "morvek/fix.hpp"
 #include "morvek/geodesy.hpp"
+#include "morvek/nmea.hpp"
 
 #include "morvek/database.hpp"
 #include "morvek/recordset.hpp"
@@ -31,7 +33,10 @@
 #include "morvek/geocoded_pointset.hpp"
 #include "morvek/geocoded_polygon.hpp"
 #include "morvek/geocoded_region.hpp"
+#include "morvek/geofence_region.hpp"
 
 #include "morvek/event_type.hpp"
 #include "morvek/geocoded_event.hpp"
 #include "morvek/geocoded_eventset.hpp"
+
+#include "morvek/geofence_monitor.hpp"

@@ -82,13 +82,13 @@ class Ingest : public Tool_Test {
   // The newest event with its reading:
   // "observer|type|name|notes|gmt|lat|lon|speed|direction|locked".
   std::string Newest() const {
-    return Query(
-        db_,
-        "SELECT e.OBSERVER_MONIKER || '|' || e.EVENT_TYPE_ID || '|' || e.NAME || '|' || "
-        "e.NOTES || '|' || r.GMT || '|' || r.LATITUDE || '|' || r.LONGITUDE || '|' || "
-        "round(r.SPEED, 4) || '|' || r.DIRECTION || '|' || r.LOCKED FROM GEOCODED_EVENTS e "
-        "JOIN GPS_READINGS r ON r.GPS_READING_ID = e.GPS_READING_ID "
-        "ORDER BY e.GEOCODED_EVENT_ID DESC LIMIT 1");
+    return Query(db_,
+                 "SELECT e.OBSERVER_MONIKER || '|' || e.EVENT_TYPE_ID || '|' || e.NAME || '|' || "
+                 "e.NOTES || '|' || r.GMT || '|' || r.LATITUDE || '|' || r.LONGITUDE || '|' || "
+                 "round(r.SPEED, 4) || '|' || r.DIRECTION || '|' || r.LOCKED || '|' || "
+                 "ifnull(r.ALTITUDE, '-') || '|' || ifnull(r.HDOP, '-') FROM GEOCODED_EVENTS e "
+                 "JOIN GPS_READINGS r ON r.GPS_READING_ID = e.GPS_READING_ID "
+                 "ORDER BY e.GEOCODED_EVENT_ID DESC LIMIT 1");
   }
   static std::string Serial(int h, int m, int s, int ms = 0) {
     char text[32];
@@ -117,8 +117,8 @@ TEST_F(Ingest, EveryProtocolWritesItsPositionBeforeItIsAcknowledged) {
                      "&altitude=95.5&hdop=0.9&batt=87&token=" +
                          ann_);
        },
-       "ann|2|2024-05-18T14:00:00Z|osmand alt=95.5 hdop=0.9 batt=87|" + Serial(14, 0, 0) +
-           "|35.7799987792969|-78.6399993896484|12.5|90.0|-1"},
+       "ann|2|2024-05-18T14:00:00Z|osmand batt=87|" + Serial(14, 0, 0) +
+           "|35.78|-78.64|12.5|90.0|-1|95.5|0.9"},
       {"Traccar Client form POST, bearer token, milliseconds, m/s and event type 3",
        [&] {
          return Http(
@@ -127,8 +127,8 @@ TEST_F(Ingest, EveryProtocolWritesItsPositionBeforeItIsAcknowledged) {
              "id=ann&lat=-33.5&lon=151.25&timestamp=1716040801500&speed=10"
              "&speed_unit=mps&event_type=3&valid=false");
        },
-       "ann|3|2024-05-18T14:00:02Z|osmand|" + Serial(14, 0, 1, 500) +
-           "|-33.5|151.25|19.4384|0.0|0"},
+       "ann|3|2024-05-18T14:00:01.500Z|osmand|" + Serial(14, 0, 1, 500) +
+           "|-33.5|151.25|19.4384|0.0|0|-|-"},
       {"Traccar Client JSON: a list of two locations",
        [&] {
          return Post_Json(port, "/?token=" + ann_,
@@ -138,8 +138,8 @@ TEST_F(Ingest, EveryProtocolWritesItsPositionBeforeItIsAcknowledged) {
                  "longitude":2.75,"speed":5,"heading":10,"altitude":3,"accuracy":4},
                  "battery":{"level":0.5}}]})");
        },
-       "ann|2|2024-05-18T14:00:06Z|traccar alt=3 acc=4 batt=50|" + Serial(14, 0, 6, 250) +
-           "|1.5|2.75|9.7192|10.0|-1"},
+       "ann|2|2024-05-18T14:00:06.250Z|traccar acc=4 batt=50|" + Serial(14, 0, 6, 250) +
+           "|1.5|2.75|9.7192|10.0|-1|3.0|-"},
       {"OwnTracks with HTTP Basic, km/h",
        [&] {
          return Post_Json(port, "/owntracks",
@@ -147,12 +147,12 @@ TEST_F(Ingest, EveryProtocolWritesItsPositionBeforeItIsAcknowledged) {
                               "vel":36,"cog":180,"acc":5,"alt":40,"batt":50,"tid":"an"})",
                           {"Authorization: Basic " + Base64("me:" + ann_)});
        },
-       "ann|2|2024-05-18T14:00:10Z|owntracks alt=40 acc=5 batt=50|" + Serial(14, 0, 10) +
-           "|52.5|13.375|19.4384|180.0|-1",
+       "ann|2|2024-05-18T14:00:10Z|owntracks acc=5 batt=50|" + Serial(14, 0, 10) +
+           "|52.5|13.375|19.4384|180.0|-1|40.0|-",
        "[]"},
       {"OsmAnd with only its identifier, for a unit whose identifier is its token",
        [&] { return Http(port, "GET", "/?id=" + bob_ + "&lat=10&lon=20&timestamp=1716040820"); },
-       "bob|2|2024-05-18T14:00:20Z|osmand|" + Serial(14, 0, 20) + "|10.0|20.0|0.0|0.0|-1"},
+       "bob|2|2024-05-18T14:00:20Z|osmand|" + Serial(14, 0, 20) + "|10.0|20.0|0.0|0.0|-1|-|-"},
   };
   int events = 0;
   for (const Case& c : cases) {
@@ -185,15 +185,18 @@ TEST_F(Ingest, EveryProtocolWritesItsPositionBeforeItIsAcknowledged) {
   ASSERT_TRUE(server.Wait_For_Err("positions, 0 over the rate")) << server.Err();
   for (int i = 0; i < 100 && Events() < events + 4; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  // $GPRMC 194911, 194912, $GNRMC 194915 and 194916 (its empty course kept as the last).
+  // The epochs 194911 (RMC with its GGA), 194912, 194915 and 194916 (its course empty).
   EXPECT_EQ(Events(), events + 4);
   EXPECT_NE(server.Err().find("as unit ann: 4 positions"), std::string::npos) << server.Err();
-  EXPECT_EQ(Query(db_,
-                  "SELECT group_concat(NAME || ' ' || round(r.DIRECTION), ', ') FROM "
-                  "GEOCODED_EVENTS e JOIN GPS_READINGS r ON r.GPS_READING_ID = e.GPS_READING_ID "
-                  "WHERE NOTES = 'nmea' AND OBSERVER_MONIKER = 'ann'"),
-            "2009-08-01T19:49:11Z 90.0, 2009-08-01T19:49:12Z 91.0, 2009-08-01T19:49:15Z 92.0, "
-            "2009-08-01T19:49:16Z 92.0");
+  EXPECT_EQ(
+      Query(
+          db_,
+          "SELECT group_concat(NAME || ' ' || round(r.DIRECTION) || ' ' || ifnull(r.ALTITUDE, '-') "
+          "|| ' ' || ifnull(r.HDOP, '-'), ', ') FROM "
+          "GEOCODED_EVENTS e JOIN GPS_READINGS r ON r.GPS_READING_ID = e.GPS_READING_ID "
+          "WHERE NOTES = 'nmea' AND OBSERVER_MONIKER = 'ann'"),
+      "2009-08-01T19:49:11Z 90.0 95.0 1.0, 2009-08-01T19:49:12Z 91.0 - -, "
+      "2009-08-01T19:49:15Z 92.0 - -, 2009-08-01T19:49:16Z 0.0 - -");
   Tool_Result stopped = server.Stop();
   EXPECT_EQ(stopped.status, 0) << stopped.err;
   EXPECT_NE(stopped.err.find("over HTTP 6 acknowledged"), std::string::npos) << stopped.err;
