@@ -16,7 +16,7 @@ CTEST_ARGS ?= --output-on-failure -j $(JOBS) --timeout 600
 PREFIX     := $(abspath $(BUILD))/install
 
 .PHONY: all bootstrap build asan check test test-asan tsan fuzz minimal reliability example run \
-  bench compare view-bench format format-check members-doc clean
+  bench compare view-bench ingest-load format format-check members-doc clean
 
 all: build
 
@@ -131,6 +131,12 @@ members-doc: build
 # cost of its bytes (bench/view-page-open.mjs). Not part of `make check`.
 view-bench: build
 	node bench/view-page-open.mjs --morvek $(BUILD)/tools/morvek --dir $(BUILD)/bench-view
+
+# 1,000 field units reporting at once to `serve --ingest` into PostgreSQL on the private
+# cluster, the server killed and restarted mid-run (bench/ingest_load.cpp). Loopback only,
+# about 20 s; not part of `make check`.
+ingest-load: build
+	$(BUILD)/bench/ingest_load
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
