@@ -122,6 +122,7 @@ class Ingest_Server {
     if (process_->Wait_For_Err("Ctrl-C stops", std::chrono::seconds(30))) {
       http_ = Port_After("(OsmAnd, Traccar Client, OwnTracks) on 127.0.0.1:");
       nmea_ = Port_After("NMEA over TCP on 127.0.0.1:");
+      page_ = process_->First_Line(std::chrono::seconds(5));
     }
   }
   ~Ingest_Server() {
@@ -129,6 +130,8 @@ class Ingest_Server {
   }
 
   int Http_Port() const { return http_; }
+  // The page's address, "http://127.0.0.1:PORT/".
+  const std::string& Page_Url() const { return page_; }
   int Nmea_Port() const { return nmea_; }
   bool Running() const { return http_ > 0 && nmea_ > 0; }
   const std::string& Err() const { return process_->Err_So_Far(); }
@@ -152,6 +155,7 @@ class Ingest_Server {
 
   std::unique_ptr<Tool_Process> process_;
   int http_ = 0, nmea_ = 0;
+  std::string page_;
 };
 
 }  // namespace morvek::test
