@@ -67,7 +67,9 @@ class Log_Source final : public Receiver_Source, public std::enable_shared_from_
     struct stat st {};
     regular_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
     due_ = Message_Loop::Current().Now_Ms();
-    Step();
+    // The first lines go in the loop's next pass, as any source's input arrives: the host
+    // connects its handlers after Enable.
+    Continue_Later();
   }
 
   void Close() noexcept override {
