@@ -16,18 +16,24 @@ void Check_Serial_Device(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw Failure("cannot open " + path + ": " + std::strerror(errno));
   bool terminal = ::isatty(fd) == 1;
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   ::close(fd);
-  if (!terminal) throw Failure("cannot open " + path + ": not a serial device");
+  if (!terminal)
+    throw Failure("cannot open " + path + ": not a serial device" +
+                  (regular ? " (--device file://" + path + " reads it as a log)" : ""));
 }
 
 bool Names_Source(const std::string& device) {
   for (const char* scheme : {"tcp://", "udp://", "gpsd://", "file://"})
     if (device.rfind(scheme, 0) == 0) return true;
-  // Standard input, or a log: a regular file (with a rate after it, or not).
-  std::string path = device.substr(0, device.rfind("?rate="));
+  // Standard input, or a log with its rate ("walk.nmea?rate=10"). A file named alone is
+  // taken for a device, as it always was (file://PATH reads it as a log).
+  const std::size_t rate = device.rfind("?rate=");
+  std::string path = device.substr(0, rate);
   if (path == "-") return true;
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return rate != std::string::npos && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 namespace {

@@ -94,9 +94,12 @@ TEST_F(Source_Commands, Mistakes) {
                  "bad --device value \"tcp://host\"");
   Expect_Refused(Run_Tool({"record", "--db", db, "--observer", "a", "--device", log + "?rate=0"}),
                  2, "bad --device value");
-  Expect_Refused(
-      Run_Tool({"record", "--db", db, "--observer", "a", "--device", log, "--baud", "9600"}), 2,
-      "--baud goes with a serial device");
+  Expect_Refused(Run_Tool({"record", "--db", db, "--observer", "a", "--device", log + "?rate=2",
+                           "--baud", "9600"}),
+                 2, "--baud goes with a serial device");
+  // A file named alone is a device, as it always was; the message says how to read it.
+  Expect_Refused(Run_Tool({"monitor", "--device", log}), 1,
+                 "not a serial device (--device file://" + log + " reads it as a log)");
   Expect_Refused(Run_Tool({"monitor", "--device", "file://" + Path("missing.nmea")}), 1,
                  "cannot read " + Path("missing.nmea"));
 }
