@@ -213,12 +213,17 @@ class Failure_Log {
 
 Position_Writer::Position_Writer(std::string connection_string, Limits limits)
     : connection_string_(std::move(connection_string)), limits_(limits) {
-  std::promise<std::string> opened;
-  std::future<std::string> result = opened.get_future();
-  thread_ = std::thread(&Position_Writer::Run, this, std::move(opened));
-  const std::string failure = result.get();
+  const std::size_t writers =
+      Names_Server(connection_string_) ? std::max<std::size_t>(limits.writers, 1) : 1;
+  std::string failure;
+  for (std::size_t i = 0; i < writers && failure.empty(); ++i) {
+    std::promise<std::string> opened;
+    std::future<std::string> result = opened.get_future();
+    threads_.emplace_back(&Position_Writer::Run, this, std::move(opened));
+    failure = result.get();
+  }
   if (!failure.empty()) {
-    thread_.join();
+    Stop();
     throw Failure("cannot open the database for positions: " + failure);
   }
 }
@@ -232,7 +237,8 @@ void Position_Writer::Stop() {
   }
   work_.notify_all();
   room_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  for (std::thread& thread : threads_)
+    if (thread.joinable()) thread.join();
 }
 
 bool Position_Writer::Queue(Request& request, std::chrono::milliseconds patience) {

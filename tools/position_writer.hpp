@@ -50,6 +50,9 @@ class Position_Writer {
   struct Limits {
     std::size_t most_per_batch = 1000;  // positions in one transaction
     std::size_t most_waiting = 100000;  // positions queued before requests are refused
+    // Writers, each with its own connection: while one commits, the next gathers its
+    // batch. One on SQLite, whose writers take turns anyway.
+    std::size_t writers = 2;
   };
 
   // Opens `connection_string` on the writer's thread; Failure when it cannot be opened.
@@ -90,7 +93,7 @@ class Position_Writer {
   std::size_t queued_positions_ = 0;
   bool stopping_ = false;
   std::atomic<std::uint64_t> written_{0}, batches_{0}, failed_{0};
-  std::thread thread_;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace morvek::tool
