@@ -14,9 +14,11 @@
 namespace morvek::tool {
 
 // Writes the events in `format` (xml, gpx, geojson, csv or svg) to `path` ("-": standard
-// output); a file appears whole or not at all. `csv` says how CSV cells are written.
-void Export_Events(const Selected_Events& events, const std::string& format,
-                   const std::string& path, Csv_Options csv = {});
+// output) as Output_File does, never onto the file `never` ("" for none); a file appears
+// whole or not at all. `csv` says how CSV cells are written. True when the events went
+// to standard output.
+bool Export_Events(const Selected_Events& events, const std::string& format,
+                   const std::string& path, Csv_Options csv = {}, const std::string& never = "");
 
 // GPX 1.1: each event a waypoint (time, name, observer as its source, notes as its
 // description, event type as its type); the events of each observer in time order as a

@@ -16,11 +16,16 @@
 
 namespace morvek::tool {
 
-// Saves one event per fix, then the events of `also`. Failure (the database's reason, or
-// "interrupted") when it could not save them all; nothing of this import is then left in
-// the database.
-void Save_All_Or_None(const std::vector<Fix>& fixes, const Event_Template& event,
-                      Status_Line& progress,
+// The fixes of one log and what their events hold (the notes name the log).
+struct Log_Fixes {
+  Event_Template event;
+  std::vector<Fix> fixes;
+};
+
+// Saves one event per fix of every log, in order, then the events of `also`. Failure (the
+// database's reason, or "interrupted") when it could not save them all; nothing of this
+// import is then left in the database.
+void Save_All_Or_None(const std::vector<Log_Fixes>& logs, Status_Line& progress,
                       const std::vector<std::shared_ptr<Geocoded_Event>>& also = {});
 
 }  // namespace morvek::tool

@@ -1,16 +1,20 @@
 // morvek import: the locked fixes of an NMEA log as geocoded events in a database.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "commands.hpp"
+#include "counted_text.hpp"
 #include "database_file.hpp"
+#include "duplicate_fixes.hpp"
 #include "fence_check.hpp"
 #include "fence_regions.hpp"
 #include "fix_events.hpp"
 #include "import_batch.hpp"
 #include "line_reader.hpp"
+#include "morvek/text.hpp"
 #include "nmea_fixes.hpp"
 #include "status_line.hpp"
 
@@ -78,18 +82,27 @@ int Run(const Arguments& args) {
                      {"--type", Takes_Value},
                      {"--every", Takes_Value},
                      {"--rules", Takes_Value},
+                     {"--skip-duplicates", Flag},
+                     {"--no-skip-duplicates", Flag},
                      {"--fences", Flag},
                      {"--hysteresis", Takes_Value},
                      {"--dwell", Takes_Value}},
-                    1, 1);
+                    1, Any_Number);
   std::string database = line.Required("--db", "FILE");
   Recording_Options options = Parse_Recording_Options(line);
   int rules = Parse_Rules(line, 2);
+  if (line.Has("--skip-duplicates") && line.Has("--no-skip-duplicates"))
+    throw Usage_Error("give --skip-duplicates or --no-skip-duplicates, not both");
+  const bool skip_duplicates = !line.Has("--no-skip-duplicates");
+  const std::vector<std::string>& paths = line.Positionals();
+  if (std::count(paths.begin(), paths.end(), "-") > 1)
+    throw Usage_Error("standard input (-) is read once: give it once");
+  // Each event's notes name its log, so the name must be text an event can hold.
+  for (const std::string& path : paths)
+    if (path != "-") Require_Storable("the log's name", path);
 
-  Line_Reader input(line.Positionals()[0]);
   Use_Database(database);
   Require_Event_Type(options.event.event_type);
-  options.event.notes = "imported from " + input.Name();
 
   const bool fences = line.Has("--fences");
   if (!fences && (line.Has("--hysteresis") || line.Has("--dwell")))
@@ -101,30 +114,57 @@ int Run(const Arguments& args) {
     Object_Ref(monitor).Call("Load_Regions");
   }
 
-  Decode_Tally tally;
-  std::vector<Fix> locked;
-  std::vector<Fix> fixes =
-      Read_Fixes(input, rules, options.every, tally, fences ? &locked : nullptr);
-  if (tally.fixes == 0)
-    throw Failure("nothing decodes in " + input.Name() + " (" + Summary_Of(tally) +
-                  (input.Saw_Binary() ? "; the input holds binary data)" : ")") +
-                  "; nothing was imported");
-  if (fixes.empty())
-    throw Failure(input.Name() + " holds no locked fix (" + Summary_Of(tally) +
-                  "); nothing was imported");
-
+  // Every log is read in full before the database is touched.
+  std::vector<Log_Fixes> logs;
+  std::vector<std::string> summaries;
   std::vector<std::shared_ptr<Geocoded_Event>> crossings;
-  if (fences) crossings = Fence_Event_Records(*monitor, locked, options.event);
+  for (const std::string& path : paths) {
+    Line_Reader input(path);
+    const std::string name = Terminal_Text(input.Name());
+    Decode_Tally tally;
+    std::vector<Fix> locked;
+    Log_Fixes log{options.event,
+                  Read_Fixes(input, rules, options.every, tally, fences ? &locked : nullptr)};
+    log.event.notes = "imported from " + input.Name();
+    if (tally.fixes == 0)
+      throw Failure("nothing decodes in " + name + " (" + Summary_Of(tally) +
+                    (input.Saw_Binary() ? "; the input holds binary data)" : ")") +
+                    "; nothing was imported");
+    if (log.fixes.empty())
+      throw Failure(name + " holds no locked fix (" + Summary_Of(tally) +
+                    "); nothing was imported");
+    summaries.push_back("import: " + name + ": " + Summary_Of(tally));
+    if (fences)
+      for (auto& crossing : Fence_Event_Records(*monitor, locked, log.event))
+        crossings.push_back(std::move(crossing));
+    logs.push_back(std::move(log));
+  }
+  std::size_t duplicates = 0;
+  if (skip_duplicates)
+    for (Log_Fixes& log : logs)
+      duplicates += Drop_Stored_Fixes(log.fixes, options.event.observer, options.event.event_type);
 
   Status_Line progress;
-  Save_All_Or_None(fixes, options.event, progress, crossings);
-  std::fprintf(stderr, "import: %s: %s\nimport: %zu events of observer %s, type %d (%s), in %s\n",
-               input.Name().c_str(), Summary_Of(tally).c_str(), fixes.size(),
-               options.event.observer.c_str(), options.event.event_type,
-               Event_Type_Name(options.event.event_type).c_str(), Database_Name(database).c_str());
+  Save_All_Or_None(logs, progress, crossings);
+  std::size_t saved = 0;
+  for (const Log_Fixes& log : logs) saved += log.fixes.size();
+  for (const std::string& summary : summaries) std::fprintf(stderr, "%s\n", summary.c_str());
+  if (duplicates > 0)
+    std::fprintf(stderr,
+                 "import: %s skipped: observer %s has events of type %d at their time and "
+                 "position already (--no-skip-duplicates imports them)\n",
+                 Counted(duplicates, "fix", "fixes").c_str(),
+                 Terminal_Text(options.event.observer).c_str(), options.event.event_type);
+  std::fprintf(stderr, "import: %s of observer %s, type %d (%s), in %s\n",
+               Counted(saved, "event", "events").c_str(),
+               Terminal_Text(options.event.observer).c_str(), options.event.event_type,
+               Terminal_Text(Event_Type_Name(options.event.event_type)).c_str(),
+               Terminal_Text(Database_Name(database)).c_str());
   if (fences)
-    std::fprintf(stderr, "import: %zu geofence events against %d regions\n", crossings.size(),
-                 monitor->Region_Count());
+    std::fprintf(
+        stderr, "import: %s against %s\n",
+        Counted(crossings.size(), "geofence event", "geofence events").c_str(),
+        Counted(static_cast<std::size_t>(monitor->Region_Count()), "region", "regions").c_str());
   return 0;
 }
 
@@ -132,21 +172,27 @@ int Run(const Arguments& args) {
 
 const Command Import_Command{
     "import", "the locked fixes of an NMEA log as geocoded events in a database",
-    "usage: morvek import LOG --db FILE --observer NAME [--type N] [--every K] [--rules 0|1|2]\n"
+    "usage: morvek import LOG... --db FILE --observer NAME [--type N] [--every K]\n"
+    "                     [--rules 0|1|2] [--no-skip-duplicates]\n"
     "                     [--fences [--hysteresis METRES] [--dwell SECONDS]]\n"
     "\n"
-    "Reads the NMEA log LOG (\"-\": standard input) and saves each K-th locked fix as a\n"
+    "Reads the NMEA logs LOG (\"-\": standard input) and saves each K-th locked fix as a\n"
     "geocoded event of observer NAME and event type N (default 1) with its reading, in the\n"
-    "database FILE (made with morvek db init). Events are named by their UTC time.\n"
+    "database FILE (made with morvek db init). Events are named by their UTC time, and\n"
+    "their notes name their log.\n"
     "\n"
-    "  --every K   keep the first of every K locked fixes (default 1: all of them)\n"
+    "  --every K   keep the first of every K locked fixes of each log (default 1: all)\n"
     "  --rules R   the sentence rules as for morvek decode (default 2, the complete fix)\n"
+    "  --skip-duplicates     (default) leave out a fix when observer NAME has an event\n"
+    "                        of type N at its time and position already, as when a log\n"
+    "                        is imported again; how many were left out is said\n"
+    "  --no-skip-duplicates  import every fix all the same\n"
     "  --fences    also each enter, exit (and dwell) of the log's locked fixes against the\n"
     "              database's geofence regions, as an event of type \"Geofence enter\",\n"
     "              \"Geofence exit\" or \"Geofence dwell\" (added to EVENT_TYPES when\n"
     "              missing) named by its region, at the crossing's time and position\n"
     "\n"
-    "The log is read in full before the database is touched. The import is all or\n"
+    "The logs are read in full before the database is touched. The import is all or\n"
     "nothing: when a save fails or the import is interrupted, the events it saved are\n"
     "removed again and the database is as it was. A progress line shows on a terminal.\n",
     Run};

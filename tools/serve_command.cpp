@@ -1,7 +1,10 @@
 // morvek serve: the map page of a database, live: the page shows the events saved into
 // the database while it is open (server-sent events), and where each observer is now.
 // The page only reads the database; with --ingest (and --ingest-nmea) the server also
-// receives positions from field units and writes them (ingest_service.hpp).
+// receives positions from field units and writes them (ingest_service.hpp). This is the
+// command of the program morvek-serve,
+// which `morvek serve` runs in its place (serve_launcher.cpp), so that the HTTP server
+// and its libraries load for `serve` alone.
 
 #include <poll.h>
 
@@ -19,6 +22,7 @@
 #include "live_feed.hpp"
 #include "page_html.hpp"
 #include "page_sources.hpp"
+#include "serve_help.hpp"
 
 namespace morvek::tool {
 namespace {
@@ -52,19 +56,21 @@ int Run(const Arguments& args) {
   const std::vector<Accepted_Option>& page_options = Page_Options();
   options.insert(options.end(), page_options.begin(), page_options.end());
   options.insert(options.end(), {{"--db", Takes_Value}, {"--listen", Takes_Value}});
-  const std::vector<Accepted_Option>& ingest_options = Ingest_Option_List();
-  options.insert(options.end(), ingest_options.begin(), ingest_options.end());
+  const std::vector<Accepted_Option>& ingest_option_list = Ingest_Option_List();
+  options.insert(options.end(), ingest_option_list.begin(), ingest_option_list.end());
   Command_Line line(args, options, 0, 0);
   std::string database = line.Required("--db", "FILE");
   Event_Filter filter = Parse_Event_Filter(line);
   Listen_Address address =
       Parse_Listen_Address(line.Value_Or("--listen", "127.0.0.1:8080"), "--listen");
-  Ingest_Options ingest_options_given = Parse_Ingest_Options(line);
+  const Ingest_Options ingest_options = Parse_Ingest_Options(line);
 
   // The first page: it checks the database and the options before the server starts,
   // and gives the feed its starting point.
   Use_Database(database);
+  Require_Filter_Type(filter);
   Selected_Events first = Select_Events(filter);
+  Report_Skipped("serve", first.skipped);
   Page_Data page = Page_From_Events(first.rows, "Morvek: " + Database_Name(database));
   Add_Page_Options(page, line);
   std::int64_t start = 0;
@@ -149,8 +155,8 @@ int Run(const Arguments& args) {
   });
 
   std::unique_ptr<Ingest_Service> ingest;
-  if (ingest_options_given.http || ingest_options_given.nmea)
-    ingest = std::make_unique<Ingest_Service>(database, ingest_options_given);
+  if (ingest_options.http || ingest_options.nmea)
+    ingest = std::make_unique<Ingest_Service>(database, ingest_options);
   int port = listener.Bind(address);
   listener.Start();
   if (ingest) ingest->Start();
@@ -175,40 +181,6 @@ int Run(const Arguments& args) {
 
 }  // namespace
 
-const Command Serve_Command{
-    "serve", "the map page of a database, live, from a small web server",
-    "usage: morvek serve --db FILE [--listen ADDRESS:PORT] [--observer PATTERN] [--from DATE]\n"
-    "                    [--to DATE] [--type N] [--regions FILE.geojson] [--tiles FILE]\n"
-    "                    [--ingest [ADDRESS:]PORT] [--ingest-nmea [ADDRESS:]PORT]\n"
-    "                    [--ingest-type N] [--unit-rate R] [--unit-open N]\n"
-    "                    [--ingest-connections N]\n"
-    "\n"
-    "Serves the page of `morvek view` for the database FILE, live: events that `morvek\n"
-    "record` or any host saves into the database while the page is open appear on it\n"
-    "within a second, and a marker shows where each observer is now. The page only\n"
-    "reads the database. Its address goes to standard output; Ctrl-C stops it.\n"
-    "\n"
-    "  --listen A:P   the address to listen on (default 127.0.0.1:8080, this machine\n"
-    "                 only; port 0 takes a free port; [::1]:P for IPv6). On a loopback\n"
-    "                 address only requests addressed to it by name are answered.\n"
-    "  --observer, --from, --to, --type, --regions, --tiles   as for `morvek view`\n"
-    "\n"
-    "Positions from field units (the units of `morvek units`), each saved as an event of\n"
-    "the unit's observer with its reading, and acknowledged only once it is on disk:\n"
-    "  --ingest A:P   HTTP from phone apps: OsmAnd and Traccar Client (GET or POST, query\n"
-    "                 or form fields id, lat, lon, timestamp, speed, bearing, altitude,\n"
-    "                 accuracy, hdop, batt; or Traccar's JSON body) and OwnTracks (its\n"
-    "                 JSON). The token goes in the token parameter, an Authorization:\n"
-    "                 Bearer header or (OwnTracks) the password. A PORT alone listens\n"
-    "                 on 127.0.0.1.\n"
-    "  --ingest-nmea A:P   NMEA sentences over TCP, after a first line with the token\n"
-    "                 (or \"$PGID,TOKEN\"); each locked RMC fix is a position.\n"
-    "  --ingest-type N     the event type of positions that name none (default 1)\n"
-    "  --unit-rate R  positions a second one unit may send on average, 10 times that at\n"
-    "                 once (default 10); more are refused with status 429\n"
-    "  --unit-open N  requests or NMEA connections of one unit open at once (default 4)\n"
-    "  --ingest-connections N   connections served at once per protocol (default 256)\n"
-    "Several servers may share one PostgreSQL database; each applies the limits itself.\n",
-    Run};
+const Command Serve_Command{"serve", Serve_Summary, Serve_Help, Run};
 
 }  // namespace morvek::tool

@@ -211,11 +211,13 @@ TEST_F(Morvek_Export, EventsWithoutAUsablePositionStayOffTheMap) {
       EXPECT_EQ(r.out.find("lat=\"123"), std::string::npos);
       EXPECT_EQ(r.out.find(",123]"), std::string::npos);
     }
-    EXPECT_EQ(r.err, "export: 1 events without a usable position are not on the map\n");
+    EXPECT_EQ(r.err, std::string("export: 4 events as ") + format +
+                         " on standard output\nexport: 1 event without a usable position is not "
+                         "on the map\n");
   }
   Tool_Result csv = Run_Tool({"export", "--db", db_, "--format", "csv"});
   EXPECT_EQ(Lines_Of(csv.out).size(), 5u);  // CSV keeps every event
-  EXPECT_EQ(csv.err, "");
+  EXPECT_EQ(csv.err, "export: 4 events as csv on standard output\n");
 }
 
 TEST_F(Morvek_Export, SelectionByObserverTimeAndType) {

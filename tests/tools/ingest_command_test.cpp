@@ -312,7 +312,7 @@ TEST_F(Ingest, OptionMistakes) {
                  "--unit-rate goes with --ingest or --ingest-nmea");
   Expect_Refused(Run_Tool({"serve", "--db", db_, "--ingest", "host"}), 2,
                  "bad --ingest value \"host\"");
-  Expect_Refused(Run_Tool({"serve", "--db", db_, "--ingest", "0", "--ingest-type", "9"}), 2,
+  Expect_Refused(Run_Tool({"serve", "--db", db_, "--ingest", "0", "--ingest-type", "9"}), 1,
                  "event type 9 is not in the database");
   std::string old = Path("old.db");
   Execute(old, kVersionOneSqlite);
