@@ -1,5 +1,9 @@
 #include "ingest_service.hpp"
 
+#include <sys/resource.h>
+
+#include <algorithm>
+
 #include <cstdio>
 
 #include "database_file.hpp"
@@ -25,6 +29,17 @@ void Say_Where(const char* what, const Listen_Address& address, int port) {
                  "serve: %s is reachable from other machines, and tokens cross the network as "
                  "they are: put a TLS proxy in front of it\n",
                  address.Text(port).c_str());
+}
+
+// A connection is a descriptor: many units at once need more than the 1,024 a process
+// starts with on many systems. The limit goes up to what the system allows.
+void Allow_Connections(std::size_t connections) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  const rlim_t wanted = static_cast<rlim_t>(2 * connections + 256);
+  if (limit.rlim_cur >= wanted) return;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+  ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 }  // namespace
@@ -60,6 +75,7 @@ Ingest_Service::Ingest_Service(const std::string& database, const Ingest_Options
     : options_(options) {
   Require_Field_Units(database);
   Require_Event_Type(options.event_type);
+  Allow_Connections(options.most_connections * (options.http && options.nmea ? 2 : 1));
   const std::string connection_string = Connection_String_Of(database);
   units_ = std::make_unique<Unit_Registry>(connection_string, options.limits, Reload_Period);
   writer_ = std::make_unique<Position_Writer>(connection_string, Position_Writer::Limits{});
