@@ -41,8 +41,9 @@ test-asan: asan
 
 # The test programs whose tests start threads (their sources use std::thread or
 # std::async), built and run with the thread sanitizer.
-TSAN_TESTS := $(sort $(foreach f,$(shell grep -lE 'std::(thread|jthread|async)' tests/*/*.cpp),\
-  $(word 2,$(subst /, ,$(f)))))
+# The command's tests (tools) run the built command, which this build leaves out.
+TSAN_TESTS := $(filter-out tools,$(sort $(foreach f,$(shell grep -lE 'std::(thread|jthread|async)' \
+  tests/*/*.cpp),$(word 2,$(subst /, ,$(f))))))
 
 tsan: bootstrap
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEK_TSAN=ON \
