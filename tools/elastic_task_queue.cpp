@@ -1,6 +1,7 @@
 #include "elastic_task_queue.hpp"
 
 #include <algorithm>
+#include <system_error>
 
 namespace morvek::tool {
 
@@ -12,7 +13,13 @@ Elastic_Task_Queue::Elastic_Task_Queue(std::size_t first, std::size_t most)
 
 Elastic_Task_Queue::~Elastic_Task_Queue() { shutdown(); }
 
-void Elastic_Task_Queue::Add_Thread() { threads_.emplace_back(&Elastic_Task_Queue::Work, this); }
+void Elastic_Task_Queue::Add_Thread() {
+  try {
+    threads_.emplace_back(&Elastic_Task_Queue::Work, this);
+  } catch (const std::system_error&) {
+    // The system gives no more threads now: the task waits for one of those there are.
+  }
+}
 
 void Elastic_Task_Queue::enqueue(std::function<void()> task) {
   {
