@@ -135,8 +135,10 @@ enum class Nmea_Detail : std::uint8_t {
 // Decodes one sentence (from its "$" up to the line end, which may be left on or off).
 // Returns its kind, or Nmea_Kind::None when it is of no kind above, its checksum does not
 // match, or a field the kind needs does not read (then `out` holds nothing to use).
+// Without a level it reads everything.
 MORVEK_EXPORT Nmea_Kind Decode_Nmea_Sentence(std::string_view sentence, Nmea_Update& out,
-                                             Nmea_Detail level = Nmea_Detail::Everything) noexcept;
+                                             Nmea_Detail level) noexcept;
+MORVEK_EXPORT Nmea_Kind Decode_Nmea_Sentence(std::string_view sentence, Nmea_Update& out) noexcept;
 
 // The sentences of one time of day gathered into one fix.
 //

@@ -173,4 +173,8 @@ Nmea_Kind Decode_Nmea_Sentence(std::string_view sentence, Nmea_Update& out,
   return kind->kind;
 }
 
+Nmea_Kind Decode_Nmea_Sentence(std::string_view sentence, Nmea_Update& out) noexcept {
+  return Decode_Nmea_Sentence(sentence, out, Nmea_Detail::Everything);
+}
+
 }  // namespace morvek
