@@ -42,7 +42,7 @@ double Serial(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
 }
 
 std::string Hms(int second) {
-  char text[16];
+  char text[32];  // room for any int, as the compiler checks
   std::snprintf(text, sizeof text, "1200%02d.00", second);
   return text;
 }
