@@ -93,6 +93,21 @@ void BM_Complete_Fix_Decoder(benchmark::State& state) {
 }
 BENCHMARK(BM_Complete_Fix_Decoder);
 
+// The same without the satellites GSV and GSA list (what morvek.read_fixes reads).
+void BM_Complete_Fix_Decoder_Fix_Alone(benchmark::State& state) {
+  const std::vector<std::string>& sentences = Sentences();
+  morvek::Nmea_Update update;
+  for (auto _ : state) {
+    for (const std::string& sentence : sentences) {
+      benchmark::DoNotOptimize(
+          morvek::Decode_Nmea_Sentence(sentence, update, morvek::Nmea_Detail::Fix));
+      benchmark::DoNotOptimize(update);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(sentences.size()));
+}
+BENCHMARK(BM_Complete_Fix_Decoder_Fix_Alone);
+
 void BM_Complete_Fix_Epochs(benchmark::State& state) {
   const std::vector<std::string>& sentences = Sentences();
   morvek::Nmea_Update update;
@@ -178,6 +193,8 @@ int main(int argc, char** argv) {
                          "BM_Complete_Fix_Decoder", "(goal <= 1.5)");
     reporter.Print_Ratio("decoder and epochs / minmea-like parser", "BM_Minmea_Like",
                          "BM_Complete_Fix_Epochs", "");
+    reporter.Print_Ratio("decoder, the fix alone / minmea-like parser", "BM_Minmea_Like",
+                         "BM_Complete_Fix_Decoder_Fix_Alone", "");
   }
   benchmark::Shutdown();
   return 0;

@@ -1,7 +1,8 @@
 // The complete-fix decoder (every sentence kind of morvek/nmea.hpp) and its epochs, on
 // any text split into lines: nothing may fail, what a sentence states must be what its
-// mask says and lie in its range, the epochs hand out at most two fixes per sentence, and
-// a reading and the receiver take the same lines under rule set 2 without an error.
+// mask says and lie in its range, its fix must read alike without the satellites, the
+// epochs hand out at most two fixes per sentence, and a reading and the receiver take the
+// same lines under rule set 2 without an error.
 
 #include <cmath>
 #include <cstddef>
@@ -58,9 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string line(text.substr(start, end - start));
     start = end + 1;
 
-    Nmea_Update u, again;
+    Nmea_Update u, again, fix_alone;
     const Nmea_Kind kind = Decode_Nmea_Sentence(line, u);
     fuzz::Check(Decode_Nmea_Sentence(line, again) == kind && again.set == u.set, "deterministic");
+    fuzz::Check(Decode_Nmea_Sentence(line, fix_alone, Nmea_Detail::Fix) == kind &&
+                    fix_alone.fix == u.fix && fix_alone.satellite_count == 0 &&
+                    fix_alone.used_count == 0,
+                "the fix alone reads as the whole sentence's fix");
     if (kind == Nmea_Kind::None) {
       fuzz::Check(u.set == 0, "nothing stated by a refused sentence");
     } else {

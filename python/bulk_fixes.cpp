@@ -2,13 +2,14 @@
 // records, which morvek/_bulk.py views as structured arrays without copying each value
 // into a Python object.
 //
-// A log is read in chunks (a file by path with the GIL released) and split into lines;
-// each sentence is decoded in C++:
+// A log is read in chunks (a file by path mapped, with the GIL released) and split into
+// lines; each sentence is decoded in C++, on the calling thread:
 //   rules 2  the complete fix: every sentence kind of morvek/nmea.hpp, the sentences of
 //            one time of day gathered into one fix (Nmea_Epochs), as the receiver does
 //   rules 0, 1  the RMC sentences, each loaded by GPS_Reading::Load_from_NMEA
 // One row per fix with a position, or per fix that says it has none (unlocked). Unknown
-// values are NaN (NaT for the time, -1 for the counts and codes).
+// values are NaN (NaT for the time, -1 for the counts and codes). The rows are handed to
+// NumPy where they were written (Fix_Rows), not copied.
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
@@ -25,9 +27,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "binding.hpp"
 #include "morvek/geocoded_eventset.hpp"
@@ -90,6 +94,33 @@ const Field_Layout Fix_Fields[] = {
 };
 #undef MORVEK_FIELD
 
+// Shortest_Double (the double of a float's shortest decimal text) for the values a
+// receiver sends, without writing and reading the text. For a float of 0.001 to 2^24, of
+// which no decimal of at most seven digits is a halfway point between floats, at most
+// one decimal of at most six significant digits rounds to it; the one nearest the float
+// is found from its scaled value, and when it rounds back to the float it is the float's
+// shortest text, whose double is one correctly rounded division. Any other float (seven
+// digits or more, out of that range) goes through the text. (Checked against
+// Shortest_Double for every float of the range.)
+double Shortest_Value(float value) noexcept {
+  static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  const double magnitude = std::fabs(static_cast<double>(value));
+  if (value == 0) return value;
+  if (!(magnitude >= 1e-3 && magnitude < 16777216.0)) return Shortest_Double(value);
+  // The decimal exponent, from the binary one and one comparison.
+  const int binary = static_cast<int>(std::bit_cast<std::uint32_t>(value) >> 23 & 0xff) - 127;
+  int decimal = (binary * 78913) >> 18;  // floor(binary * log10(2))
+  if (decimal + 1 >= 0 ? magnitude >= Powers[decimal + 1]
+                       : magnitude * Powers[-(decimal + 1)] >= 1.0)
+    ++decimal;
+  const int k = 5 - decimal;  // 10^5 <= magnitude * 10^k < 10^6
+  const double scaled = k >= 0 ? magnitude * Powers[k] : magnitude / Powers[-k];
+  const double digits = (scaled + 0x1p52) - 0x1p52;  // to the nearest whole number
+  const double candidate = k >= 0 ? digits / Powers[k] : digits * Powers[-k];
+  if (static_cast<float>(candidate) != static_cast<float>(magnitude)) return Shortest_Double(value);
+  return std::signbit(value) ? -candidate : candidate;
+}
+
 std::int64_t Milliseconds_Of(double serial) {
   if (!std::isfinite(serial)) return Not_A_Time;
   return std::llround((serial - Unix_Epoch_Serial) * 86400000.0);
@@ -138,7 +169,15 @@ class Fix_Decoder {
   // The whole log at once, `all` valid until the call returns (a mapped file).
   void Feed_Whole(std::string_view all) {
     if (rules_ == 2 && partial_.empty()) {
-      Pipeline(all);
+      // Room for a row per two sentences of 64 characters: most logs need no more, and
+      // what is reserved and not written is never touched.
+      rows_.reserve(rows_.size() + all.size() / 128);
+      Use_Huge_Pages(rows_.data(), rows_.capacity() * sizeof(Fix_Row));
+      for (std::size_t at = 0; at < all.size();) {
+        const std::size_t end = Line_End(all, at);
+        Complete_Fix_Line(Sentence_Of(all.substr(at, end - at)));
+        at = end + 1;
+      }
       return;
     }
     for (std::size_t at = 0; at < all.size(); at += Piece_Size) Feed(all.substr(at, Piece_Size));
@@ -154,11 +193,41 @@ class Fix_Decoder {
     if (rules_ == 2 && epochs_.Finish()) Take(epochs_.Completed(0));
   }
 
-  const std::vector<Fix_Row>& Rows() const noexcept { return rows_; }
+  // The rows, handed over (the decoder holds none after).
+  std::vector<Fix_Row> Take_Rows() noexcept { return std::move(rows_); }
 
  private:
   static constexpr std::size_t Max_Line = 64 * 1024;
-  static constexpr std::size_t Piece_Size = 1 << 20;
+
+  // Asks for the rows' memory in huge pages where the system gives them on request: a
+  // few faults for the whole log rather than one per 4 KiB written. Only for a block the
+  // C library maps apart from its heap (from 32 MiB on), which goes when it is freed.
+  static void Use_Huge_Pages(void* memory, std::size_t size) noexcept {
+#ifdef MADV_HUGEPAGE
+    if (size < (std::size_t{32} << 20)) return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(memory) + size) / page * page;
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+  }
+
+  // Where the line that starts at `at` ends: its "\n", or the end of the text. Sixteen
+  // characters a step with SSE2: a line is a few dozen characters, fewer than a call of
+  // the library's search pays for.
+  static std::size_t Line_End(std::string_view text, std::size_t at) noexcept {
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n');
+    for (; at + 16 <= text.size(); at += 16) {
+      const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at)), newline)));
+      if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(found));
+    }
+#endif
+    const void* found = std::memchr(text.data() + at, '\n', text.size() - at);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                 : text.size();
+  }
 
   // The sentence of a line: from its "$" to its end, without a "\r" (empty when none).
   static std::string_view Sentence_Of(std::string_view line) {
@@ -169,16 +238,24 @@ class Fix_Decoder {
   }
 
   void Lines(const std::vector<std::string_view>& lines) {
-    if (rules_ == 2) {
-      piece_.lines = lines;
-      Decode_In_Parallel(piece_);
-      Gather(piece_);
-      return;
-    }
     for (std::string_view line : lines) {
       const std::string_view sentence = Sentence_Of(line);
-      if (!sentence.empty()) Reading_Line(sentence);
+      if (sentence.empty()) continue;
+      if (rules_ == 2) {
+        Complete_Fix_Line(sentence);
+      } else {
+        Reading_Line(sentence);
+      }
     }
+  }
+
+  // A sentence of rule set 2, into the open epoch; the epochs it completes become rows.
+  // (A row has no satellites: the sentences' lists of them are not read.)
+  void Complete_Fix_Line(std::string_view sentence) {
+    if (sentence.empty() ||
+        Decode_Nmea_Sentence(sentence, update_, Nmea_Detail::Fix) == Nmea_Kind::None)
+      return;
+    for (int e = 0, n = epochs_.Add(update_); e < n; ++e) Take(epochs_.Completed(e));
   }
 
   // An RMC sentence of rule set 0 or 1, through the reading's own loader.
@@ -195,8 +272,8 @@ class Fix_Decoder {
     row.latitude = Shortest_Double(reading_->Latitude());
     row.longitude = Shortest_Double(reading_->Longitude());
     // Under rule set 1 an empty speed or course keeps the reading's last one: unknown here.
-    if (!Field_Empty(sentence, 7)) row.speed = Shortest_Double(reading_->Speed());
-    if (!Field_Empty(sentence, 8)) row.direction = Shortest_Double(reading_->Direction());
+    if (!Field_Empty(sentence, 7)) row.speed = Shortest_Value(reading_->Speed());
+    if (!Field_Empty(sentence, 8)) row.direction = Shortest_Value(reading_->Direction());
     Push(row);
   }
 
@@ -211,7 +288,7 @@ class Fix_Decoder {
   }
 
   static double Value(const std::optional<double>& v) { return v ? *v : Nan; }
-  static double Value(const std::optional<float>& v) { return v ? Shortest_Double(*v) : Nan; }
+  static double Value(const std::optional<float>& v) { return v ? Shortest_Value(*v) : Nan; }
   static std::int16_t Value(const std::optional<std::int16_t>& v) { return v ? *v : -1; }
 
   void Take(const Nmea_Epochs::Epoch& epoch) {
@@ -243,91 +320,9 @@ class Fix_Decoder {
     Push(row);
   }
 
-  // Decoding a sentence is pure and takes most of the time; the epochs need the sentences
-  // in order. So the sentences of a piece are decoded on a few threads, each into its own
-  // slots, and then gathered in order on this one.
-  struct Piece_Of_Lines {
-    std::vector<std::string_view> lines;
-    std::vector<Nmea_Update> updates;
-    std::vector<Nmea_Kind> kinds;
-  };
-
-  static void Decode_In_Parallel(Piece_Of_Lines& piece) {
-    const std::vector<std::string_view>& lines = piece.lines;
-    std::vector<Nmea_Update>& updates = piece.updates;
-    std::vector<Nmea_Kind>& kinds = piece.kinds;
-    updates.resize(lines.size());
-    kinds.assign(lines.size(), Nmea_Kind::None);
-    auto decode = [&](std::size_t from, std::size_t to) noexcept {
-      for (std::size_t i = from; i < to; ++i) {
-        const std::string_view sentence = Sentence_Of(lines[i]);
-        if (!sentence.empty()) kinds[i] = Decode_Nmea_Sentence(sentence, updates[i]);
-      }
-    };
-    const std::size_t threads =
-        lines.size() < Lines_Per_Thread
-            ? 1
-            : std::min<std::size_t>({Max_Threads, std::max(1u, std::thread::hardware_concurrency()),
-                                     lines.size() / Lines_Per_Thread});
-    std::vector<std::thread> helpers;
-    const std::size_t share = (lines.size() + threads - 1) / threads;
-    try {
-      for (std::size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(decode, t * share, std::min(lines.size(), (t + 1) * share));
-    } catch (const std::system_error&) {
-      // No more threads to be had: what they would have done is done here.
-    }
-    decode(0, std::min(lines.size(), share));
-    const std::size_t helped_to = (helpers.size() + 1) * share;
-    if (helped_to < lines.size()) decode(helped_to, lines.size());
-    for (std::thread& helper : helpers) helper.join();
-  }
-
-  // Gathers the decoded sentences of a piece into epochs, in order.
-  void Gather(const Piece_Of_Lines& piece) {
-    for (std::size_t i = 0; i < piece.lines.size(); ++i) {
-      if (piece.kinds[i] == Nmea_Kind::None) continue;
-      for (int e = 0, n = epochs_.Add(piece.updates[i]); e < n; ++e) Take(epochs_.Completed(e));
-    }
-  }
-
-  // The whole log at once: the next piece is decoded on other threads while this one
-  // gathers the piece before it.
-  void Pipeline(std::string_view all) {
-    Piece_Of_Lines pieces[2];
-    std::size_t at = 0;
-    auto cut = [&](Piece_Of_Lines& piece) {
-      piece.lines.clear();
-      while (at < all.size() && piece.lines.size() < Lines_Per_Piece) {
-        std::size_t end = all.find('\n', at);
-        if (end == std::string_view::npos) end = all.size();
-        piece.lines.push_back(all.substr(at, end - at));
-        at = end + 1;
-      }
-    };
-    cut(pieces[0]);
-    Decode_In_Parallel(pieces[0]);
-    for (int now = 0; !pieces[now].lines.empty(); now = 1 - now) {
-      Piece_Of_Lines& next = pieces[1 - now];
-      cut(next);
-      std::thread decoding;
-      if (!next.lines.empty()) {
-        try {
-          decoding = std::thread([&next] { Decode_In_Parallel(next); });
-        } catch (const std::system_error&) {
-          Decode_In_Parallel(next);  // no thread to be had: in turn
-        }
-      }
-      Gather(pieces[now]);
-      if (decoding.joinable()) decoding.join();
-    }
-  }
-
-  static constexpr std::size_t Lines_Per_Piece = 16384;
-  static constexpr std::size_t Lines_Per_Thread = 2048;
-  static constexpr std::size_t Max_Threads = 4;
+  static constexpr std::size_t Piece_Size = 1 << 20;
   Nmea_Epochs epochs_;
-  Piece_Of_Lines piece_;
+  Nmea_Update update_;
   std::vector<std::string_view> lines_;
   std::string carried_;
 
@@ -346,14 +341,19 @@ class Fix_Decoder {
 
 // The size of the pieces a log is decoded in.
 constexpr std::size_t Piece = 1 << 20;
+// The largest log mapped into memory whole before it is read.
+constexpr std::size_t Populated_Size = std::size_t{256} << 20;
 
-py::bytearray Packed(const std::vector<Fix_Row>& rows) {
-  return py::bytearray(reinterpret_cast<const char*>(rows.data()), rows.size() * sizeof(Fix_Row));
-}
+// The rows of a log as a writable buffer of bytes, which NumPy views where they lie.
+struct Fix_Rows {
+  std::vector<Fix_Row> rows;
+};
+
+py::object Packed(Fix_Decoder& decoder) { return py::cast(Fix_Rows{decoder.Take_Rows()}); }
 
 // A log by path: mapped into memory (read in pieces where it cannot be) and decoded with
 // the GIL released.
-py::bytearray Decode_Path(py::handle path, int rules, py::handle date) {
+py::object Decode_Path(py::handle path, int rules, py::handle date) {
   const std::string name = Path_Of(path, "read_fixes(path)");
   Fix_Decoder decoder(rules, date);
   int failure = 0;
@@ -364,16 +364,17 @@ py::bytearray Decode_Path(py::handle path, int rules, py::handle date) {
     if (fd < 0 || ::fstat(fd, &info) != 0) {
       failure = errno;
     } else {
+      // A log of up to Populated_Size is mapped whole at once (one call rather than a
+      // fault per few pages); a larger one page by page as it is read.
+      const auto size = static_cast<std::size_t>(info.st_size);
+      const int populate = size <= Populated_Size ? MAP_POPULATE : 0;
       void* mapped = S_ISREG(info.st_mode) && info.st_size > 0
-                         ? ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ,
-                                  MAP_PRIVATE, fd, 0)
+                         ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | populate, fd, 0)
                          : MAP_FAILED;
       if (mapped != MAP_FAILED) {
-        ::madvise(mapped, static_cast<std::size_t>(info.st_size), MADV_SEQUENTIAL);
-        const std::string_view all(static_cast<const char*>(mapped),
-                                   static_cast<std::size_t>(info.st_size));
-        decoder.Feed_Whole(all);
-        ::munmap(mapped, static_cast<std::size_t>(info.st_size));
+        ::madvise(mapped, size, MADV_SEQUENTIAL);
+        decoder.Feed_Whole(std::string_view(static_cast<const char*>(mapped), size));
+        ::munmap(mapped, size);
       } else {
         std::vector<char> chunk(Piece);
         for (;;) {
@@ -393,11 +394,11 @@ py::bytearray Decode_Path(py::handle path, int rules, py::handle date) {
     PyErr_SetFromErrnoWithFilename(PyExc_OSError, name.c_str());
     throw py::error_already_set();
   }
-  return Packed(decoder.Rows());
+  return Packed(decoder);
 }
 
 // next_chunk() gives the log's text in pieces (str or bytes), "" or None at its end.
-py::bytearray Decode_Chunks(py::object next_chunk, int rules, py::handle date) {
+py::object Decode_Chunks(py::object next_chunk, int rules, py::handle date) {
   Fix_Decoder decoder(rules, date);
   for (;;) {
     py::object chunk = next_chunk();
@@ -417,7 +418,7 @@ py::bytearray Decode_Chunks(py::object next_chunk, int rules, py::handle date) {
     }
   }
   decoder.Finish();
-  return Packed(decoder.Rows());
+  return Packed(decoder);
 }
 
 // --- Event rows --------------------------------------------------------------------------
@@ -478,6 +479,16 @@ py::dict Event_Columns(py::handle set_object) {
 
 void Bind_Bulk_Data(py::module_& m) {
   m.attr("COMPLETE_FIX") = py::bool_(true);
+  py::class_<Fix_Rows>(m, "_FixRows", py::buffer_protocol(),
+                       "The packed fix rows of a log (see _fix_layout), as a buffer of bytes.")
+      .def_buffer([](Fix_Rows& r) {
+        // An empty buffer still points somewhere, as NumPy expects.
+        static char none;
+        char* bytes = r.rows.empty() ? &none : reinterpret_cast<char*>(r.rows.data());
+        return py::buffer_info(bytes, 1, py::format_descriptor<std::uint8_t>::format(), 1,
+                               {static_cast<py::ssize_t>(r.rows.size() * sizeof(Fix_Row))}, {1},
+                               /*readonly=*/false);
+      });
   m.def(
       "_fix_layout",
       [] {

@@ -31,6 +31,7 @@
 //     use(*u.fix.extras.altitude);  // 545.4
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -123,9 +124,20 @@ MORVEK_EXPORT Nmea_Kind Nmea_Kind_Of(std::string_view sentence) noexcept;
 // "*" too, so the checksum is not part of the last one); empty when there is none.
 MORVEK_EXPORT std::string_view Nmea_Field(std::string_view sentence, std::size_t index) noexcept;
 
+// What a decode reads of a sentence.
+enum class Nmea_Detail : std::uint8_t {
+  Everything,  // all the sentence states
+  Fix,         // all but the satellites GSV and GSA list (Sky and Used_Satellites are never
+               // set; GSV's count of satellites in view is read): for a caller that keeps
+               // only the fix, whose epochs then have no satellites in view
+};
+
 // Decodes one sentence (from its "$" up to the line end, which may be left on or off).
 // Returns its kind, or Nmea_Kind::None when it is of no kind above, its checksum does not
 // match, or a field the kind needs does not read (then `out` holds nothing to use).
+// Without a level it reads everything.
+MORVEK_EXPORT Nmea_Kind Decode_Nmea_Sentence(std::string_view sentence, Nmea_Update& out,
+                                             Nmea_Detail level) noexcept;
 MORVEK_EXPORT Nmea_Kind Decode_Nmea_Sentence(std::string_view sentence, Nmea_Update& out) noexcept;
 
 // The sentences of one time of day gathered into one fix.
@@ -196,7 +208,9 @@ class MORVEK_EXPORT Nmea_Epochs {
   bool hdop_from_position_ = false;        // ... or the HDOP
   bool combined_count_ = false;            // a "GN" sentence stated the satellites used
   bool epoch_date_stated_ = false;
-  long open_day_ = 0;  // the stated date, days since 1899-12-30
+  long open_day_ = 0;              // the stated date, days since 1899-12-30
+  std::int32_t stated_date_ = -1;  // the last date a sentence stated, and its day number
+  long stated_day_ = 0;
   std::array<Talker_View, 8> view_{};
   std::size_t view_count_ = 0;
   std::optional<std::int32_t> emitted_time_;  // of the last epoch handed out
@@ -211,10 +225,30 @@ class MORVEK_EXPORT Nmea_Epochs {
   std::optional<long> fallback_day_;
 
   // Satellites: what the GSV and GSA sentences of the open epoch said, and the last view.
+  // A satellite is one bit of a set per system (ids 0-255), and its place in building_
+  // is looked up by the same key, so that no step searches the lists.
+  static constexpr std::size_t Satellite_Keys = 8 * 256;  // Gnss_System x id
+  struct Satellite_Set {
+    std::array<std::uint64_t, Satellite_Keys / 64> words{};
+    std::uint32_t touched = 0;  // a bit per word that may hold a key
+    bool Contains(std::size_t key) const noexcept {
+      return (words[key / 64] >> (key % 64) & 1) != 0;
+    }
+    void Insert(std::size_t key) noexcept {
+      words[key / 64] |= std::uint64_t{1} << (key % 64);
+      touched |= std::uint32_t{1} << (key / 64);
+    }
+    void Clear() noexcept {
+      for (; touched != 0; touched &= touched - 1)
+        words[static_cast<std::size_t>(std::countr_zero(touched))] = 0;
+    }
+  };
   std::array<Nmea_Satellite, Satellite_Capacity> building_{};
   std::size_t building_count_ = 0;
-  std::array<Nmea_Satellite, 64> used_{};
-  std::size_t used_count_ = 0;
+  Satellite_Set building_set_{};
+  std::array<std::uint8_t, Satellite_Keys> building_slot_{};  // index in building_
+  Satellite_Set used_set_{};                                  // the GSA sentences' satellites ...
+  std::size_t used_count_ = 0;                                // ... of which the first 64 count
   std::array<Nmea_Satellite, Satellite_Capacity> sky_{};
   std::size_t sky_count_ = 0;
 };

@@ -7,10 +7,12 @@
 // (GSA, GSV, VTG) belong to the epoch they arrive in.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "common/date_text.hpp"
 #include "morvek/nmea.hpp"
+#include "nmea/plain_reset.hpp"
 #include "nmea/sentence_kinds.hpp"
 
 namespace morvek {
@@ -19,6 +21,19 @@ namespace {
 bool Gives_Position(Nmea_Kind kind) {
   return kind == Nmea_Kind::RMC || kind == Nmea_Kind::GGA || kind == Nmea_Kind::GNS ||
          kind == Nmea_Kind::GLL;
+}
+
+// The satellites the GSA sentences of an epoch list: the first 64 count.
+constexpr std::size_t Used_Capacity = 64;
+
+// A satellite's key: its system and id (ids from the decoder are 1-158).
+template <class Satellite>
+bool Has_Key(const Satellite& s) noexcept {
+  return s.id >= 0 && s.id < 256 && static_cast<std::size_t>(s.system) < 8;
+}
+template <class Satellite>
+std::size_t Key_Of(const Satellite& s) noexcept {
+  return static_cast<std::size_t>(s.system) * 256 + static_cast<std::size_t>(s.id);
 }
 
 }  // namespace
@@ -71,7 +86,13 @@ void Nmea_Epochs::Apply(const Nmea_Update& u) noexcept {
   last_kind_ends_group_ = u.kind != Nmea_Kind::GSV || u.sky_number == u.sky_messages;
   if (u.Has(Nmea_Update::Time)) open_.time_ms = u.time_ms;
   if (u.Has(Nmea_Update::Date)) {
-    open_day_ = detail::Day_Number(u.year, u.month, u.day);
+    // Most dates are the one stated before: its day number is kept.
+    const std::int32_t date = (u.year * 16 + u.month) * 32 + u.day;
+    if (date != stated_date_) {
+      stated_date_ = date;
+      stated_day_ = detail::Day_Number(u.year, u.month, u.day);
+    }
+    open_day_ = stated_day_;
     epoch_date_stated_ = true;
   }
   if (u.Has(Nmea_Update::Status)) {
@@ -137,43 +158,45 @@ void Nmea_Epochs::Apply(const Nmea_Update& u) noexcept {
   if (u.Has(Nmea_Update::Used_Satellites)) {
     const Gnss_System talker =
         u.used_system != Gnss_System::Unknown ? u.used_system : detail::System_Of_Talker(u.talker);
-    for (std::size_t i = 0; i < u.used_count && used_count_ < used_.size(); ++i)
-      used_[used_count_++] = detail::Satellite_Of(talker, u.used_ids[i]);
+    for (std::size_t i = 0; i < u.used_count && used_count_ < Used_Capacity; ++i, ++used_count_) {
+      const detail::Satellite_Number s = detail::Satellite_Of(talker, u.used_ids[i]);
+      if (s.system != Gnss_System::Unknown && Has_Key(s)) used_set_.Insert(Key_Of(s));
+    }
   }
 }
 
 void Nmea_Epochs::Apply_Sky(const Nmea_Update& u) noexcept {
   for (std::size_t i = 0; i < u.satellite_count; ++i) {
     const Nmea_Satellite& s = u.satellites[i];
-    auto end = building_.begin() + static_cast<std::ptrdiff_t>(building_count_);
-    auto same = std::find_if(building_.begin(), end, [&](const Nmea_Satellite& b) {
-      return b.system == s.system && b.id == s.id;
-    });
-    if (same != end) {
+    if (!Has_Key(s)) continue;
+    const std::size_t key = Key_Of(s);
+    if (building_set_.Contains(key)) {
       // Another signal of the same satellite: keep the stronger strength.
-      if (s.snr && (!same->snr || *s.snr > *same->snr)) same->snr = s.snr;
-      if (!same->elevation) same->elevation = s.elevation;
-      if (!same->azimuth) same->azimuth = s.azimuth;
+      Nmea_Satellite& same = building_[building_slot_[key]];
+      if (s.snr && (!same.snr || *s.snr > *same.snr)) same.snr = s.snr;
+      if (!same.elevation) same.elevation = s.elevation;
+      if (!same.azimuth) same.azimuth = s.azimuth;
     } else if (building_count_ < building_.size()) {
+      building_set_.Insert(key);
+      building_slot_[key] = static_cast<std::uint8_t>(building_count_);
       building_[building_count_++] = s;
     }
   }
 }
 
 void Nmea_Epochs::Publish_Sky() noexcept {
-  for (std::size_t i = 0; i < building_count_; ++i) {
-    Nmea_Satellite& s = building_[i];
-    s.used =
-        std::any_of(used_.begin(), used_.begin() + static_cast<std::ptrdiff_t>(used_count_),
-                    [&](const Nmea_Satellite& u) { return u.system == s.system && u.id == s.id; });
+  // The set's bits run in key order, that is by system, then id.
+  std::size_t n = 0;
+  for (std::uint32_t words = building_set_.touched; words != 0; words &= words - 1) {
+    const auto word = static_cast<std::size_t>(std::countr_zero(words));
+    for (std::uint64_t bits = building_set_.words[word]; bits != 0; bits &= bits - 1) {
+      const std::size_t key = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      Nmea_Satellite& s = sky_[n++];
+      s = building_[building_slot_[key]];
+      s.used = used_set_.Contains(key);
+    }
   }
-  std::sort(building_.begin(), building_.begin() + static_cast<std::ptrdiff_t>(building_count_),
-            [](const Nmea_Satellite& a, const Nmea_Satellite& b) {
-              return a.system != b.system ? a.system < b.system : a.id < b.id;
-            });
-  std::copy(building_.begin(), building_.begin() + static_cast<std::ptrdiff_t>(building_count_),
-            sky_.begin());
-  sky_count_ = building_count_;
+  sky_count_ = n;
 }
 
 std::optional<double> Nmea_Epochs::Serial_Of(std::int32_t time_ms) noexcept {
@@ -205,13 +228,15 @@ void Nmea_Epochs::Close(int& count) noexcept {
   if (epoch.time_ms) epoch.fix.gmt = Serial_Of(*epoch.time_ms);
   if (building_count_ > 0) Publish_Sky();
   emitted_time_ = epoch.time_ms;
-  open_ = Epoch{};
+  detail::Plain_Reset(open_);
   open_has_data_ = false;
   epoch_date_stated_ = false;
   status_from_position_ = false;
   hdop_from_position_ = false;
   combined_count_ = false;
   building_count_ = 0;
+  building_set_.Clear();
+  used_set_.Clear();
   used_count_ = 0;
   view_count_ = 0;
 }

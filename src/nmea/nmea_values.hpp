@@ -16,13 +16,27 @@ namespace morvek::detail::nmea_values {
 // past Capacity are counted only (GSV with four satellites and a signal id has 22).
 struct Split_Sentence {
   static constexpr std::size_t Capacity = 32;
-  std::size_t count = 0;
-  std::string_view field[Capacity];
+  std::size_t count = 0;  // every field, also those past Capacity
+  const char* text = nullptr;
+  // Field i starts at text + start[i] and ends one before text + start[i + 1]; set for
+  // i <= min(count, Capacity) only (the split writes just those: clearing the rest would
+  // cost more than splitting a short sentence). The last slot takes the starts past
+  // Capacity, so that the split stores without a test.
+  std::size_t start[Capacity + 2];
+
   std::string_view operator[](std::size_t i) const noexcept {
-    return i < count && i < Capacity ? field[i] : std::string_view();
+    return i < count && i < Capacity
+               ? std::string_view(text + start[i], start[i + 1] - 1 - start[i])
+               : std::string_view();
   }
 };
-void Split(std::string_view body, Split_Sentence& out) noexcept;
+// Splits `body` into `out` and returns the exclusive-or of all its characters (the
+// checksum of a sentence is that of the text between "$" and "*"): one pass, sixteen
+// characters at a time with SSE2, else (and always in the _Portable form, which the
+// tests hold it to) eight at a time in a 64-bit word.
+std::uint8_t Split_And_Xor(std::string_view body, Split_Sentence& out) noexcept;
+std::uint8_t Split_And_Xor_Portable(std::string_view body, Split_Sentence& out) noexcept;
+inline void Split(std::string_view body, Split_Sentence& out) noexcept { Split_And_Xor(body, out); }
 
 // A decimal number in NMEA form (optional sign, digits, optional "." fraction).
 inline bool Decimal(std::string_view field, double& out) noexcept {
@@ -30,10 +44,45 @@ inline bool Decimal(std::string_view field, double& out) noexcept {
 }
 
 // Unsigned digits only, at most 9 of them.
-bool Whole(std::string_view field, std::int32_t& out) noexcept;
+inline bool Whole(std::string_view field, std::int32_t& out) noexcept {
+  if (field.empty() || field.size() > 9) return false;
+  std::uint32_t value = 0;
+  for (char c : field) {
+    const std::uint32_t digit = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
+    if (digit > 9) return false;
+    value = value * 10 + digit;
+  }
+  out = static_cast<std::int32_t>(value);
+  return true;
+}
+
 // A whole number with an optional "-" (elevations below the horizon), or a decimal
 // number with a zero fraction ("12.0", which some receivers write).
-bool Signed_Whole(std::string_view field, std::int32_t& out) noexcept;
+inline bool Signed_Whole(std::string_view field, std::int32_t& out) noexcept {
+  // One pass: the digits up to the first non-digit, which may only be a "." that starts
+  // a fraction of zeros.
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  const char* const digits = p;
+  std::uint32_t value = 0;  // wraps past 9 digits; then unused
+  for (; p != end; ++p) {
+    const std::uint32_t digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (digit > 9) break;
+    value = value * 10 + digit;
+  }
+  const std::size_t count = static_cast<std::size_t>(p - digits);
+  if (count == 0 || count > 9) return false;
+  if (p != end) {
+    if (*p != '.') return false;
+    for (++p; p != end; ++p)
+      if (*p != '0') return false;
+  }
+  const auto whole = static_cast<std::int32_t>(value);
+  out = negative ? -whole : whole;
+  return true;
+}
 
 // hhmmss with an optional fraction: milliseconds since midnight (digits past the third
 // decimal are dropped). Hour 0-23, minute 0-59, second 0-60 (a leap second reads as 59.999).

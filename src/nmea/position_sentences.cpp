@@ -1,7 +1,6 @@
 // The sentences that state a position: RMC, GGA, GNS, GLL; and VTG, the motion alone.
 
 #include "nmea/nmea_field_readers.hpp"
-#include "nmea/rmc_sentence.hpp"
 #include "nmea/sentence_fields.hpp"
 #include "nmea/sentence_kinds.hpp"
 
@@ -9,35 +8,29 @@ namespace morvek::detail {
 
 using namespace sentence_fields;
 
-// The text a split was made of, as far as its fields were kept.
-std::string_view Body_Of(const Split_Sentence& f) noexcept {
-  const std::size_t kept = f.count < Split_Sentence::Capacity ? f.count : Split_Sentence::Capacity;
-  const std::string_view last = f.field[kept - 1];
-  return std::string_view(f.field[0].data(),
-                          static_cast<std::size_t>(last.data() + last.size() - f.field[0].data()));
-}
-
 //   $GPRMC,hhmmss.ss,A,ddmm.mm,N,dddmm.mm,W,knots,course,ddmmyy,var,E,mode,navstatus*hh
-// The RMC parser of every rule set (nmea/rmc_sentence.hpp) reads the sentence; the
-// complete fix takes from its fields what it keeps exactly: the milliseconds, the
-// coordinates' decimal value and the variation.
+// Speed, course and date read as the RMC parser of every rule set reads them
+// (nmea/rmc_sentence.hpp); the complete fix keeps the milliseconds, the coordinates'
+// decimal value and the variation as well.
 bool Decode_Rmc(const Split_Sentence& f, Nmea_Update& u) noexcept {
-  const Rmc_Sentence rmc = Parse_Rmc(Body_Of(f));
-  if (rmc.status != 'A' && rmc.status != 'V') return false;
+  const char status = Letter(f, 2);
+  if (status != 'A' && status != 'V') return false;
   Time(f, 1, u);
   Position(f, 3, u);
-  if (rmc.speed_knots) {
-    u.fix.speed = rmc.speed_knots;
+  float speed, course;
+  if (Read_Nmea_Number(f[7], speed)) {
+    u.fix.speed = speed;
     u.set |= Nmea_Update::Speed;
   }
-  if (rmc.course) {
-    u.fix.direction = rmc.course;
+  if (Read_Nmea_Number(f[8], course)) {
+    u.fix.direction = course;
     u.set |= Nmea_Update::Course;
   }
-  if (rmc.date) {
-    u.year = static_cast<std::int16_t>(rmc.date->year);
-    u.month = static_cast<std::int16_t>(rmc.date->month);
-    u.day = static_cast<std::int16_t>(rmc.date->day);
+  Nmea_Date date;
+  if (Read_Nmea_Date(f[9], date)) {
+    u.year = static_cast<std::int16_t>(date.year);
+    u.month = static_cast<std::int16_t>(date.month);
+    u.day = static_cast<std::int16_t>(date.day);
     u.set |= Nmea_Update::Date;
   }
   double variation;
@@ -47,7 +40,7 @@ bool Decode_Rmc(const Split_Sentence& f, Nmea_Update& u) noexcept {
     u.set |= Nmea_Update::Variation;
   }
   // The mode (NMEA 2.3) "N" says the data are not valid, whatever the status.
-  Lock(rmc.status == 'A' && rmc.mode != 'N', u);
+  Lock(status == 'A' && Letter(f, 12) != 'N', u);
   return true;
 }
 

@@ -42,7 +42,7 @@ double Serial(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
 }
 
 std::string Hms(int second) {
-  char text[16];
+  char text[32];  // room for any int, as the compiler checks
   std::snprintf(text, sizeof text, "1200%02d.00", second);
   return text;
 }
@@ -177,6 +177,39 @@ TEST(Nmea_Epochs, LateSentencesAndReceiversWithoutAFix) {
   EXPECT_FALSE(g.got[0].Positioned());
   EXPECT_EQ(g.got[0].fix.locked, false);
   EXPECT_EQ(*g.got[0].fix.gmt, Serial(1994, 3, 23, 12, 0, 0));
+}
+
+TEST(Nmea_Epochs, TheFixAloneGivesTheSameEpochsWithoutTheSky) {
+  // Decoded without the satellites' lists (what a caller that keeps only the fix asks
+  // for), a receiver's cycles end where they did and give the same fixes, counts of
+  // satellites used and in view included; only the sky stays empty.
+  Nmea_Epochs everything, fix_alone;
+  std::vector<Nmea_Epochs::Epoch> with_sky, without;
+  for (int second = 0; second < 4; ++second) {
+    std::vector<std::string> cycle = Cycle(second);
+    cycle.push_back(With_Checksum("GNGSA,A,3,65,67,80,,,,,,,,,,1.2,0.7,1.0,2"));
+    for (const std::string& sentence : cycle) {
+      Nmea_Update all, fix;
+      ASSERT_NE(Decode_Nmea_Sentence(sentence, all), Nmea_Kind::None) << sentence;
+      ASSERT_EQ(Decode_Nmea_Sentence(sentence, fix, Nmea_Detail::Fix), all.kind) << sentence;
+      EXPECT_EQ(fix.fix, all.fix) << sentence;
+      EXPECT_EQ(fix.set, all.set & ~(Nmea_Update::Sky | Nmea_Update::Used_Satellites));
+      EXPECT_EQ(fix.satellite_count + fix.used_count, 0) << sentence;
+      EXPECT_EQ(fix.sky_number, all.sky_number);
+      for (int i = 0, n = everything.Add(all); i < n; ++i)
+        with_sky.push_back(everything.Completed(i));
+      for (int i = 0, n = fix_alone.Add(fix); i < n; ++i) without.push_back(fix_alone.Completed(i));
+      ASSERT_EQ(without.size(), with_sky.size()) << "epochs end at the same sentence";
+    }
+  }
+  ASSERT_EQ(with_sky.size(), 4u);
+  for (std::size_t i = 0; i < with_sky.size(); ++i) {
+    EXPECT_EQ(without[i].fix, with_sky[i].fix) << i;
+    EXPECT_EQ(without[i].time_ms, with_sky[i].time_ms) << i;
+  }
+  EXPECT_EQ(fix_alone.Cycle_End(), everything.Cycle_End());
+  EXPECT_EQ(everything.Satellite_Count(), 6u);
+  EXPECT_EQ(fix_alone.Satellite_Count(), 0u);
 }
 
 }  // namespace
