@@ -47,11 +47,8 @@ bool Save_Record(const Record_Table& table, Record_State state,
   } else {
     write();
   }
-  // The owner holds the fields the undo step writes; it runs only while the owner lives.
-  On_Rollback(state.owner, [&id = state.id, &changed = state.changed, old_id] {
-    id = old_id;
-    changed = true;
-  });
+  // The owner holds the fields a rollback sets back; only while the owner lives.
+  On_Rollback_Record(state.owner, state.id, state.changed, old_id);
   state.id = assigned_id;
   state.changed = false;
   return true;
