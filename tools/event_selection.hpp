@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "morvek/event_cursor.hpp"
 #include "morvek/geocoded_eventset.hpp"
 
 namespace morvek::tool {
@@ -51,6 +53,21 @@ Selected_Events Select_Events(const Event_Filter& filter);
 
 // The events of a set as rows, in its order.
 std::vector<Event_Row> Rows_Of(Geocoded_EventSet& set);
+
+// Takes events out into rows, looking each event type's name up once.
+class Row_Converter {
+ public:
+  // Every field of `row` from `event` (its strings reuse their room).
+  void Fill(const Geocoded_Event& event, Event_Row& row);
+
+ private:
+  std::map<std::int16_t, std::string> type_names_;
+  bool has_altitude_ = true;  // until a reading says it has no such member
+};
+
+// The library's query of the filter's events in `order` (the same selection as
+// Select_Events: an open end of the time window is the first or last date there is).
+Event_Query Query_Of(const Event_Filter& filter, Event_Order order);
 
 // Up to `most` events with an identifier above `id`, in identifier order (what a live
 // page has not seen yet).

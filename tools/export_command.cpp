@@ -11,21 +11,27 @@
 
 namespace morvek::tool {
 
-// Writes the events in `format` to `path` ("-": standard output); the file appears whole.
-void Export_Events(const Selected_Events& events, const std::string& format,
-                   const std::string& path, Csv_Options csv) {
+void Write_Xml(Event_Source& events, Output_File& out) {
+  out.Write("<GEOCODED_EVENTSET>");
+  events.Each_Event([&](const Geocoded_Event& event) { out.Write(event.XML()); });
+  out.Write("</GEOCODED_EVENTSET>\n");
+}
+
+void Export_Events(Event_Source& events, const std::string& format, const std::string& path,
+                   Csv_Options csv, Map_Summary* map) {
   Output_File out(path);
   if (format == "xml") {
-    out.Write(events.set->XML());
-    out.Write("\n");
+    Write_Xml(events, out);
   } else if (format == "gpx") {
-    Write_Gpx(events.rows, out);
+    Write_Gpx(events, out);
   } else if (format == "geojson") {
-    Write_Geojson(events.rows, out);
+    Write_Geojson(events, out);
   } else if (format == "csv") {
-    Write_Csv(events.rows, out, csv);
+    Write_Csv(events, out, csv);
   } else {
-    Write_Svg(events.rows, out);
+    Map_Summary summary = Summarize_For_Map(events);
+    Write_Svg(summary, out);
+    if (map != nullptr) *map = std::move(summary);
   }
   out.Commit();
 }
@@ -47,18 +53,23 @@ int Run(const Arguments& args) {
   csv.formula_guard = !line.Has("--csv-raw");
 
   Use_Database(database);
-  Selected_Events events = Select_Events(filter);
-  Export_Events(events, format, path, csv);
+  Database_Events events(filter);
+  Map_Summary map;
+  Export_Events(events, format, path, csv, &map);
+  const Pass_Counts& counts = events.Last_Pass();
   if (path != "-")
-    std::fprintf(stderr, "export: %zu events as %s in %s\n", events.rows.size(), format.c_str(),
+    std::fprintf(stderr, "export: %zu events as %s in %s\n", counts.events, format.c_str(),
                  path.c_str());
-  std::size_t unplaced = 0;
-  for (const Event_Row& row : events.rows) unplaced += !Has_Position(row);
-  if (unplaced > 0 && format != "xml" && format != "csv")
+  if (counts.unplaced > 0 && format != "xml" && format != "csv")
     std::fprintf(stderr, "export: %zu events without a usable position are not on the map\n",
-                 unplaced);
-  if (format == "svg" && unplaced == events.rows.size())
+                 counts.unplaced);
+  if (format == "svg" && counts.unplaced == counts.events)
     std::fprintf(stderr, "export: no event of the selection has a position: the map is empty\n");
+  if (map.thinned)
+    std::fprintf(stderr,
+                 "export: the map draws %zu of the %zu events with a position, those that show "
+                 "at its scale; its legend counts them all\n",
+                 map.rows.size(), map.positioned);
   return 0;
 }
 
