@@ -1,47 +1,45 @@
 #include "import_batch.hpp"
 
-#include <optional>
-
 #include "command_line.hpp"
-#include "interrupts.hpp"
-#include "morvek/database.hpp"
 #include "morvek/error.hpp"
 
 namespace morvek::tool {
 
-void Save_All_Or_None(const std::vector<Fix>& fixes, const Event_Template& event,
-                      Status_Line& progress) {
-  Interrupts interrupts;
-  const std::string total = std::to_string(fixes.size());
-  std::optional<Batch_Scope> batch;
-  try {
-    batch.emplace();
-  } catch (const Error& e) {
-    throw Failure("cannot start the import: " + e.Description());
-  }
-  for (std::size_t i = 0; i < fixes.size(); ++i) {
-    if (Interrupts::Requested()) {
-      progress.Finish();
-      throw Failure("interrupted; nothing was imported");
-    }
-    auto saved = Event_For(fixes[i], event);
+Import_Batch::Import_Batch(Event_Template event) : event_(std::move(event)) {}
+
+void Import_Batch::Check_Interrupt() {
+  if (Interrupts::Requested()) throw Failure("interrupted; nothing was imported");
+}
+
+void Import_Batch::Add(const Fix& fix) {
+  Check_Interrupt();
+  ++events_;
+  if (failure_) return;
+  if (!batch_) {
     try {
-      saved->Save();
+      batch_.emplace();
     } catch (const Error& e) {
-      progress.Finish();
-      throw Failure("cannot save event " + std::to_string(i + 1) + " of " + total + ": " +
-                    e.Description() + "; nothing was imported");
+      throw Failure("cannot start the import: " + e.Description());
     }
-    progress.Update("import: " + std::to_string(i + 1) + " of " + total + " events");
   }
   try {
-    batch->Commit();
+    Event_For(fix, event_)->Save();
   } catch (const Error& e) {
-    progress.Finish();
+    failure_ = "cannot save event " + std::to_string(events_) + " of ";
+    failure_reason_ = e.Description();
+  }
+}
+
+void Import_Batch::Commit() {
+  if (failure_)
+    throw Failure(*failure_ + std::to_string(events_) + ": " + failure_reason_ +
+                  "; nothing was imported");
+  if (!batch_) return;
+  try {
+    batch_->Commit();
+  } catch (const Error& e) {
     throw Failure("cannot commit the import: " + e.Description() + "; nothing was imported");
   }
-  progress.Show("import: " + total + " of " + total + " events");
-  progress.Finish();
 }
 
 }  // namespace morvek::tool

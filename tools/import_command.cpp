@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "commands.hpp"
 #include "database_file.hpp"
@@ -15,15 +14,23 @@
 namespace morvek::tool {
 namespace {
 
-// Every K-th locked fix of the log. The whole log is read before the database is touched,
-// so a log that cannot be read or holds nothing to import changes nothing.
-std::vector<Fix> Read_Fixes(Line_Reader& input, int rules, std::int64_t every,
-                            Decode_Tally& tally) {
-  std::vector<Fix> fixes;
+// "import: 1200 events, 12% of walk.log" (no share for standard input).
+std::string Progress_Text(std::size_t events, const Line_Reader& input) {
+  std::string text = "import: " + std::to_string(events) + " events";
+  if (input.File_Size() > 0)
+    text += ", " + std::to_string(input.Bytes_Done() * 100 / input.File_Size()) + "% of " +
+            input.Name();
+  return text;
+}
+
+// Saves every K-th locked fix of the log as it is read.
+void Import_Fixes(Line_Reader& input, int rules, std::int64_t every, Import_Batch& batch,
+                  Decode_Tally& tally, Status_Line& progress) {
   auto reading = GPS_Reading::Create();
   Every_Kth pick(every);
   std::string_view line;
   while (input.Next(line)) {
+    Import_Batch::Check_Interrupt();
     std::string_view sentence = Sentence_Of(line);
     if (!Is_Rmc(sentence, rules)) continue;
     ++tally.rmc;
@@ -36,10 +43,11 @@ std::vector<Fix> Read_Fixes(Line_Reader& input, int rules, std::int64_t every,
       ++tally.unlocked;
       continue;
     }
-    if (pick.Take()) fixes.push_back(Fix_Of(*reading, sentence));
+    if (!pick.Take()) continue;
+    batch.Add(Fix_Of(*reading, sentence));
+    if (progress.Active()) progress.Update(Progress_Text(batch.Events(), input));
   }
   tally.lines = input.Lines();
-  return fixes;
 }
 
 int Run(const Arguments& args) {
@@ -60,19 +68,27 @@ int Run(const Arguments& args) {
   options.event.notes = "imported from " + input.Name();
 
   Decode_Tally tally;
-  std::vector<Fix> fixes = Read_Fixes(input, rules, options.every, tally);
-  if (tally.fixes == 0)
-    throw Failure("nothing decodes in " + input.Name() + " (" + Summary_Of(tally) +
-                  (input.Saw_Binary() ? "; the input holds binary data)" : ")") +
-                  "; nothing was imported");
-  if (fixes.empty())
-    throw Failure(input.Name() + " holds no locked fix (" + Summary_Of(tally) +
-                  "); nothing was imported");
-
-  Status_Line progress;
-  Save_All_Or_None(fixes, options.event, progress);
+  Import_Batch batch(options.event);
+  {
+    Status_Line progress;
+    try {
+      Import_Fixes(input, rules, options.every, batch, tally, progress);
+    } catch (const Failure&) {
+      progress.Finish();
+      throw;
+    }
+    if (tally.fixes == 0)
+      throw Failure("nothing decodes in " + input.Name() + " (" + Summary_Of(tally) +
+                    (input.Saw_Binary() ? "; the input holds binary data)" : ")") +
+                    "; nothing was imported");
+    if (batch.Events() == 0)
+      throw Failure(input.Name() + " holds no locked fix (" + Summary_Of(tally) +
+                    "); nothing was imported");
+    batch.Commit();
+    if (progress.Active()) progress.Show(Progress_Text(batch.Events(), input));
+  }
   std::fprintf(stderr, "import: %s: %s\nimport: %zu events of observer %s, type %d (%s), in %s\n",
-               input.Name().c_str(), Summary_Of(tally).c_str(), fixes.size(),
+               input.Name().c_str(), Summary_Of(tally).c_str(), batch.Events(),
                options.event.observer.c_str(), options.event.event_type,
                Event_Type_Name(options.event.event_type).c_str(), Database_Name(database).c_str());
   return 0;
@@ -91,9 +107,11 @@ const Command Import_Command{
     "  --every K   keep the first of every K locked fixes (default 1: all of them)\n"
     "  --rules R   the sentence rules as for morvek decode (default 1, any receiver)\n"
     "\n"
-    "The log is read in full before the database is touched. The import is all or\n"
-    "nothing: when a save fails or the import is interrupted, the events it saved are\n"
-    "removed again and the database is as it was. A progress line shows on a terminal.\n",
+    "Each event is saved as its fix is read, in one transaction that the end of the log\n"
+    "commits, so the import is all or nothing: when a save fails or the import is\n"
+    "interrupted, the events it saved are removed again and the database is as it was\n"
+    "(a log that holds nothing to import leaves it untouched). From its first event to its\n"
+    "end the import holds the database's write lock. A progress line shows on a terminal.\n",
     Run};
 
 }  // namespace morvek::tool
