@@ -66,8 +66,7 @@ struct Received {
 void On_Fix(Received& r, const GPS_Reading& position) {
   if (r.fixes >= r.track->size()) return;
   const std::string& waypoint = (*r.track)[r.fixes++].waypoint;
-  Fix fix{position.GMT(),   position.Latitude(),  position.Longitude(),
-          position.Speed(), position.Direction(), position.Locked()};
+  const Fix fix = position.As_Fix();
   auto event =
       Event_For(fix, {Observer, waypoint.empty() ? Track_Point : Waypoint_Type, "demo drive"});
   if (!waypoint.empty()) event->Set_Name(waypoint);
@@ -80,9 +79,9 @@ void On_Fix(Received& r, const GPS_Reading& position) {
     return;
   }
   if (!waypoint.empty())
-    std::printf("fix %2zu  %s  %s %s  -> event %d, %s\n", r.fixes, Iso_Time(fix.gmt).c_str(),
-                Float_Text(fix.latitude).c_str(), Float_Text(fix.longitude).c_str(), event->Id(),
-                waypoint.c_str());
+    std::printf("fix %2zu  %s  %s %s  -> event %d, %s\n", r.fixes, Iso_Time(position.GMT()).c_str(),
+                Float_Text(position.Latitude()).c_str(), Float_Text(position.Longitude()).c_str(),
+                event->Id(), waypoint.c_str());
 }
 
 // Sends the track through the pseudo-terminal into a GPS and waits for every fix.

@@ -1,6 +1,7 @@
 #include "event_selection.hpp"
 
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "database_file.hpp"
@@ -27,17 +28,6 @@ std::optional<double> Date_Option(const Command_Line& line, std::string_view nam
 }
 
 }  // namespace
-
-bool Read_Altitude(GPS_Reading& reading, double& altitude) {
-  try {
-    Args none;
-    Variant value = reading.Invoke("Altitude", Invoke_Kind::Get, none);
-    if (!value.Is_Null() && !value.Is_Empty()) altitude = value.To_Double();
-    return true;
-  } catch (const Error& e) {
-    return e.Number() != 438;
-  }
-}
 
 const std::vector<Accepted_Option>& Filter_Options() {
   static const std::vector<Accepted_Option> options = {{"--observer", Takes_Value},
@@ -77,6 +67,7 @@ void Row_Converter::Fill(const Geocoded_Event& event, Event_Row& row) {
   row.speed = blank.speed;
   row.direction = blank.direction;
   row.locked = blank.locked;
+  row.fix = blank.fix;
   row.altitude = blank.altitude;
   if (const std::shared_ptr<GPS_Reading>& r = event.GPS()) {
     row.gmt = r->GMT();
@@ -85,7 +76,8 @@ void Row_Converter::Fill(const Geocoded_Event& event, Event_Row& row) {
     row.speed = r->Speed();
     row.direction = r->Direction();
     row.locked = r->Locked();
-    if (has_altitude_) has_altitude_ = Read_Altitude(*r, row.altitude);
+    row.fix = r->As_Fix();
+    row.altitude = row.fix.extras.altitude.value_or(std::numeric_limits<double>::quiet_NaN());
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "command_line.hpp"
 #include "morvek/event_cursor.hpp"
+#include "morvek/fix.hpp"
 #include "morvek/geocoded_eventset.hpp"
 
 namespace morvek::tool {
@@ -38,8 +39,11 @@ struct Event_Row {
   double gmt = 0;         // the reading's: UTC date serial, degrees, knots, degrees
   float latitude = 0, longitude = 0, speed = 0, direction = 0;
   bool locked = false;
-  // Metres above mean sea level, from a reading that has an "Altitude" member and knows
-  // it; NaN otherwise.
+  // Everything the reading holds (its exact coordinates and the complete fix's fields),
+  // for the formats that carry them; unknown for an event without a reading.
+  Fix fix;
+  // Metres above mean sea level when the reading knows it (fix.extras.altitude); NaN
+  // otherwise.
   double altitude = std::numeric_limits<double>::quiet_NaN();
 };
 
@@ -62,7 +66,6 @@ class Row_Converter {
 
  private:
   std::map<std::int16_t, std::string> type_names_;
-  bool has_altitude_ = true;  // until a reading says it has no such member
 };
 
 // The library's query of the filter's events in `order` (the same selection as
@@ -77,11 +80,6 @@ Selected_Events Select_Events_After(std::int64_t id, std::size_t most);
 // on SQLite: "%" any text, "_" one character, ASCII letters in either case).
 bool Filter_Matches(const Event_Filter& filter, const Event_Row& row);
 bool Like_Matches(std::string_view pattern, std::string_view text);
-
-// Reads the reading's "Altitude" (metres) into `altitude` when it is known. Readings of
-// the complete fix answer it (Null while unknown); other readings have no such member,
-// and then it returns false, so the caller need not ask again.
-bool Read_Altitude(GPS_Reading& reading, double& altitude);
 
 // True when the row's position is one a map can show (finite, within +-90 and +-180).
 bool Has_Position(const Event_Row& row);

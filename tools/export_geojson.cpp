@@ -1,4 +1,5 @@
-// GeoJSON (RFC 7946): one Point feature per event, one feature per line.
+// GeoJSON (RFC 7946): one Point feature per event, one feature per line; [lon, lat] or,
+// with a known altitude, [lon, lat, alt].
 
 #include <cmath>
 
@@ -33,9 +34,14 @@ void Write_Geojson(Event_Source& events, Output_File& out) {
     first = false;
     // Positions are [longitude, latitude], as RFC 7946 orders them.
     feature += "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[";
-    Append_Float(feature, row.longitude);
+    feature += Coordinate_Text(row.longitude, row.fix.longitude);
     feature += ',';
-    Append_Float(feature, row.latitude);
+    feature += Coordinate_Text(row.latitude, row.fix.latitude);
+    // A complete fix's altitude (metres above mean sea level) as the third coordinate.
+    if (row.fix.extras.altitude) {
+      feature += ',';
+      Append_Double(feature, *row.fix.extras.altitude);
+    }
     feature += "]},\"properties\":{\"id\":" + std::to_string(row.id) +
                ",\"name\":" + Json_Quoted(row.name) + ",\"observer\":" + Json_Quoted(row.observer) +
                ",\"event_type\":" + std::to_string(row.type) +

@@ -1,4 +1,7 @@
-// GPX 1.1 (https://www.topografix.com/GPX/1/1/): waypoints and tracks.
+// GPX 1.1 (https://www.topografix.com/GPX/1/1/): waypoints and tracks; a complete fix's
+// altitude, fix type, satellites and dilutions where the reading has them.
+
+#include <optional>
 
 #include "export_formats.hpp"
 #include "morvek/text.hpp"
@@ -8,19 +11,28 @@
 namespace morvek::tool {
 namespace {
 
+// A coordinate: the exact degrees of a complete fix, else the reading's Single.
+void Append_Coordinate(std::string& out, float single, const std::optional<double>& exact) {
+  if (exact && static_cast<double>(static_cast<float>(*exact)) != *exact) {
+    out += Double_Text(*exact);
+  } else {
+    Append_Float(out, single);
+  }
+}
+
 // <trkpt lat="..." lon="..."> and the like: the element's start tag, appended to `out`.
 void Append_Start(std::string& out, const char* tag, const Event_Row& row) {
   out += '<';
   out += tag;
   out += " lat=\"";
-  Append_Float(out, row.latitude);
+  Append_Coordinate(out, row.latitude, row.fix.latitude);
   out += "\" lon=\"";
-  Append_Float(out, row.longitude);
+  Append_Coordinate(out, row.longitude, row.fix.longitude);
   out += "\">";
 }
 
 // <tag>text</tag>, or nothing for empty text (GPX leaves absent values out). `plain` text
-// (a time the command wrote) needs no escaping.
+// (a time or a word the command wrote) needs no escaping.
 void Append_Element(std::string& out, const char* tag, const std::string& text,
                     bool plain = false) {
   if (text.empty()) return;
@@ -31,6 +43,29 @@ void Append_Element(std::string& out, const char* tag, const std::string& text,
   out += "</";
   out += tag;
   out += '>';
+}
+
+void Append_Number(std::string& out, const char* tag, const std::optional<double>& value) {
+  if (value) Append_Element(out, tag, Double_Text(*value), true);
+}
+
+// The GPX fix type: dgps and pps from the GGA quality, else the fix mode.
+std::string Fix_Type(const Fix_Extras& x) {
+  if (x.quality == 2) return "dgps";
+  if (x.quality == 3) return "pps";
+  if (x.mode == 3) return "3d";
+  if (x.mode == 2) return "2d";
+  if (x.mode == 1 || x.quality == 0) return "none";
+  return "";
+}
+
+// fix, sat, hdop, vdop, pdop: the schema's order after the waypoint's type.
+void Append_Quality(std::string& out, const Fix_Extras& x) {
+  Append_Element(out, "fix", Fix_Type(x), true);
+  if (x.satellites_used) Append_Element(out, "sat", std::to_string(*x.satellites_used), true);
+  Append_Number(out, "hdop", x.hdop);
+  Append_Number(out, "vdop", x.vdop);
+  Append_Number(out, "pdop", x.pdop);
 }
 
 }  // namespace
@@ -46,17 +81,20 @@ void Write_Gpx(Event_Source& events, Output_File& out) {
   bool in_track = false;
   events.Each_Row(Row_Order::Track, [&](const Event_Row& row) {
     if (!Has_Position(row)) return;
+    const Fix_Extras& x = row.fix.extras;
     time.clear();
     Append_Iso_Time(time, row.gmt);
-    // The schema's order of a waypoint's children: time, name, cmt, desc, src, link, sym,
-    // type.
+    // The schema's order of a waypoint's children: ele, time, name, cmt, desc, src, link,
+    // sym, type, fix, sat, hdop, vdop, pdop.
     waypoint.clear();
     Append_Start(waypoint, "wpt", row);
+    Append_Number(waypoint, "ele", x.altitude);
     Append_Element(waypoint, "time", time, true);
     Append_Element(waypoint, "name", row.name);
     Append_Element(waypoint, "desc", row.notes);
     Append_Element(waypoint, "src", row.observer);
     Append_Element(waypoint, "type", row.type_name);
+    Append_Quality(waypoint, x);
     waypoint += "</wpt>\n";
     out.Write(waypoint);
     point.clear();
@@ -69,7 +107,9 @@ void Write_Gpx(Event_Source& events, Output_File& out) {
       in_track = true;
     }
     Append_Start(point, "trkpt", row);
+    Append_Number(point, "ele", x.altitude);
     Append_Element(point, "time", time, true);
+    Append_Quality(point, x);
     point += "</trkpt>\n";
     tracks.Write(point);
   });

@@ -7,17 +7,11 @@
 namespace morvek::tool {
 
 std::shared_ptr<Geocoded_Event> Event_For(const Fix& fix, const Event_Template& t) {
-  auto reading = GPS_Reading::Create();
-  reading->Set_GMT(fix.gmt);
-  reading->Set_Latitude(fix.latitude);
-  reading->Set_Longitude(fix.longitude);
-  reading->Set_Speed(fix.speed);
-  reading->Set_Direction(fix.direction);
-  reading->Set_Locked(fix.locked);
+  std::shared_ptr<GPS_Reading> reading = Reading_Of(fix);
   auto event = Geocoded_Event::Create();
   event->Set_Observer(t.observer);
   event->Set_Event_Type(t.event_type);
-  event->Set_Name(Iso_Time(fix.gmt));
+  event->Set_Name(Iso_Time(reading->GMT()));
   event->Set_Notes(t.notes);
   event->Set_GPS(std::move(reading));
   return event;

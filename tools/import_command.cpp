@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "commands.hpp"
 #include "database_file.hpp"
@@ -26,27 +27,24 @@ std::string Progress_Text(std::size_t events, const Line_Reader& input) {
 // Saves every K-th locked fix of the log as it is read.
 void Import_Fixes(Line_Reader& input, int rules, std::int64_t every, Import_Batch& batch,
                   Decode_Tally& tally, Status_Line& progress) {
-  auto reading = GPS_Reading::Create();
+  Fix_Reader reader(rules);
   Every_Kth pick(every);
+  std::vector<Fix> read;  // the fixes of one line (an epoch's end under rule set 2)
+  auto save = [&] {
+    for (const Fix& fix : read)
+      if (fix.locked.value_or(false) && pick.Take()) batch.Add(fix);
+    read.clear();
+    if (progress.Active()) progress.Update(Progress_Text(batch.Events(), input));
+  };
   std::string_view line;
   while (input.Next(line)) {
     Import_Batch::Check_Interrupt();
-    std::string_view sentence = Sentence_Of(line);
-    if (!Is_Rmc(sentence, rules)) continue;
-    ++tally.rmc;
-    if (!Load_Fix(*reading, sentence, rules)) {
-      ++tally.undecodable;
-      continue;
-    }
-    ++tally.fixes;
-    if (!reading->Locked()) {
-      ++tally.unlocked;
-      continue;
-    }
-    if (!pick.Take()) continue;
-    batch.Add(Fix_Of(*reading, sentence));
-    if (progress.Active()) progress.Update(Progress_Text(batch.Events(), input));
+    reader.Line(line, read);
+    if (!read.empty()) save();
   }
+  reader.Finish(read);
+  save();
+  tally = reader.Tally();
   tally.lines = input.Lines();
 }
 
@@ -60,7 +58,7 @@ int Run(const Arguments& args) {
                     1, 1);
   std::string database = line.Required("--db", "FILE");
   Recording_Options options = Parse_Recording_Options(line);
-  int rules = Parse_Rules(line, 1);
+  int rules = Parse_Rules(line, 2);
 
   Line_Reader input(line.Positionals()[0]);
   Use_Database(database);
@@ -98,14 +96,14 @@ int Run(const Arguments& args) {
 
 const Command Import_Command{
     "import", "the locked fixes of an NMEA log as geocoded events in a database",
-    "usage: morvek import LOG --db FILE --observer NAME [--type N] [--every K] [--rules 0|1]\n"
+    "usage: morvek import LOG --db FILE --observer NAME [--type N] [--every K] [--rules 0|1|2]\n"
     "\n"
-    "Reads the NMEA log LOG (\"-\": standard input) and saves each K-th locked RMC fix as a\n"
+    "Reads the NMEA log LOG (\"-\": standard input) and saves each K-th locked fix as a\n"
     "geocoded event of observer NAME and event type N (default 1) with its reading, in the\n"
     "database FILE (made with morvek db init). Events are named by their UTC time.\n"
     "\n"
     "  --every K   keep the first of every K locked fixes (default 1: all of them)\n"
-    "  --rules R   the sentence rules as for morvek decode (default 1, any receiver)\n"
+    "  --rules R   the sentence rules as for morvek decode (default 2, the complete fix)\n"
     "\n"
     "Each event is saved as its fix is read, in one transaction that the end of the log\n"
     "commits, so the import is all or nothing: when a save fails or the import is\n"

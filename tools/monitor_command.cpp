@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands.hpp"
+#include "fix_text.hpp"
 #include "interrupts.hpp"
 #include "monitor_library.hpp"
 #include "morvek/gps.hpp"
@@ -17,10 +18,9 @@ namespace morvek::tool {
 namespace {
 
 void Print_Fix(const GPS_Reading& p) {
-  std::printf("{\"time\":\"%s\",\"lat\":%s,\"lon\":%s,\"speed\":%s,\"track\":%s,\"locked\":%s}\n",
-              Iso_Time(p.GMT()).c_str(), Float_Text(p.Latitude()).c_str(),
-              Float_Text(p.Longitude()).c_str(), Float_Text(p.Speed()).c_str(),
-              Float_Text(p.Direction()).c_str(), p.Locked() ? "true" : "false");
+  std::string line;
+  Append_Fix_Json(line, p.As_Fix());
+  std::fputs(line.c_str(), stdout);
   std::fflush(stdout);
 }
 
@@ -30,13 +30,17 @@ int Run(const Arguments& args) {
                      {"--port", Takes_Value},
                      {"--seconds", Takes_Value},
                      {"--simulator", Flag},
-                     {"--simulate", Flag}},
+                     {"--simulate", Flag},
+                     {"--rules", Takes_Value},
+                     {"--baud", Takes_Value}},
                     0, 0);
   std::int64_t seconds = line.Whole_Number("--seconds", 0, 1, 100LL * 365 * 86400);
   bool simulator = line.Has("--simulator") || line.Has("--simulate");
 
   auto gps = GPS::Create();
   std::string device = Choose_Serial_Device(line, *gps, 1);
+  Choose_Sentence_Rules(line, *gps);
+  Choose_Baud(line, *gps);
   gps->Enable();
   if (!Port_Open(*gps))
     throw Failure("cannot open " + device + ": it is in use by another program");
@@ -50,6 +54,7 @@ int Run(const Arguments& args) {
   gps->Show_GUI();  // the on-screen window, where a display answers
 
   const char* display = std::getenv("DISPLAY");
+  // The settings say the line speed ("9600,N,8,1").
   std::fprintf(stderr, "monitor: opened %s (port %d, %s)\n", device.c_str(), gps->CommPort(),
                gps->Settings().c_str());
   if (display != nullptr && *display != '\0') {
@@ -76,6 +81,7 @@ int Run(const Arguments& args) {
 const Command Monitor_Command{
     "monitor", "the GPS Monitor window on a receiver; its fixes as JSON lines",
     "usage: morvek monitor [--device PATH | --port N] [--seconds S] [--simulator]\n"
+    "                      [--rules 0|1|2] [--baud N]\n"
     "\n"
     "Opens the receiver's serial device (default: port 1, /dev/ttyS0) and shows the\n"
     "library's GPS Monitor window when a display exists. Each fix prints on standard output\n"
@@ -83,7 +89,9 @@ const Command Monitor_Command{
     "until Ctrl-C (or S seconds).\n"
     "\n"
     "  --simulator  also decode the library's simulated fix every 15 seconds\n"
-    "               (--simulate is the same)\n",
+    "               (--simulate is the same)\n"
+    "  --rules R    the sentence rules as for morvek decode (default 2, the complete fix)\n"
+    "  --baud N     the line speed: 4800 (default), 9600, 19200, 38400, 57600 or 115200\n",
     Run};
 
 }  // namespace morvek::tool

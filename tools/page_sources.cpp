@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -23,40 +24,40 @@ const std::vector<Accepted_Option>& Page_Options() {
 
 Page_Data Page_From_Log(const std::string& path, int rules) {
   Line_Reader input(path);
-  auto reading = GPS_Reading::Create();
   std::string observer = path == "-" ? "standard input" : path.substr(path.rfind('/') + 1);
   std::vector<Event_Row> rows;
-  Decode_Tally tally;
-  bool has_altitude = true;
+  Fix_Reader reader(rules);
+  std::vector<Fix> fixes;
+  auto take = [&] {
+    for (const Fix& fix : fixes) {
+      if (!fix.locked.value_or(false) || !fix.Has_Position()) continue;
+      // The page shows the reading the receiver would hold.
+      std::shared_ptr<GPS_Reading> reading = Reading_Of(fix);
+      Event_Row row;
+      row.id = static_cast<std::int32_t>(rows.size() + 1);
+      row.observer = observer;
+      row.type = 1;
+      row.type_name = "Track point";
+      row.gmt = reading->GMT();
+      row.latitude = reading->Latitude();
+      row.longitude = reading->Longitude();
+      row.speed = reading->Speed();
+      row.direction = reading->Direction();
+      row.locked = true;
+      row.fix = reading->As_Fix();
+      row.altitude = fix.extras.altitude.value_or(std::numeric_limits<double>::quiet_NaN());
+      rows.push_back(std::move(row));
+    }
+    fixes.clear();
+  };
   std::string_view log_line;
   while (input.Next(log_line)) {
-    std::string_view sentence = Sentence_Of(log_line);
-    if (!Is_Rmc(sentence, rules)) continue;
-    ++tally.rmc;
-    if (!Load_Fix(*reading, sentence, rules)) {
-      ++tally.undecodable;
-      continue;
-    }
-    Fix fix = Fix_Of(*reading, sentence);
-    ++tally.fixes;
-    if (!fix.locked) {
-      ++tally.unlocked;
-      continue;
-    }
-    Event_Row row;
-    row.id = static_cast<std::int32_t>(rows.size() + 1);
-    row.observer = observer;
-    row.type = 1;
-    row.type_name = "Track point";
-    row.gmt = fix.gmt;
-    row.latitude = fix.latitude;
-    row.longitude = fix.longitude;
-    row.speed = fix.speed;
-    row.direction = fix.direction;
-    row.locked = true;
-    if (has_altitude) has_altitude = Read_Altitude(*reading, row.altitude);
-    rows.push_back(std::move(row));
+    reader.Line(log_line, fixes);
+    take();
   }
+  reader.Finish(fixes);
+  take();
+  Decode_Tally& tally = reader.Tally();
   tally.lines = input.Lines();
   std::fprintf(stderr, "view: %s: %s\n", input.Name().c_str(), Summary_Of(tally).c_str());
   if (tally.fixes == 0)

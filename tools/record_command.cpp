@@ -26,22 +26,23 @@ struct Recording {
   Every_Kth pick{1};
   std::size_t fixes = 0, events = 0;
   std::string link = "waiting for data";
+  std::string line_speed;  // "4800 baud"
   std::string last_position;
   std::optional<std::string> failure;
 
   std::string Status() const {
     return "record: " + std::to_string(fixes) + " fixes, " + std::to_string(events) + " events, " +
-           link + (last_position.empty() ? "" : ", last " + last_position);
+           link + (last_position.empty() ? "" : ", last " + last_position) +
+           (line_speed.empty() ? "" : ", " + line_speed);
   }
 };
 
 void On_Fix(Recording& r, const GPS_Reading& position) {
   ++r.fixes;
   r.link = "fix";
-  Fix fix{position.GMT(),   position.Latitude(),  position.Longitude(),
-          position.Speed(), position.Direction(), position.Locked()};
-  r.last_position =
-      Float_Text(fix.latitude) + " " + Float_Text(fix.longitude) + " at " + Iso_Time(fix.gmt);
+  const Fix fix = position.As_Fix();
+  r.last_position = Float_Text(position.Latitude()) + " " + Float_Text(position.Longitude()) +
+                    " at " + Iso_Time(position.GMT());
   if (!r.pick.Take() || r.failure) return;
   try {
     Event_For(fix, r.event)->Save();
@@ -61,7 +62,9 @@ int Run(const Arguments& args) {
                      {"--observer", Takes_Value},
                      {"--type", Takes_Value},
                      {"--every", Takes_Value},
-                     {"--seconds", Takes_Value}},
+                     {"--seconds", Takes_Value},
+                     {"--rules", Takes_Value},
+                     {"--baud", Takes_Value}},
                     0, 0);
   std::string database = line.Required("--db", "FILE");
   Recording_Options options = Parse_Recording_Options(line);
@@ -70,6 +73,7 @@ int Run(const Arguments& args) {
     throw Usage_Error("--simulator takes no --device or --port");
   if (!simulator && !line.Has("--device") && !line.Has("--port"))
     throw Usage_Error("--device PATH, --port N or --simulator is required");
+  if (simulator && line.Has("--baud")) throw Usage_Error("--simulator takes no --baud");
   std::int64_t seconds = line.Whole_Number("--seconds", 0, 1, 100LL * 365 * 86400);
   Use_Database(database);
   Require_Event_Type(options.event.event_type);
@@ -78,12 +82,14 @@ int Run(const Arguments& args) {
   recording.pick = Every_Kth(options.every);
   recording.event = options.event;
   auto gps = GPS::Create();
+  Choose_Sentence_Rules(line, *gps);
   std::string source = "the simulator";
   if (simulator) {
     gps->Hide_GUI();  // loads the receiver: its heartbeat drives the simulator
     gps->Set_Mode(GPS_MODE_SIMULATOR);
   } else {
     source = Choose_Serial_Device(line, *gps, 1);
+    recording.line_speed = std::to_string(Choose_Baud(line, *gps)) + " baud";
     gps->Enable();
     if (!Port_Open(*gps))
       throw Failure("cannot open " + source + ": it is in use by another program");
@@ -96,7 +102,9 @@ int Run(const Arguments& args) {
                 .unlocked = [&recording] { recording.link = "no fix"; },
                 .no_data = [&recording] { recording.link = "no data"; }});
 
-  std::fprintf(stderr, "record: reading %s into %s as observer %s; Ctrl-C stops\n", source.c_str(),
+  std::fprintf(stderr, "record: reading %s%s into %s as observer %s; Ctrl-C stops\n",
+               source.c_str(),
+               recording.line_speed.empty() ? "" : (" at " + recording.line_speed).c_str(),
                database.c_str(), options.event.observer.c_str());
   Interrupts interrupts;
   Message_Loop& loop = Message_Loop::Current();
@@ -124,8 +132,9 @@ const Command Record_Command{
     "record", "a live receiver (or the simulator) into the database, until interrupted",
     "usage: morvek record --device PATH | --port N | --simulator\n"
     "                     --db FILE --observer NAME [--type N] [--every K] [--seconds S]\n"
+    "                     [--rules 0|1|2] [--baud N]\n"
     "\n"
-    "Reads a GPS receiver on a serial device (4800 baud, NMEA $GPRMC) and saves each K-th\n"
+    "Reads a GPS receiver on a serial device (NMEA 0183) and saves each K-th\n"
     "fix as a geocoded event of observer NAME and event type N (default 1) with its reading\n"
     "in the database FILE, until Ctrl-C (or S seconds). Each event is on disk as soon as\n"
     "its fix arrives; Ctrl-C ends cleanly with the port closed.\n"
@@ -134,9 +143,11 @@ const Command Record_Command{
     "                 of morvek replay)\n"
     "  --port N       serial port N (1 to 16; port N is /dev/ttyS<N-1>)\n"
     "  --simulator    the library's simulator: one fixed fix every 15 seconds\n"
+    "  --rules R      the sentence rules as for morvek decode (default 2, the complete fix)\n"
+    "  --baud N       the line speed: 4800 (default), 9600, 19200, 38400, 57600 or 115200\n"
     "\n"
     "On a terminal one status line shows the fixes, the events, the link state (fix,\n"
-    "no fix, no data) and the last position.\n",
+    "no fix, no data) with the line speed, and the last position.\n",
     Run};
 
 }  // namespace morvek::tool

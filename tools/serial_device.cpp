@@ -33,6 +33,19 @@ std::string Choose_Serial_Device(const Command_Line& line, GPS& gps, int fallbac
   return path;
 }
 
+int Choose_Baud(const Command_Line& line, GPS& gps) {
+  const std::string baud =
+      line.Choice("--baud", "4800", {"4800", "9600", "19200", "38400", "57600", "115200"});
+  gps.Set_Settings(baud + ",N,8,1");
+  return std::stoi(baud);
+}
+
+int Choose_Sentence_Rules(const Command_Line& line, GPS& gps) {
+  const int rules = static_cast<int>(line.Whole_Number("--rules", 2, 0, 2));
+  gps.Set_Sentence_Rules(rules);
+  return rules;
+}
+
 bool Port_Open(const GPS& gps) {
   return gps.Window().Get("Button_Disable").To_Object().Get("Visible").To_Boolean();
 }

@@ -18,6 +18,13 @@ void Check_Serial_Device(const std::string& path);
 // `fallback_port` is used when neither is given. Returns the device path.
 std::string Choose_Serial_Device(const Command_Line& line, GPS& gps, int fallback_port);
 
+// --baud N (4800 by default; 9600, 19200, 38400, 57600, 115200) made the GPS's line
+// settings "N,N,8,1"; returns N.
+int Choose_Baud(const Command_Line& line, GPS& gps);
+
+// --rules 0|1|2 (2 by default, the complete fix) made the GPS's sentence rules.
+int Choose_Sentence_Rules(const Command_Line& line, GPS& gps);
+
 // True when the GPS's port is open (its window shows the Disable button).
 bool Port_Open(const GPS& gps);
 

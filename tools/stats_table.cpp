@@ -73,14 +73,31 @@ std::string Stats_Table(const Selected_Events& events) {
   text += "\n" + Aligned(by_type);
 
   // Distances along each observer's track, joined to the counts by observer name.
+  // With altitudes (complete fixes), the metres each observer climbed and descended too.
   std::map<std::string, double> miles;
-  for (const Track& track : Tracks_Of(rows)) miles[track.observer] = Track_Miles(track);
+  std::map<std::string, Climb> climbs;
+  bool any_altitude = false;
+  for (const Track& track : Tracks_Of(rows)) {
+    miles[track.observer] = Track_Miles(track);
+    Climb climb = Track_Climb(track);
+    any_altitude = any_altitude || climb.known;
+    climbs[track.observer] = climb;
+  }
   Table by_observer{{"observer", "events", "miles"}};
+  if (any_altitude) {
+    by_observer[0].push_back("gained m");
+    by_observer[0].push_back("lost m");
+  }
   const Variant_Array counts = events.set->Count_by_Observer();
   for (std::int32_t i = counts.Lower_Bound(2); i <= counts.Upper_Bound(2); ++i) {
     std::string observer = counts.At(0, i).To_String();
     by_observer.push_back({observer.empty() ? "(no name)" : Terminal_Text(observer),
                            counts.At(1, i).To_String(), Fixed_Text(miles[observer], 2)});
+    if (any_altitude) {
+      const Climb& climb = climbs[observer];
+      by_observer.back().push_back(climb.known ? Fixed_Text(climb.gained, 1) : "-");
+      by_observer.back().push_back(climb.known ? Fixed_Text(climb.lost, 1) : "-");
+    }
   }
   text += "\n" + Aligned(by_observer);
   return text;

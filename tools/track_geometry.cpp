@@ -1,5 +1,7 @@
 #include "track_geometry.hpp"
 
+#include <optional>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -62,6 +64,23 @@ Flat_Map::Flat_Map(const std::vector<const Event_Row*>& points) {
   };
   widen(min_x_, max_x_);
   widen(min_y_, max_y_);
+}
+
+Climb Track_Climb(const Track& track) {
+  Climb climb;
+  std::optional<double> before;
+  for (const Event_Row* p : track.points) {
+    const std::optional<double>& altitude = p->fix.extras.altitude;
+    if (!altitude) continue;
+    climb.known = true;
+    if (before) {
+      const double step = *altitude - *before;
+      if (step > 0) climb.gained += step;
+      if (step < 0) climb.lost -= step;
+    }
+    before = altitude;
+  }
+  return climb;
 }
 
 double Flat_Map::X(const Event_Row& p) const { return p.longitude * cos_mean_; }

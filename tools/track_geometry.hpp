@@ -25,6 +25,14 @@ std::vector<Track> Tracks_Of(const std::vector<Event_Row>& rows);
 // the library measures them (morvek::geodesy, the same arithmetic as Distance_To).
 double Track_Miles(const Track& track);
 
+// Metres of altitude gained and lost along the track: the rises and falls between
+// successive points whose altitude is known (a complete fix's).
+struct Climb {
+  double gained = 0, lost = 0;
+  bool known = false;  // some point of the track has an altitude
+};
+Climb Track_Climb(const Track& track);
+
 // Equirectangular projection at the mean latitude of the points: x east and y north,
 // both in degrees of latitude, so that a unit is Miles_Per_Degree miles either way.
 class Flat_Map {

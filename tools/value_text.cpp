@@ -9,8 +9,9 @@
 namespace morvek::tool {
 
 void Append_Iso_Time(std::string& out, double serial) {
+  // A time with a fraction of a second (a receiver's 10 Hz fix) keeps its milliseconds.
   try {
-    Append_Iso_8601(out, serial, Iso_Precision::Seconds);
+    Append_Iso_8601(out, serial, Iso_Precision::Milliseconds_If_Any);
   } catch (const Error&) {
     // No date: the time stays empty rather than failing the whole output.
   }
@@ -27,6 +28,25 @@ void Append_Float(std::string& out, float value) {
   auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
   if (error != std::errc()) end = text;
   out.append(text, end);
+}
+
+void Append_Double(std::string& out, double value) {
+  char text[400];
+  auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  if (error != std::errc()) end = text;
+  out.append(text, end);
+}
+
+std::string Double_Text(double value) {
+  std::string text;
+  Append_Double(text, value);
+  return text;
+}
+
+std::string Coordinate_Text(float single, const std::optional<double>& exact) {
+  if (exact && static_cast<double>(static_cast<float>(*exact)) != *exact)
+    return Double_Text(*exact);
+  return Float_Text(single);
 }
 
 std::string Float_Text(float value) {

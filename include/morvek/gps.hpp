@@ -2,7 +2,8 @@
 // morvek::GPS ("Morvek.GPS"): a GPS receiver on a serial port, reporting NMEA $GPRMC
 // fixes (or any receiver's RMC fixes, see Sentence_Rules) as events.
 //
-// Each GPS object owns one receiver window (reachable with Receiver_Window_Of). The window
+// Each GPS object owns its receiver (the port, the framing, the heartbeat, the decoding)
+// and the receiver window that shows it (reachable with Receiver_Window_Of). The window
 // loads at the first Enable, Disable, Show_GUI, Hide_GUI, CommPort or Settings access:
 // port 1, "4800,N,8,1", normal mode, a 60-second no-data timeout, and a heartbeat every
 // 15 s. Reading the position properties, Mode, Sentence_Rules and Current_Reading do not
@@ -51,13 +52,18 @@
 #include <string>
 #include "morvek/export.hpp"
 
+#include <vector>
+
+#include "morvek/fix.hpp"
 #include "morvek/gps_reading.hpp"
+#include "morvek/nmea.hpp"
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
 
 namespace morvek {
 
 namespace detail {
+class Receiver;
 class Receiver_Window;
 struct GPS_Relay;
 }  // namespace detail
@@ -96,6 +102,12 @@ class MORVEK_EXPORT GPS : public Object {
   void Set_Mode(std::int32_t mode);
 
   // SENTENCE_RULES (morvek/gps_reading.hpp): which sentences the receiver decodes.
+  // SENTENCE_RULES_COMPLETE_FIX (2): every sentence of every talker that morvek/nmea.hpp
+  // decodes, gathered per epoch: one NewReading per epoch (as soon as the receiver's last
+  // sentence of a cycle has come, at the latest with the next epoch's first sentence, or
+  // after a second of silence) with everything the epoch said; Unlocked for an epoch that
+  // reports no fix; GGA-only and GLL-only receivers give fixes; dates carried across
+  // epochs (before any, this computer's UTC date).
   // SENTENCE_RULES_GPRMC (0, the default): "$GPRMC" only, a fix needs every field, checksums
   // are not verified. SENTENCE_RULES_ANY_RECEIVER (1): the RMC of any talker ("$GNRMC",
   // "$GARMC", ...); an empty course or speed completes the fix with Direction or Speed
@@ -106,8 +118,16 @@ class MORVEK_EXPORT GPS : public Object {
   std::int16_t Sentence_Rules() const;
   void Set_Sentence_Rules(std::int32_t rules);
 
-  // A new Morvek.GPS_Reading with the current reading's six values (Id -1).
+  // A new Morvek.GPS_Reading with the current reading's values (Id -1; under rule set 2
+  // with its exact coordinates and the complete fix's fields too).
   Object_Ref Current_Reading() const;
+  // The current reading as a plain value.
+  Fix Current_Fix() const;
+  // Under rule set 2: the satellites in view that the last epoch with a sky view reported
+  // (GSV, used flags from GSA), ordered by system and id; empty otherwise. By name,
+  // "Satellites" is a Morvek.Collection of objects with System, Id, Elevation, Azimuth,
+  // Signal_Strength (Null when not given) and Used, keyed "<system> <id>" ("GLONASS 7").
+  std::vector<Nmea_Satellite> Satellites() const;
 
   void Enable();    // opens the port if it is closed
   void Disable();   // closes the port if it is open
@@ -145,10 +165,11 @@ class MORVEK_EXPORT GPS : public Object {
 
  private:
   // The window, once the caller is known to be on the owner's thread (else error 5).
-  detail::Receiver_Window& Owned() const;
+  detail::Receiver& Owned() const;
 
-  std::shared_ptr<detail::Receiver_Window> window_;
-  std::shared_ptr<detail::GPS_Relay> relay_;  // the connections, reached weakly by events
+  std::shared_ptr<detail::Receiver> receiver_;
+  std::shared_ptr<detail::Receiver_Window> window_;  // shows the receiver
+  std::shared_ptr<detail::GPS_Relay> relay_;         // the connections, reached weakly by events
 };
 
 // Connects a sink object: its members NewReading(Position), Unlocked and NoData are

@@ -14,6 +14,7 @@
 #include <string>
 #include "morvek/export.hpp"
 
+#include "morvek/fix.hpp"
 #include "morvek/object.hpp"
 #include "morvek/variant.hpp"
 
@@ -41,6 +42,7 @@ enum Time_Metric_Enum : std::int32_t {
 enum SENTENCE_RULES : std::int32_t {
   SENTENCE_RULES_GPRMC = 0,         // "$GPRMC" with every field, checksums not verified
   SENTENCE_RULES_ANY_RECEIVER = 1,  // any talker's RMC, empty course or speed, checksums
+  SENTENCE_RULES_COMPLETE_FIX = 2,  // every sentence of an epoch, in one complete fix
 };
 
 class MORVEK_EXPORT GPS_Reading : public Object {
@@ -70,13 +72,47 @@ class MORVEK_EXPORT GPS_Reading : public Object {
   void Set_GMT(double v);
   void Set_Locked(bool v) noexcept;
 
+  // --- The complete fix (rule set 2); each value unknown until a sentence or a host
+  // gives it. By name: Altitude, Geoid_Separation, Fix_Quality, Fix_Mode,
+  // Satellites_Used, Satellites_In_View, PDOP, HDOP, VDOP, Error_Latitude,
+  // Error_Longitude, Error_Altitude, Magnetic_Variation (Null while unknown; putting Null
+  // or Empty makes one unknown again) and Exact_Latitude, Exact_Longitude (Doubles). ---
+  const Fix_Extras& Extras() const noexcept { return extras_; }
+  // Sets every extra field at once (unknown ones too) and marks the reading changed; a
+  // NaN or an infinity raises Overflow (6) and changes nothing.
+  void Set_Extras(const Fix_Extras& extras);
+  // Latitude and longitude as exact doubles (degrees): the decoded decimal value when the
+  // reading came from a complete fix, else the decimal value of the Single's shortest
+  // text (35.7339 for the Single 35.7339f).
+  double Exact_Latitude() const noexcept;
+  double Exact_Longitude() const noexcept;
+  // True when exact values are kept: set by Set_Exact_*, or loaded from a row or XML
+  // whose value is no Single's.
+  bool Has_Exact_Position() const noexcept { return exact_latitude_ || exact_longitude_; }
+  // Latitude and Longitude become the Singles nearest the values, which are kept exactly.
+  void Set_Exact_Latitude(double degrees);
+  void Set_Exact_Longitude(double degrees);
+  // True when the reading holds anything of a complete fix (exact coordinates or extras):
+  // only such a reading writes the new XML children and columns.
+  bool Is_Complete_Fix() const noexcept { return Has_Exact_Position() || extras_.Any(); }
+  // Sets each value the fix knows through its setter (gmt, locked, speed, direction); a
+  // coordinate that is a Single widened is set as that Single (as Set_Latitude does), any
+  // other exactly; the extras become the fix's. The reading is changed.
+  void Set_Fix(const Fix& fix);
+  // Everything the reading holds, as a plain value (gmt, locked, the exact coordinates
+  // where kept, else the Singles widened, speed, direction and the extras; the six always
+  // known). Set_Fix of it gives back an equal reading.
+  Fix As_Fix() const;
+
   // Assigns Latitude, Longitude, Direction, Speed (Singles), GMT (Date) and Locked
   // (Boolean) on destination by name, in that order; Id is not copied. Assignments made
-  // before a failing member stay made.
+  // before a failing member stay made. A destination that is a GPS_Reading also gets the
+  // exact coordinates and the extras.
   void Copy_To(Variant& destination) const;
   // True when the six fields read by name from other_reading (Latitude, Longitude,
   // Direction, Speed, GMT, Locked) all equal this reading's exactly. All six are always
-  // read; a Null comparison counts as False. Id and the changed flag take no part.
+  // read; a Null comparison counts as False. Id and the changed flag take no part. With
+  // another GPS_Reading the exact coordinates and the extras are compared as well.
   bool Equals(Variant& other_reading) const;
 
   // --- Navigation (32-bit floats, statute miles, degrees) ---
@@ -124,16 +160,23 @@ class MORVEK_EXPORT GPS_Reading : public Object {
   // rs: an open Morvek.Recordset (or any object with EOF and Fields by name).
   void Load_from_Recordset(const Object_Ref& rs);
   // True when a row was written (insert or update), False when nothing needed writing.
+  // The complete fix's fields go into their columns (schema version 2); a database
+  // without them saves a reading without them as before, and refuses one with them with
+  // error 0x80004005 naming the upgrade (morvek db upgrade), saving nothing.
   bool Save();
   bool Delete();
 
   // --- NMEA text ---
-  // Loads an RMC sentence; True when it loaded, else False with the reading unchanged.
+  // Loads a sentence; True when it loaded, else False with the reading unchanged.
   // rules (SENTENCE_RULES): SENTENCE_RULES_GPRMC (0, the default) loads any sentence
   // whose fields all convert, its name not examined; SENTENCE_RULES_ANY_RECEIVER (1) loads
   // the RMC of any talker ("$GNRMC", ...), keeps Speed or Direction when its field is
   // empty, refuses a sentence whose "*hh" checksum does not match, and loads mode "N" as
-  // not locked. Other values raise 5.
+  // not locked. SENTENCE_RULES_COMPLETE_FIX (2) also loads GGA, GNS, GLL, VTG, GSA, GSV,
+  // ZDA, GST of any talker (morvek/nmea.hpp), each setting what it states (exact
+  // coordinates, milliseconds, the extras); a sentence with a time of day and no date
+  // keeps the reading's date (moved on when the time wraps past midnight). Other values
+  // raise 5.
   //   reading->Load_from_NMEA("$GNRMC,081836,A,3751.65,S,14507.36,E,000.0,,130998,,,A*52",
   //                           SENTENCE_RULES_ANY_RECEIVER);
   bool Load_from_NMEA(const std::string& sentence, std::int32_t rules = 0);
@@ -161,6 +204,8 @@ class MORVEK_EXPORT GPS_Reading : public Object {
 
  private:
   friend struct detail::Reading_Peer;  // tests and benchmarks set Id and the changed flag
+  bool Load_Complete_Fix(const std::string& sentence);
+  void Assign_Extras(class Recordset& rs) const;
   // Returns every field to its initial value, the changed flag included.
   void Reset() noexcept;
   void Set_Id(std::int32_t id) noexcept { id_ = id; }
@@ -172,6 +217,9 @@ class MORVEK_EXPORT GPS_Reading : public Object {
   double gmt_ = Initial_GMT;
   bool locked_ = false;
   bool changed_ = false;
+  // The complete fix: exact coordinates and the extra fields.
+  std::optional<double> exact_latitude_, exact_longitude_;
+  Fix_Extras extras_;
 };
 
 }  // namespace morvek

@@ -16,7 +16,9 @@
 #include "morvek/time.hpp"
 #include "morvek/variant.hpp"
 
+#include "morvek/fix.hpp"
 #include "morvek/geodesy.hpp"
+#include "morvek/nmea.hpp"
 
 #include "morvek/database.hpp"
 #include "morvek/recordset.hpp"

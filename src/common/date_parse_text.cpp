@@ -4,6 +4,7 @@
 // by the long time pattern's separator or ':', in 24-hour form or 12-hour form with the
 // AM/PM text before or after it. Everything else is a type mismatch.
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,7 +86,8 @@ struct Time_Of_Day {
   int hour = 0, minute = 0, second = 0;
 };
 
-// "yyyy-mm-dd", optionally followed by 'T' or a blank and "hh:mm" or "hh:mm:ss".
+// "yyyy-mm-dd", optionally followed by 'T' or a blank and "hh:mm", "hh:mm:ss" or
+// "hh:mm:ss.fff" (milliseconds; later digits are dropped), optionally ending in "Z".
 std::optional<double> Parse_Iso(std::string_view text) {
   Cursor in(text);
   auto year = in.Fixed_Number(4);
@@ -95,6 +97,7 @@ std::optional<double> Parse_Iso(std::string_view text) {
   auto day = in.Fixed_Number(2);
   if (!day) return std::nullopt;
   Time_Of_Day time;
+  int milliseconds = 0;
   if (!in.At_End()) {
     if (!in.Char('T') && !in.Char(' ')) return std::nullopt;
     auto hour = in.Fixed_Number(2);
@@ -107,10 +110,25 @@ std::optional<double> Parse_Iso(std::string_view text) {
       auto second = in.Fixed_Number(2);
       if (!second) return std::nullopt;
       time.second = *second;
+      if (in.Char('.')) {
+        int scale = 100, digits = 0;
+        while (auto digit = in.Fixed_Number(1)) {
+          milliseconds += *digit * scale;
+          scale /= 10;
+          ++digits;
+        }
+        if (digits == 0) return std::nullopt;
+        in.Char('Z');  // UTC, as ISO 8601 text of a fix says
+      }
     }
     if (!in.At_End()) return std::nullopt;
   }
-  return Serial_From_Parts(*year, *month, *day, time.hour, time.minute, time.second);
+  const double serial = Serial_From_Parts(*year, *month, *day, time.hour, time.minute, time.second);
+  if (milliseconds == 0 || serial < 0) return serial;
+  // The day and the milliseconds of the day in one division, as the receiver forms them.
+  const double whole = std::floor(serial);
+  return whole + ((time.hour * 60 + time.minute) * 60000.0 + time.second * 1000.0 + milliseconds) /
+                     86400000.0;
 }
 
 struct Calendar_Date {

@@ -40,6 +40,15 @@ std::string General_Form(double value, int precision) {
 
 std::string Format_Double(double value) { return General_Form(value, 15); }
 
+std::string Format_Double_Exact(double value) {
+  if (!std::isfinite(value)) return Non_Finite_Text(value);
+  for (int digits : {15, 16}) {
+    std::string text = General_Form(value, digits);
+    if (Parse_Number(text) == value) return text;
+  }
+  return General_Form(value, 17);
+}
+
 std::string Format_Fixed(double value, int decimals) {
   if (decimals < 0 || decimals > 99) Raise(error_number::Invalid_Procedure_Call);
   if (!std::isfinite(value)) return Non_Finite_Text(value);

@@ -19,6 +19,11 @@ inline float Finite_Single(float value) {
   return value;
 }
 
+inline double Finite_Double(double value) {
+  if (!std::isfinite(value)) Raise(error_number::Overflow);
+  return value;
+}
+
 // The serial itself, or Overflow (6) when it is no date of the platform's range.
 inline double Date_Serial(double serial) {
   if (!(serial >= kMin_Date_Serial && serial < kMax_Date_Serial)) Raise(error_number::Overflow);

@@ -18,6 +18,9 @@ std::string Format_Single(float value);
 std::string Format_Single_Exact(float value);
 // General number form of a double: at most 15 significant digits.
 std::string Format_Double(double value);
+// The same form with the fewest significant digits (15, 16 or 17) that read back as the
+// same double. Used for XML.
+std::string Format_Double_Exact(double value);
 // Fixed form with exactly `decimals` decimals, rounded, locale decimal separator,
 // no group separators ("35.7339", "-78.7478", "0.0000").
 std::string Format_Fixed(double value, int decimals);

@@ -119,9 +119,10 @@ const detail::Member_Table<Geocoded_Event>& Members() {
                "reading)");
     t.Method("Load_From_XML", &E::Load_From_XML, {"theXML"},
              "Loads GEOCODED_EVENT text: False when not well-formed, -1 loaded, 0 without an "
-             "event element");
+             "event element (13 or 6 for a child that does not convert)");
     t.Method("Load_from_XMLDOM", &E::Load_from_XMLDOM, {"theTree"},
-             "Loads the event and its reading from a parsed Morvek.XML_Document");
+             "Loads the event and its reading from a parsed Morvek.XML_Document (91 without a "
+             "root element; 13 or 6 for a child that does not convert)");
     return t;
   }();
   return table;

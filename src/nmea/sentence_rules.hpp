@@ -5,7 +5,9 @@
 //      verified and a suffix stays on the last field;
 //   1  any receiver: the RMC of any talker; an empty speed or course keeps the value it
 //      had; a sentence whose checksum suffix does not match is not decoded; the mode
-//      field "N" (data not valid) unlocks the fix as status "V" does.
+//      field "N" (data not valid) unlocks the fix as status "V" does;
+//   2  the complete fix: every sentence kind of morvek/nmea.hpp, gathered per epoch
+//      (Nmea_Epochs); checksums as rule set 1.
 
 #include <cstdint>
 #include <optional>
@@ -20,8 +22,8 @@ namespace morvek::detail {
 inline constexpr std::string_view Simulator_Rmc_Sentence =
     "$GPRMC,123456,A,3544.032,N,07844.867,W,012.3,180.0,010101,009.0,W*7B";
 
-// True for the rule sets there are (0 and 1).
-constexpr bool Is_Sentence_Rules(std::int64_t rules) noexcept { return rules == 0 || rules == 1; }
+// True for the rule sets there are (0, 1 and 2, the complete fix of morvek/nmea.hpp).
+constexpr bool Is_Sentence_Rules(std::int64_t rules) noexcept { return rules >= 0 && rules <= 2; }
 
 class Rmc_Rules {
  public:

@@ -23,7 +23,9 @@ const detail::Member_Table<Geocoded_PointSet>& Members() {
              "ignored (5 for an unknown key)");
     t.Alias("", "item");
     t.Value_Method("Count", &S::Count, "The number of members");
-    t.Method("Delete", &S::Delete, "Deletes every member's row, last first, and empties the set");
+    t.Method("Delete", &S::Delete,
+             "Deletes every member's row, last first, and empties the set (6 beyond 32767 "
+             "members)");
     t.Method("Remove", &S::Remove, {{"Index", "Variant"}},
              "Removes the member at a position or with a key; the point is not changed");
     t.Method("NewEnum", &S::NewEnum, "An enumerator of the members in order: Next(item) and Reset");

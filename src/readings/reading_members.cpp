@@ -6,6 +6,7 @@
 #include "common/member_table.hpp"
 #include "common/object_arguments.hpp"
 #include "morvek/gps_reading.hpp"
+#include "readings/reading_extras.hpp"
 #include "readings/reading_navigation.hpp"
 #include "readings/sentence_rules_argument.hpp"
 
@@ -38,10 +39,33 @@ void Add_Record_Members(Table& t) {
              "True when the fix is valid");
   t.Method("Copy_To", &GPS_Reading::Copy_To, {{"Destination", "Object"}},
            "Sets Latitude, Longitude, Direction, Speed, GMT and Locked of Destination by "
-           "name, in that order; Id is not copied");
+           "name, in that order; Id is not copied; a GPS_Reading also gets the exact "
+           "coordinates and the complete fix's fields");
   t.Method("Equals", &GPS_Reading::Equals, {{"other_reading", "Object"}},
            "True when the six fields read from other_reading by name all equal this "
-           "reading's exactly; Id and the changed flag take no part");
+           "reading's exactly (with another GPS_Reading also the exact coordinates and the "
+           "complete fix's fields); Id and the changed flag take no part");
+}
+
+// The complete fix's fields (rule set 2): Null while unknown; putting Null or Empty makes
+// one unknown again.
+void Add_Complete_Fix_Members(Table& t) {
+  for (const detail::Extra_Field& field : detail::Extra_Fields) {
+    t.Property(
+        field.member, [field](const GPS_Reading& r) { return field.Value(r.Extras()); },
+        [field](GPS_Reading& r, const Variant& value) {
+          Fix_Extras extras = r.Extras();
+          field.Assign(extras, value);
+          r.Set_Extras(extras);
+        },
+        field.description);
+  }
+  t.Property("Exact_Latitude", &GPS_Reading::Exact_Latitude, &GPS_Reading::Set_Exact_Latitude,
+             "Latitude as the exact decimal degrees a complete fix decoded (else the "
+             "Single's decimal value); putting it makes Latitude the nearest Single");
+  t.Property("Exact_Longitude", &GPS_Reading::Exact_Longitude, &GPS_Reading::Set_Exact_Longitude,
+             "Longitude as the exact decimal degrees a complete fix decoded (else the "
+             "Single's decimal value); putting it makes Longitude the nearest Single");
 }
 
 void Add_Navigation_Members(Table& t) {
@@ -87,7 +111,8 @@ void Add_Navigation_Members(Table& t) {
             Optional("aDistanceMetric", Distance_GreatCircle)},
            "Distance to A / closing speed x 3600, rounded half to even (seconds when speeds "
            "are miles per hour), 100000 when not closing; aTimeMetric 1 Time_Rendezvous, "
-           "2 Time_AnalyticMax, 3 Time_AnalyticAvg, 4 Time_Relative");
+           "2 Time_AnalyticMax, 3 Time_AnalyticAvg, 4 Time_Relative (0x80040201 for "
+           "another; 6 beyond a Long)");
   t.Method("VMG", &GPS_Reading::VMG, {kOther},
            "Velocity made good: the relative speed of A along the bearing to A, positive "
            "while A moves away, negative while it closes");
@@ -100,7 +125,8 @@ void Add_Storage_Members(Table& t) {
   t.Method("Load_from_SQL", &GPS_Reading::Load_from_SQL, {"sql"},
            "Loads the first row of a query on GPS_READINGS");
   t.Method("Load_from_Recordset", &GPS_Reading::Load_from_Recordset, {"rsLoad"},
-           "Loads the current row of an open recordset (94 for a Null column)");
+           "Loads the current row of an open recordset (94 for a Null column, 13 for one "
+           "that does not convert)");
   t.Method("Save", &GPS_Reading::Save,
            "Writes the reading when it changed (insert or update); True when a row was "
            "written");
@@ -118,14 +144,16 @@ void Add_Text_Members(Table& t) {
         return r.Load_from_NMEA(sentence.To_String(), rule_set);
       },
       {{"theString", "String"}, Optional("Rules", 0, "Integer")},
-      "Loads an RMC sentence: True when it loaded, else False with the reading unchanged; "
-      "Rules 0 SENTENCE_RULES_GPRMC, 1 SENTENCE_RULES_ANY_RECEIVER (5 for others)");
+      "Loads a sentence: True when it loaded, else False with the reading unchanged; "
+      "Rules 0 SENTENCE_RULES_GPRMC, 1 SENTENCE_RULES_ANY_RECEIVER (RMC sentences), 2 "
+      "SENTENCE_RULES_COMPLETE_FIX (every sentence kind of the complete fix; 5 for others)");
   t.Property("XML", &GPS_Reading::XML,
              "The GPS_READING element (ID, GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, "
-             "LOCKED) in the thread's regional settings");
+             "LOCKED, then the complete fix's fields that are known) in the thread's "
+             "regional settings");
   t.Method("Load_From_XML", &GPS_Reading::Load_From_XML, {"theXML"},
            "Loads the fields of GPS_READING text: False when it is not well-formed, else the "
-           "Integer -1");
+           "Integer -1 (13 or 6 for a child that does not convert)");
   t.Method("Load_from_XMLDOM", &GPS_Reading::Load_from_XMLDOM, {"theTree"},
            "Loads the fields found as //GPS_READING/<child> in a parsed Morvek.XML_Document "
            "and marks the reading changed; True (91 without a root element)");
@@ -135,6 +163,7 @@ const Table& Members() {
   static const Table table = [] {
     Table t;
     Add_Record_Members(t);
+    Add_Complete_Fix_Members(t);
     Add_Navigation_Members(t);
     Add_Storage_Members(t);
     Add_Text_Members(t);

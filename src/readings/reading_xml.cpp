@@ -1,11 +1,17 @@
 // A reading as the XML element GPS_READING, and loading it back through a DOM document.
+#include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 
+#include "common/date_text.hpp"
 #include "common/text_forms.hpp"
 #include "morvek/error.hpp"
 #include "morvek/gps_reading.hpp"
+#include "morvek/time.hpp"
 #include "morvek/xml_document.hpp"
+#include "readings/exact_coordinate.hpp"
+#include "readings/reading_extras.hpp"
 
 namespace morvek {
 namespace {
@@ -20,6 +26,32 @@ void Append_Child(std::string& out, const char* tag, const std::string& value) {
   out += '>';
 }
 
+// A serial as ISO 8601 to the millisecond ("2019-03-12T10:51:53.400Z"), which Load reads
+// back exactly: the GMT of a complete fix whose time has a fraction of a second.
+std::string Iso_Milliseconds(double serial) {
+  return Iso_8601_Text(serial, Iso_Precision::Milliseconds);
+}
+
+bool Whole_Second(double serial) {
+  const double ms = (serial - std::floor(serial)) * 86400000.0;
+  return std::llround(ms) % 1000 == 0;
+}
+
+// The text of a coordinate: the exact double when the reading keeps one.
+std::string Coordinate_Text(float single, const std::optional<double>& exact) {
+  return exact ? detail::Format_Double_Exact(*exact) : detail::Format_Single_Exact(single);
+}
+
+// The Single of a coordinate's text, and the double behind it when the text is no
+// Single's own (what XML writes for a reading's exact coordinate).
+void Load_Coordinate(const std::string& text, float& single, std::optional<double>& exact) {
+  const float value = Variant(text).To_Single();
+  single = value;
+  exact.reset();
+  const double precise = Variant(text).To_Double();
+  if (detail::Is_Beyond_Single(precise, value)) exact = precise;
+}
+
 }  // namespace
 
 std::string GPS_Reading::XML() const {
@@ -27,13 +59,25 @@ std::string GPS_Reading::XML() const {
   out.reserve(192);
   out += "<GPS_READING>";
   Append_Child(out, "ID", std::to_string(Id()));
-  Append_Child(out, "GMT", detail::Format_Date(GMT()));
-  // The shortest text that reads back as the same float, so that XML round-trips.
-  Append_Child(out, "LATITUDE", detail::Format_Single_Exact(Latitude()));
-  Append_Child(out, "LONGITUDE", detail::Format_Single_Exact(Longitude()));
+  const bool complete = Is_Complete_Fix();
+  Append_Child(
+      out, "GMT",
+      complete && !Whole_Second(gmt_) ? Iso_Milliseconds(gmt_) : detail::Format_Date(GMT()));
+  // The shortest text that reads back as the same float (or double), so that XML
+  // round-trips.
+  Append_Child(out, "LATITUDE", Coordinate_Text(Latitude(), exact_latitude_));
+  Append_Child(out, "LONGITUDE", Coordinate_Text(Longitude(), exact_longitude_));
   Append_Child(out, "SPEED", detail::Format_Single_Exact(Speed()));
   Append_Child(out, "DIRECTION", detail::Format_Single_Exact(Direction()));
   Append_Child(out, "LOCKED", detail::Format_Boolean(Locked()));
+  // The complete fix's fields, each only when known.
+  for (const detail::Extra_Field& field : detail::Extra_Fields) {
+    if (!field.Known(extras_)) continue;
+    const std::string tag(field.tag);
+    Append_Child(out, tag.c_str(),
+                 field.real ? detail::Format_Double_Exact(*(extras_.*field.real))
+                            : std::to_string(*(extras_.*field.whole)));
+  }
   out += "</GPS_READING>";
   return out;
 }
@@ -55,16 +99,36 @@ Variant GPS_Reading::Load_from_XMLDOM(const Object_Ref& tree) {
   if (document->Select_Single_Text("//GPS_READING")) {
     if (auto text = document->Select_Single_Text("//GPS_READING/GMT"))
       Set_GMT(Variant(*text).To_Date());
-    if (auto text = document->Select_Single_Text("//GPS_READING/LATITUDE"))
-      Set_Latitude(Variant(*text).To_Single());
-    if (auto text = document->Select_Single_Text("//GPS_READING/LONGITUDE"))
-      Set_Longitude(Variant(*text).To_Single());
+    if (auto text = document->Select_Single_Text("//GPS_READING/LATITUDE")) {
+      float single;
+      std::optional<double> exact;
+      Load_Coordinate(*text, single, exact);
+      Set_Latitude(single);
+      exact_latitude_ = exact;
+    }
+    if (auto text = document->Select_Single_Text("//GPS_READING/LONGITUDE")) {
+      float single;
+      std::optional<double> exact;
+      Load_Coordinate(*text, single, exact);
+      Set_Longitude(single);
+      exact_longitude_ = exact;
+    }
     if (auto text = document->Select_Single_Text("//GPS_READING/SPEED"))
       Set_Speed(Variant(*text).To_Single());
     if (auto text = document->Select_Single_Text("//GPS_READING/DIRECTION"))
       Set_Direction(Variant(*text).To_Single());
     if (auto text = document->Select_Single_Text("//GPS_READING/LOCKED"))
       Set_Locked(Variant(*text).To_Boolean());
+    // The complete fix's fields that the element carries; the others stay as they are.
+    Fix_Extras extras = extras_;
+    bool any = false;
+    for (const detail::Extra_Field& field : detail::Extra_Fields) {
+      if (auto text = document->Select_Single_Text("//GPS_READING/" + std::string(field.tag))) {
+        field.Assign(extras, Variant(*text));
+        any = true;
+      }
+    }
+    if (any) Set_Extras(extras);
   }
   Mark_Changed();
   return Variant(true);

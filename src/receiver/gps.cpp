@@ -10,6 +10,7 @@
 #include "morvek/error.hpp"
 #include "readings/sentence_rules_argument.hpp"
 #include "receiver/receiver_window.hpp"
+#include "receiver/satellite_object.hpp"
 
 namespace morvek {
 
@@ -73,7 +74,9 @@ std::function<void()> Relay_Of(std::weak_ptr<detail::GPS_Relay> relay,
 }  // namespace
 
 GPS::GPS()
-    : window_(detail::Receiver_Window::Create()), relay_(std::make_shared<detail::GPS_Relay>()) {
+    : receiver_(detail::Receiver::Create()),
+      window_(detail::Receiver_Window::Create(receiver_)),
+      relay_(std::make_shared<detail::GPS_Relay>()) {
   std::weak_ptr<detail::GPS_Relay> relay = relay_;
   detail::Receiver_Window::Events events;
   events.new_reading = [relay](const std::shared_ptr<GPS_Reading>& position) {
@@ -83,7 +86,7 @@ GPS::GPS()
   };
   events.unlocked = Relay_Of(relay, &GPS_Events::unlocked);
   events.no_data = Relay_Of(relay, &GPS_Events::no_data);
-  window_->Set_Events(std::move(events));
+  receiver_->Set_Events(std::move(events));
 }
 
 GPS::~GPS() {
@@ -100,9 +103,9 @@ GPS::~GPS() {
 
 std::shared_ptr<GPS> GPS::Create() { return detail::Make_Thread_Owned<GPS>(); }
 
-detail::Receiver_Window& GPS::Owned() const {
-  window_->Check_Thread();
-  return *window_;
+detail::Receiver& GPS::Owned() const {
+  receiver_->Check_Thread();
+  return *receiver_;
 }
 
 float GPS::Latitude() const { return Owned().Reading()->Latitude(); }
@@ -115,26 +118,36 @@ bool GPS::Locked() const { return Owned().Reading()->Locked(); }
 std::int32_t GPS::Mode() const { return Owned().Mode(); }
 
 void GPS::Set_Mode(std::int32_t mode) {
-  detail::Receiver_Window& window = Owned();
+  detail::Receiver& receiver = Owned();
   if (mode < INT16_MIN || mode > INT16_MAX) Raise(error_number::Overflow);
-  window.Set_Mode(static_cast<std::int16_t>(mode));
+  receiver.Set_Mode(static_cast<std::int16_t>(mode));
 }
 
-std::int16_t GPS::Sentence_Rules() const { return window_->Sentence_Rules(); }
-void GPS::Set_Sentence_Rules(std::int32_t rules) { window_->Set_Sentence_Rules(rules); }
+std::int16_t GPS::Sentence_Rules() const { return receiver_->Sentence_Rules(); }
+void GPS::Set_Sentence_Rules(std::int32_t rules) { receiver_->Set_Sentence_Rules(rules); }
 
 Object_Ref GPS::Current_Reading() const {
-  detail::Receiver_Window& window = Owned();
+  detail::Receiver& receiver = Owned();
   Object_Ref copy = Create_Object("Morvek.GPS_Reading");
   Variant destination(copy);
-  window.Reading()->Copy_To(destination);
+  receiver.Reading()->Copy_To(destination);
   return copy;
 }
 
+Fix GPS::Current_Fix() const { return Owned().Reading()->As_Fix(); }
+
+std::vector<Nmea_Satellite> GPS::Satellites() const { return Owned().Satellites(); }
+
 void GPS::Enable() { Owned().Enable(); }
 void GPS::Disable() { Owned().Disable(); }
-void GPS::Show_GUI() { Owned().Show_GUI(); }
-void GPS::Hide_GUI() { Owned().Hide_GUI(); }
+void GPS::Show_GUI() {
+  Owned();
+  window_->Show_GUI();
+}
+void GPS::Hide_GUI() {
+  Owned();
+  window_->Hide_GUI();
+}
 std::string GPS::Settings() const { return Owned().Settings(); }
 void GPS::Set_Settings(const std::string& settings) { Owned().Set_Settings(settings); }
 std::int16_t GPS::CommPort() const { return Owned().CommPort(); }
@@ -197,9 +210,17 @@ const detail::Member_Table<GPS>& Members() {
           g.Set_Sentence_Rules(detail::Sentence_Rules_Argument(rules));
         },
         "0 SENTENCE_RULES_GPRMC ($GPRMC only), 1 SENTENCE_RULES_ANY_RECEIVER (any talker's "
-        "RMC, checksums checked); 5 for others, the old value kept");
+        "RMC, checksums checked), 2 SENTENCE_RULES_COMPLETE_FIX (every sentence of an "
+        "epoch in one fix); 5 for others, the old value kept");
     t.Method("Current_Reading", &GPS::Current_Reading,
-             "A new GPS_Reading with the current reading's values (Id -1)");
+             "A new GPS_Reading with the current reading's values (Id -1), the complete "
+             "fix's too");
+    t.Property(
+        "Satellites",
+        [](const GPS& g) { return Object_Ref(detail::Satellite_Collection(g.Satellites())); },
+        "Under rule set 2, a Collection of the satellites in view keyed \"<system> <id>\", "
+        "each with System, Id, Elevation, Azimuth, Signal_Strength (Null when not given) "
+        "and Used");
     t.Method("Enable", &GPS::Enable,
              "Opens the port; never fails (a port that cannot open stays closed)");
     t.Method("Disable", &GPS::Disable, "Closes the port");

@@ -1,19 +1,23 @@
-// The receiver's input side: framing the serial text into sentences, decoding RMC
-// sentences into the current reading under the window's rule set, and the heartbeat with
+// The receiver's input side: framing the serial text into sentences, decoding them into
+// the current reading under the receiver's rule set, and the heartbeat with
 // its simulator and no-data report.
+
+#include <chrono>
 
 #include "loop/loop_clock.hpp"
 #include "morvek/error.hpp"
 #include "morvek/failure_hook.hpp"
+#include "morvek/nmea.hpp"
+#include "nmea/nmea_sentence.hpp"
 #include "nmea/rmc_sentence.hpp"
 #include "nmea/sentence_rules.hpp"
-#include "receiver/receiver_window.hpp"
+#include "receiver/receiver.hpp"
 
 namespace morvek::detail {
 
-void Receiver_Window::On_Port_Notification() {
-  // The host's handlers may release the GPS object (and so this window) meanwhile.
-  std::shared_ptr<Object> keep_alive = weak_from_this().lock();
+void Receiver::On_Port_Notification() {
+  // The host's handlers may release the GPS object (and so this receiver) meanwhile.
+  std::shared_ptr<Receiver> keep_alive = weak_from_this().lock();
   bool was_open = port_.Port_Open();
   // Reading an open port never fails: a vanished device closes it quietly.
   std::string text = was_open ? port_.Input() : std::string();
@@ -22,19 +26,19 @@ void Receiver_Window::On_Port_Notification() {
   if (!closed_ && was_open && !port_.Port_Open()) Show_Port_State();
 }
 
-void Receiver_Window::Receive_Text(std::string_view text) {
+void Receiver::Receive_Text(std::string_view text) {
   if (closed_) return;
   input_buffer_.append(text);
   // A host handler that runs the message loop may bring a nested notification; the outer
   // framing picks up what it appended.
   if (framing_) return;
-  std::shared_ptr<Object> keep_alive = weak_from_this().lock();
+  std::shared_ptr<Receiver> keep_alive = weak_from_this().lock();
   framing_ = true;
   Frame_Lines();
   framing_ = false;
 }
 
-void Receiver_Window::Frame_Lines() {
+void Receiver::Frame_Lines() {
   std::size_t start = 0;
   while (!closed_) {
     std::size_t end = input_buffer_.find('\n', start);
@@ -50,27 +54,137 @@ void Receiver_Window::Frame_Lines() {
     input_buffer_.erase(0, input_buffer_.size() - Input_Buffer_Limit);
 }
 
-void Receiver_Window::Take_Line(std::string_view line) {
+void Receiver::Take_Line(std::string_view line) {
   // Lines end at LF; any CRs before it belong to the line end (CR LF, CR CR LF).
   while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   std::size_t dollar = line.find('$');
   if (dollar == std::string_view::npos) return;  // not a sentence: no trace, not data
   std::string_view sentence = line.substr(dollar);
-  // Every framed sentence replaces what the user may have typed into the box.
-  At(Control_Id::LastSentence).Set_Text(sentence, /*always_tell_view=*/true);
+  // Every framed sentence is shown (it replaces what the user may have typed into the box).
+  if (display_) display_->Show_Sentence(sentence);
   Parse_Sentence(sentence);
 }
 
-void Receiver_Window::Set_Sentence_Rules(std::int32_t rules) {
+void Receiver::Set_Sentence_Rules(std::int32_t rules) {
   if (!Is_Sentence_Rules(rules)) Raise(error_number::Invalid_Procedure_Call);
+  if (rules != sentence_rules_) epochs_.reset();  // a new rule set starts afresh
   sentence_rules_ = static_cast<std::int16_t>(rules);
 }
 
-void Receiver_Window::Parse_Sentence(std::string_view sentence) {
-  std::shared_ptr<Object> keep_alive = weak_from_this().lock();
+// Rule set 2: every sentence goes into the epoch of its time of day; a completed epoch
+// shows and raises its fix (or that there is none). The simulator's fixed sentence is an
+// epoch of its own (its time never moves on, and its checksum is wrong on purpose).
+void Receiver::Decode_Complete_Fix(std::string_view sentence) {
+  const bool simulated = sentence == Simulator_Rmc_Sentence;
+  Nmea_Update update;
+  const Nmea_Kind kind =
+      Decode_Nmea_Sentence(simulated ? Without_Checksum_Suffix(sentence) : sentence, update);
+  if (kind == Nmea_Kind::None && Has_Checksum_Suffix(sentence) && !simulated &&
+      !Checksum_Matches(sentence))
+    return;  // a damaged sentence: data, but no sign of anything
+  bool told = false;
+  if (kind != Nmea_Kind::None) {
+    if (simulated) {
+      Nmea_Epochs once;
+      once.Add(update);
+      if (once.Finish()) told = Deliver_Epoch(once.Completed(0), once);
+    } else {
+      if (!epochs_) {
+        epochs_ = std::make_unique<Nmea_Epochs>();
+        // Until the receiver states a date, its fixes are dated by this computer's clock.
+        const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+        const std::chrono::year_month_day date{today};
+        epochs_->Set_Fallback_Date(static_cast<int>(date.year()),
+                                   static_cast<int>(static_cast<unsigned>(date.month())),
+                                   static_cast<int>(static_cast<unsigned>(date.day())));
+      }
+      const int completed = epochs_->Add(update);
+      for (int i = 0; i < completed; ++i) {
+        // A handler may change the rule set (and so end the epochs) meanwhile.
+        if (!epochs_) break;
+        const Nmea_Epochs::Epoch epoch = epochs_->Completed(i);
+        told = Deliver_Epoch(epoch, *epochs_) || told;
+      }
+      last_sentence_time_ = Message_Loop::Current().Now();
+      Arm_Quiet_Timer();
+    }
+  }
+  // Any other sentence shows that the receiver is alive.
+  if (!told && status_ == Receiver_Status::No_Data) {
+    Show_Poor_Signal();
+    Raise_Unlocked();
+  }
+}
+
+// A receiver that falls silent after a cycle (the end of its output, a pause) has its last
+// epoch completed after a second without sentences, rather than never.
+void Receiver::Arm_Quiet_Timer() {
+  if (quiet_timer_ != 0 || closed_) return;
+  std::weak_ptr<Receiver> self = weak_from_this();
+  quiet_timer_ =
+      Message_Loop::Current().Add_Timer(std::chrono::milliseconds(Quiet_Epoch_Ms), [self] {
+        if (auto receiver = self.lock()) receiver->Quiet_Tick();
+      });
+}
+
+void Receiver::Quiet_Tick() {
+  std::shared_ptr<Receiver> keep_alive = weak_from_this().lock();
+  if (quiet_timer_ != 0) Message_Loop::Current().Remove_Timer(quiet_timer_);
+  quiet_timer_ = 0;
+  if (closed_ || !epochs_) return;
+  try {
+    const double quiet_days = Message_Loop::Current().Now() - last_sentence_time_;
+    if (quiet_days * 86400000.0 < Quiet_Epoch_Ms - 1) {
+      Arm_Quiet_Timer();  // a sentence came meanwhile: wait for a second after it
+      return;
+    }
+    if (epochs_->Finish()) {
+      const Nmea_Epochs::Epoch epoch = epochs_->Completed(0);
+      Deliver_Epoch(epoch, *epochs_);
+    }
+  } catch (...) {
+    Report_Failure(std::current_exception(), "GPS.Parse_Sentence");
+  }
+}
+
+bool Receiver::Deliver_Epoch(const Nmea_Epochs::Epoch& epoch, const Nmea_Epochs& epochs) {
+  GPS_Reading& reading = *Reading();
+  satellites_.assign(epochs.Satellite_Count(), Nmea_Satellite{});
+  for (std::size_t i = 0; i < epochs.Satellite_Count(); ++i) satellites_[i] = epochs.Satellite(i);
+  const Fix& fix = epoch.fix;
+  if (epoch.Positioned()) {
+    reading.Set_Locked(true);
+    if (fix.gmt) reading.Set_GMT(*fix.gmt);
+    reading.Set_Exact_Latitude(*fix.latitude);
+    reading.Set_Exact_Longitude(*fix.longitude);
+    // An epoch without speed or course keeps the values before, as rule set 1 does.
+    if (fix.speed) reading.Set_Speed(*fix.speed);
+    if (fix.direction) reading.Set_Direction(*fix.direction);
+    reading.Set_Extras(fix.extras);
+    Show_Reading();
+    Raise_New_Reading();
+    return true;
+  }
+  if (fix.locked && !*fix.locked) {
+    reading.Set_Locked(false);
+    if (fix.gmt) reading.Set_GMT(*fix.gmt);
+    reading.Set_Extras(fix.extras);
+    Show_Poor_Signal();
+    Raise_Unlocked();
+    return true;
+  }
+  return false;
+}
+
+void Receiver::Parse_Sentence(std::string_view sentence) {
+  std::shared_ptr<Receiver> keep_alive = weak_from_this().lock();
   // Any failure ends the decoding silently; what was stored stays stored.
   try {
     last_data_time_ = Message_Loop::Current().Now();
+    if (sentence_rules_ == SENTENCE_RULES_COMPLETE_FIX) {
+      Decode_Complete_Fix(sentence);
+      return;
+    }
     const Rmc_Rules rules(sentence_rules_);
     if (!rules.Accepts(Nmea_Identifier(sentence))) {
       if (rules.Refuses(sentence)) return;
@@ -90,7 +204,7 @@ void Receiver_Window::Parse_Sentence(std::string_view sentence) {
 }
 
 // Stores field by field, in the order that decides what a failing sentence leaves behind.
-void Receiver_Window::Decode_Rmc(const Rmc_Sentence& rmc, const Rmc_Rules& rules) {
+void Receiver::Decode_Rmc(const Rmc_Sentence& rmc, const Rmc_Rules& rules) {
   GPS_Reading& reading = *Reading();
   if (rmc.fields.count < 3) return;
   reading.Set_Locked(rules.Locked(rmc));
@@ -123,7 +237,7 @@ void Receiver_Window::Decode_Rmc(const Rmc_Sentence& rmc, const Rmc_Rules& rules
   Raise_New_Reading();
 }
 
-void Receiver_Window::Heartbeat_Tick() {
+void Receiver::Heartbeat_Tick() {
   if (closed_) return;
   try {
     if (mode_ == 1) {
@@ -144,18 +258,18 @@ void Receiver_Window::Heartbeat_Tick() {
 }
 
 // Each raise works on a copy: a handler may end the GPS object and with it these events.
-void Receiver_Window::Raise_New_Reading() {
+void Receiver::Raise_New_Reading() {
   auto handler = events_.new_reading;
   std::shared_ptr<GPS_Reading> reading = reading_;
   if (handler) handler(reading);
 }
 
-void Receiver_Window::Raise_Unlocked() {
+void Receiver::Raise_Unlocked() {
   auto handler = events_.unlocked;
   if (handler) handler();
 }
 
-void Receiver_Window::Raise_No_Data() {
+void Receiver::Raise_No_Data() {
   auto handler = events_.no_data;
   if (handler) handler();
 }

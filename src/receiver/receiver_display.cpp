@@ -52,26 +52,22 @@ bool Date_Text_Can_Wait(double gmt) { return gmt > -657434.0 && gmt < 2958465.0;
 
 }  // namespace
 
-void Receiver_Window::Show_Reading() {
-  const std::shared_ptr<GPS_Reading>& reading = Reading();
-  if (view_ || closed_ || !Date_Text_Can_Wait(reading->GMT())) {
-    At(Control_Id::txtLatitude).Set_Text(" " + Format_Fixed(reading->Latitude(), 4));
-    At(Control_Id::txtLongitude).Set_Text(Format_Fixed(reading->Longitude(), 4));
-    At(Control_Id::txtGMT).Set_Text(Format_Date(reading->GMT()));
-    At(Control_Id::txtHeading).Set_Text(Format_Single(reading->Direction()));
+void Receiver_Window::Show_Reading(const GPS_Reading& reading) {
+  if (view_ || closed_ || !Date_Text_Can_Wait(reading.GMT())) {
+    At(Control_Id::txtLatitude).Set_Text(" " + Format_Fixed(reading.Latitude(), 4));
+    At(Control_Id::txtLongitude).Set_Text(Format_Fixed(reading.Longitude(), 4));
+    At(Control_Id::txtGMT).Set_Text(Format_Date(reading.GMT()));
+    At(Control_Id::txtHeading).Set_Text(Format_Single(reading.Direction()));
     // The status is "reading" whatever the reading's own Locked holds.
     At(Control_Id::text_Locked).Set_Text("Yes");
-    status_ = Receiver_Status::Reading;
-    At(Control_Id::text_speed).Set_Text(Format_Single(reading->Speed()));
+    At(Control_Id::text_speed).Set_Text(Format_Single(reading.Speed()));
     return;
   }
-  shown_ = Shown_Reading{reading->Latitude(), reading->Longitude(), reading->Direction(),
-                         reading->Speed(), reading->GMT()};
+  shown_ = reading.As_Fix();
   const Regional_Settings& settings = Regional_Settings::Current();
   if (!Same_Settings(settings, shown_settings_)) shown_settings_ = settings;
   for (Control_Id id : Formatted_Labels) At(id).unformatted_ = true;
   At(Control_Id::text_Locked).Set_Text("Yes");
-  status_ = Receiver_Status::Reading;
 }
 
 void Receiver_Window::Format_Reading_Labels(bool only_if_held) {
@@ -88,11 +84,13 @@ void Receiver_Window::Format_Reading_Labels(bool only_if_held) {
     label.text_ = format();
     label.unformatted_ = false;
   };
-  write(Control_Id::txtLatitude, [&] { return " " + Format_Fixed(shown_.latitude, 4); });
-  write(Control_Id::txtLongitude, [&] { return Format_Fixed(shown_.longitude, 4); });
-  write(Control_Id::txtGMT, [&] { return Format_Date(shown_.gmt); });
-  write(Control_Id::txtHeading, [&] { return Format_Single(shown_.direction); });
-  write(Control_Id::text_speed, [&] { return Format_Single(shown_.speed); });
+  // The labels show the Singles, as Show_Reading writes them with a view attached.
+  auto single = [](const std::optional<double>& v) { return static_cast<float>(v.value_or(0)); };
+  write(Control_Id::txtLatitude, [&] { return " " + Format_Fixed(single(shown_.latitude), 4); });
+  write(Control_Id::txtLongitude, [&] { return Format_Fixed(single(shown_.longitude), 4); });
+  write(Control_Id::txtGMT, [&] { return Format_Date(shown_.gmt.value_or(0)); });
+  write(Control_Id::txtHeading, [&] { return Format_Single(shown_.direction.value_or(0)); });
+  write(Control_Id::text_speed, [&] { return Format_Single(shown_.speed.value_or(0)); });
 }
 
 void Receiver_Window::Show_Poor_Signal() {
@@ -100,7 +98,6 @@ void Receiver_Window::Show_Poor_Signal() {
                         Control_Id::txtHeading})
     At(id).Set_Text("Poor Signal");
   At(Control_Id::text_Locked).Set_Text("No");
-  status_ = Receiver_Status::Poor_Signal;
   At(Control_Id::text_speed).Set_Text("Poor Signal");
 }
 
@@ -109,15 +106,18 @@ void Receiver_Window::Show_No_Data() {
     At(id).Set_Text("No GPS Data");
   At(Control_Id::txtHeading).Set_Text("----");
   At(Control_Id::text_Locked).Set_Text("--");
-  status_ = Receiver_Status::No_Data;
   At(Control_Id::text_speed).Set_Text("----");
 }
 
-void Receiver_Window::Show_Port_State() {
-  bool open = port_.Port_Open();
-  At(Control_Id::label_COM_ID).Set_Text("COM" + std::to_string(port_.Comm_Port()) + ":");
+void Receiver_Window::Show_Port_State(std::int16_t port, bool open) {
+  At(Control_Id::label_COM_ID).Set_Text("COM" + std::to_string(port) + ":");
   At(Control_Id::Button_Enable).Set_Visible(!open);
   At(Control_Id::Button_Disable).Set_Visible(open);
+}
+
+void Receiver_Window::Show_Sentence(std::string_view sentence) {
+  // Every framed sentence replaces what the user may have typed into the box.
+  At(Control_Id::LastSentence).Set_Text(sentence, /*always_tell_view=*/true);
 }
 
 }  // namespace morvek::detail

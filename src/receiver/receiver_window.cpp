@@ -1,5 +1,5 @@
-// The receiver window's life: creation, the load, showing and hiding, the port members
-// and the end of the window.
+// The receiver window's life: creation beside its receiver, showing and hiding, its
+// members by name, and the end of the window.
 
 #include "receiver/receiver_window.hpp"
 
@@ -10,57 +10,17 @@
 
 namespace morvek::detail {
 
-Receiver_Window::Receiver_Window() : owner_(Message_Loop::Current().Handle()) {}
+Receiver_Window::Receiver_Window(std::shared_ptr<Receiver> receiver)
+    : receiver_(std::move(receiver)) {}
 
 Receiver_Window::~Receiver_Window() { Close(); }
 
-std::shared_ptr<Receiver_Window> Receiver_Window::Create() {
-  auto window = Make_Thread_Owned<Receiver_Window>();
-  // The port notifies on the window's thread; it reaches the window only while it lives.
-  std::weak_ptr<Receiver_Window> self = window;
-  window->port_.Set_Notification([self] {
-    if (std::shared_ptr<Receiver_Window> alive = self.lock()) alive->On_Port_Notification();
-  });
+std::shared_ptr<Receiver_Window> Receiver_Window::Create(std::shared_ptr<Receiver> receiver) {
+  if (!receiver) receiver = Receiver::Create();
+  auto window = Make_Thread_Owned<Receiver_Window>(receiver);
   window->Build_Controls();
+  receiver->Set_Display(window.get());
   return window;
-}
-
-void Receiver_Window::Check_Thread() const {
-  if (!owner_.Is_Current())
-    throw Error(error_number::Invalid_Procedure_Call, "Morvek.GPS",
-                "The object belongs to another thread");
-}
-
-const std::shared_ptr<GPS_Reading>& Receiver_Window::Reading() {
-  if (!reading_) reading_ = GPS_Reading::Create();
-  return reading_;
-}
-
-void Receiver_Window::Ensure_Loaded() {
-  Check_Thread();
-  if (loaded_ || closed_) return;
-  loaded_ = true;
-  mode_ = 0;
-  // The port is closed at load, so neither value can be refused.
-  port_.Set_Settings("4800,N,8,1");
-  port_.Set_Comm_Port(1);
-  last_data_time_ = Message_Loop::Current().Now();
-  no_data_timeout_ = 60;
-  try {
-    Show_Reading();
-  } catch (...) {
-    // The display reports nothing, and the members that load never report errors.
-    Report_Failure(std::current_exception(), "GPS.Load");
-  }
-  Show_Port_State();
-
-  std::weak_ptr<Receiver_Window> self =
-      std::static_pointer_cast<Receiver_Window>(shared_from_this());
-  heartbeat_ =
-      Message_Loop::Current().Add_Timer(std::chrono::milliseconds(Heartbeat_Interval_Ms), [self] {
-        // The lock keeps the window alive while the tick (and the host's handlers) run.
-        if (auto window = self.lock()) window->Heartbeat_Tick();
-      });
 }
 
 void Receiver_Window::Close() noexcept {
@@ -71,22 +31,11 @@ void Receiver_Window::Close() noexcept {
   } catch (...) {
     Report_Failure(std::current_exception(), "GPS.Close");
   }
-  port_.Close();
-  if (heartbeat_ != 0) {
-    Message_Loop::Timer_Id heartbeat = heartbeat_;
-    if (owner_.Is_Current()) {
-      Message_Loop::Existing()->Remove_Timer(heartbeat);
-    } else {
-      // The tick holds the window weakly, so until its loop removes it, it does nothing.
-      owner_.Post([heartbeat] {
-        if (Message_Loop* loop = Message_Loop::Existing()) loop->Remove_Timer(heartbeat);
-      });
-    }
-  }
-  heartbeat_ = 0;
+  // The receiver ends with its window: port closed, heartbeat stopped, no more events.
+  receiver_->Set_Display(nullptr);
+  receiver_->Close();
   Set_Visible(false, false);
   view_.reset();
-  events_ = {};
 }
 
 void Receiver_Window::Set_Visible(bool visible, bool tell_view_anyway) {
@@ -117,65 +66,6 @@ void Receiver_Window::Hide_GUI() {
 void Receiver_Window::Request_Close() {
   Ensure_Loaded();
   Set_Visible(false, false);
-}
-
-std::int16_t Receiver_Window::CommPort() {
-  Ensure_Loaded();
-  return port_.Comm_Port();
-}
-
-std::string Receiver_Window::Settings() {
-  Ensure_Loaded();
-  return port_.Settings();
-}
-
-void Receiver_Window::Reconfigure(const std::function<void()>& change, std::string_view where) {
-  // Nothing reaches the caller: a refused value keeps the old one, and a port that does
-  // not open again stays closed (the host learns of it through the no-data report).
-  bool was_open = port_.Port_Open();
-  port_.Close();
-  try {
-    change();
-  } catch (...) {
-    Report_Failure(std::current_exception(), where);
-  }
-  if (was_open) {
-    try {
-      port_.Set_Port_Open(true);
-    } catch (...) {
-      Report_Failure(std::current_exception(), where);
-    }
-  }
-  Show_Port_State();
-}
-
-void Receiver_Window::Set_CommPort(std::int16_t port) {
-  Ensure_Loaded();
-  Reconfigure([&] { port_.Set_Comm_Port(port); }, "GPS.CommPort");
-}
-
-void Receiver_Window::Set_Settings(const std::string& settings) {
-  Ensure_Loaded();
-  Reconfigure([&] { port_.Set_Settings(settings); }, "GPS.Settings");
-}
-
-void Receiver_Window::Enable() {
-  Ensure_Loaded();
-  if (!closed_ && !port_.Port_Open()) {
-    try {
-      port_.Set_Port_Open(true);
-    } catch (...) {
-      // A port that cannot be opened stays closed without a message.
-      Report_Failure(std::current_exception(), "GPS.Enable");
-    }
-  }
-  Show_Port_State();
-}
-
-void Receiver_Window::Disable() {
-  Ensure_Loaded();
-  port_.Close();
-  Show_Port_State();
 }
 
 namespace {

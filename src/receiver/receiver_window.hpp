@@ -1,9 +1,11 @@
 #pragma once
 // The receiver window frmGPS as a model: its controls (by name and in table order, with
-// their twip geometry), its state fields, the port, the heartbeat, the framing and the
-// decoder. It works with no display at all; an on-screen view, when one is installed
-// through Set_Window_View_Factory (morvek/window_view.hpp), mirrors the model and hands user
-// actions back to it.
+// their twip geometry), its labels and their layout. It shows what its receiver
+// (receiver/receiver.hpp: the port, the heartbeat, the framing and the decoding) tells it,
+// and hands the user's actions (Enable, Disable) back to it; its members of the
+// receiver's own (the port, Mode, Parse_Sentence, ...) reach that receiver. It works with
+// no display at all; an on-screen view, when one is installed through
+// Set_Window_View_Factory (morvek/window_view.hpp), mirrors the model.
 //
 // Thread rule: a window belongs to the thread that created it; its port notifications
 // and heartbeat ticks run on that thread's Message_Loop. Its members raise error 5 ("The
@@ -20,12 +22,13 @@
 #include "morvek/gps_reading.hpp"
 #include "morvek/member_table.hpp"
 #include "morvek/message_loop.hpp"
+#include "morvek/nmea.hpp"
 #include "morvek/object.hpp"
 #include "morvek/regional_settings.hpp"
 #include "morvek/variant.hpp"
 #include "morvek/window_view.hpp"
 #include "nmea/sentence_rules.hpp"
-#include "receiver/serial_port.hpp"
+#include "receiver/receiver.hpp"
 
 namespace morvek::detail {
 
@@ -110,58 +113,45 @@ enum class Control_Id : std::size_t {
   Count
 };
 
-// The receiver's status as the display shows it (the lock label reads "Yes", "No", "--").
-enum class Receiver_Status { Unknown, Reading, Poor_Signal, No_Data };
-
-// The fixed sentence the heartbeat decodes in simulator mode. Its checksum is wrong on
-// purpose (as the receivers' test sentence has always carried it); every rule set
-// decodes it.
-inline constexpr std::string_view Simulator_Sentence = Simulator_Rmc_Sentence;
-
-// Receive buffer bound: when more characters arrive without a line end, the oldest are
-// dropped.
-inline constexpr std::size_t Input_Buffer_Limit = 4096;
-
-class Receiver_Window : public Object, public Window_Model {
+class Receiver_Window : public Object, public Window_Model, public Receiver_Display {
  public:
   static constexpr int Layout_Size = 20;  // controls in the layout table
   static_assert(static_cast<std::size_t>(Control_Id::Count) == Layout_Size);
-  static constexpr std::int32_t Heartbeat_Interval_Ms = 15000;
-
-  struct Events {
-    std::function<void(const std::shared_ptr<GPS_Reading>&)> new_reading;
-    std::function<void()> unlocked;
-    std::function<void()> no_data;
-  };
+  static constexpr std::int32_t Heartbeat_Interval_Ms = Receiver::Heartbeat_Interval_Ms;
+  static constexpr std::int32_t Quiet_Epoch_Ms = Receiver::Quiet_Epoch_Ms;
+  using Events = Receiver::Events;
 
   // Use Create(): windows are shared objects (controls and callbacks refer back to them),
-  // and Create() builds the controls and ties the window's end to its thread.
-  Receiver_Window();
+  // and Create() builds the controls, shows what `receiver` tells and ties the window's
+  // end to its thread. A window made without a receiver makes its own.
+  explicit Receiver_Window(std::shared_ptr<Receiver> receiver);
   ~Receiver_Window() override;
-  static std::shared_ptr<Receiver_Window> Create();
+  static std::shared_ptr<Receiver_Window> Create(std::shared_ptr<Receiver> receiver = nullptr);
 
-  // The GPS object's event relay; raised synchronously from inside Parse_Sentence or a
-  // heartbeat tick.
-  void Set_Events(Events events) { events_ = std::move(events); }
+  // The receiver the window shows.
+  Receiver& Shown_Receiver() const noexcept { return *receiver_; }
+
+  // The receiver's events (the GPS object's relay).
+  void Set_Events(Events events) { receiver_->Set_Events(std::move(events)); }
 
   // --- Window ---
   const std::string& Caption() const noexcept override { return caption_; }
   bool Visible() const noexcept { return visible_; }
-  bool Loaded() const noexcept { return loaded_; }
+  bool Loaded() const noexcept { return receiver_->Loaded(); }
   void Show_GUI();
   void Hide_GUI();
   // The window manager's close request: refused, the window is hidden and stays loaded.
   void Request_Close() override;
-  // Ends the window for good: closes the port, stops the heartbeat, destroys the view.
-  // Runs when its GPS object is released; nothing loads it again afterwards. On another
-  // thread than the owner's it leaves the port's and the heartbeat's cleanup to the
-  // owner's loop.
+  // Ends the window and its receiver for good: closes the port, stops the heartbeat,
+  // destroys the view. Runs when its GPS object is released; nothing loads it again
+  // afterwards. On another thread than the owner's it leaves the port's and the
+  // heartbeat's cleanup to the owner's loop.
   void Close() noexcept;
 
   // The loop of the thread the window belongs to.
-  const Loop_Handle& Owner() const noexcept { return owner_; }
+  const Loop_Handle& Owner() const noexcept { return receiver_->Owner(); }
   // Raises error 5 ("The object belongs to another thread") unless called on that thread.
-  void Check_Thread() const;
+  void Check_Thread() const { receiver_->Check_Thread(); }
 
   // Controls in table order, and by form name (letter case ignored; nullptr if none).
   // Neither loads the window: a view builds itself from them.
@@ -172,40 +162,39 @@ class Receiver_Window : public Object, public Window_Model {
   // The same for hosts and tests: loads the window first. Unknown names raise 438.
   std::shared_ptr<Control> Control_Named(std::string_view name);
 
-  // --- Port (each loads the window first) ---
-  std::int16_t CommPort();
-  void Set_CommPort(std::int16_t port);  // refused values keep the old port; no error
-  std::string Settings();
-  void Set_Settings(const std::string& settings);  // malformed text keeps the old; no error
-  void Enable();   // opens the port if closed; failures leave it closed silently
-  void Disable();  // closes the port if open
-  bool Port_Open() const noexcept { return port_.Port_Open(); }
+  // --- The receiver's members (receiver/receiver.hpp), reached through the window ---
+  // Port (each loads the window first).
+  std::int16_t CommPort() { return receiver_->CommPort(); }
+  void Set_CommPort(std::int16_t port) { receiver_->Set_CommPort(port); }
+  std::string Settings() { return receiver_->Settings(); }
+  void Set_Settings(const std::string& settings) { receiver_->Set_Settings(settings); }
+  void Enable() { receiver_->Enable(); }
+  void Disable() { receiver_->Disable(); }
+  bool Port_Open() const noexcept { return receiver_->Port_Open(); }
+  // State (none of these loads the window).
+  std::int16_t Mode() const noexcept { return receiver_->Mode(); }
+  void Set_Mode(std::int16_t mode) noexcept { receiver_->Set_Mode(mode); }
+  std::int16_t No_Data_Timeout() const noexcept { return receiver_->No_Data_Timeout(); }
+  std::int16_t Sentence_Rules() const noexcept { return receiver_->Sentence_Rules(); }
+  void Set_Sentence_Rules(std::int32_t rules) { receiver_->Set_Sentence_Rules(rules); }
+  Receiver_Status Status() const noexcept { return receiver_->Status(); }
+  double Last_Data_Time() const noexcept { return receiver_->Last_Data_Time(); }
+  const std::string& Input_Buffer() const noexcept { return receiver_->Input_Buffer(); }
+  const std::shared_ptr<GPS_Reading>& Reading() { return receiver_->Reading(); }
+  const std::vector<Nmea_Satellite>& Satellites() const noexcept { return receiver_->Satellites(); }
+  // Receiver work (normally driven by the port and the heartbeat).
+  void Parse_Sentence(std::string_view sentence) { receiver_->Parse_Sentence(sentence); }
+  void Receive_Text(std::string_view text) { receiver_->Receive_Text(text); }
+  void Heartbeat_Tick() { receiver_->Heartbeat_Tick(); }
+  // Loads the window once (the receiver's start: defaults, display, heartbeat).
+  void Ensure_Loaded() { receiver_->Ensure_Loaded(); }
 
-  // --- State (none of these loads the window) ---
-  std::int16_t Mode() const noexcept { return mode_; }
-  void Set_Mode(std::int16_t mode) noexcept { mode_ = mode; }
-  std::int16_t No_Data_Timeout() const noexcept { return no_data_timeout_; }
-  // The sentence rule set (0 or 1, see nmea/sentence_rules.hpp). It belongs to the
-  // window's owner: the load, Mode and the port leave it as it is. Other values raise 5.
-  std::int16_t Sentence_Rules() const noexcept { return sentence_rules_; }
-  void Set_Sentence_Rules(std::int32_t rules);
-  // What the display shows: set by Show_Reading, Show_Poor_Signal and Show_No_Data.
-  Receiver_Status Status() const noexcept { return status_; }
-  double Last_Data_Time() const noexcept { return last_data_time_; }
-  const std::string& Input_Buffer() const noexcept { return input_buffer_; }
-  // The current reading, created on first use.
-  const std::shared_ptr<GPS_Reading>& Reading();
-
-  // --- Receiver work (normally driven by the port and the heartbeat) ---
-  // Decodes one sentence; never throws.
-  void Parse_Sentence(std::string_view sentence);
-  // Appends received text to the buffer and frames every complete line in order.
-  void Receive_Text(std::string_view text);
-  // One heartbeat tick: the simulator sentence, or the no-data check.
-  void Heartbeat_Tick();
-
-  // Loads the window once (defaults, display, heartbeat); later calls do nothing.
-  void Ensure_Loaded();
+  // --- What the receiver tells (Receiver_Display) ---
+  void Show_Reading(const GPS_Reading& reading) override;
+  void Show_Poor_Signal() override;
+  void Show_No_Data() override;
+  void Show_Port_State(std::int16_t port, bool open) override;
+  void Show_Sentence(std::string_view sentence) override;
 
   // Members by name: Caption, Visible, the port and display members, and each control
   // as a property of its form name.
@@ -218,53 +207,21 @@ class Receiver_Window : public Object, public Window_Model {
   void Control_Changed(const Control& control);
   void Set_Visible(bool visible, bool tell_view_anyway);
   void Build_Controls();
-  void On_Port_Notification();
-  void Frame_Lines();
-  void Take_Line(std::string_view line);
-  // `where` names the member for the failure hook.
-  void Reconfigure(const std::function<void()>& change, std::string_view where);
   Control& At(Control_Id id) const noexcept { return *controls_[static_cast<std::size_t>(id)]; }
-  void Decode_Rmc(const Rmc_Sentence& rmc, const Rmc_Rules& rules);
-  void Show_Reading();
   // Writes the value labels that wait for their text; with `only_if_held`, only when
   // someone besides the window holds one of them.
   void Format_Reading_Labels(bool only_if_held = false);
-  void Show_Poor_Signal();
-  void Show_No_Data();
-  void Show_Port_State();
-  void Raise_New_Reading();
-  void Raise_Unlocked();
-  void Raise_No_Data();
 
+  std::shared_ptr<Receiver> receiver_;  // shared with the GPS object, which owns it
   std::vector<std::shared_ptr<Control>> controls_;
   std::string caption_ = "GPS Monitor";
   bool visible_ = false;
-  bool loaded_ = false;
   bool closed_ = false;
-  bool framing_ = false;  // a notification is framing lines (host handlers may nest)
   std::unique_ptr<Window_View> view_;
-  Events events_;
-
-  Loop_Handle owner_;  // the creating thread's loop
-  Serial_Port port_;
-  Message_Loop::Timer_Id heartbeat_ = 0;  // on owner_
-
-  // State fields of the receiver.
-  std::shared_ptr<GPS_Reading> reading_;
-  std::int16_t mode_ = 0;
-  std::int16_t no_data_timeout_ = 0;
-  std::string input_buffer_;
-  double last_data_time_ = 0;
-  std::int16_t sentence_rules_ = 0;
-  Receiver_Status status_ = Receiver_Status::Unknown;
 
   // The values Show_Reading showed while no view was attached, and the regional
   // settings of that moment: the value labels are formatted from them when first read.
-  struct Shown_Reading {
-    float latitude, longitude, direction, speed;
-    double gmt;
-  };
-  Shown_Reading shown_{};
+  Fix shown_;
   Regional_Settings shown_settings_;
 };
 

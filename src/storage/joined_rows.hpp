@@ -34,6 +34,7 @@ class Row_View final : public Object {
 
   bool At_End() const noexcept { return statement_ == nullptr && row_ == nullptr; }
   Variant Field(std::string_view column) const;
+  bool Has_Field(std::string_view column) const { return Position(column) >= 0; }
 
   void Attach(std::shared_ptr<Row_View> joined) { joined_ = std::move(joined); }
   const std::shared_ptr<Row_View>& Joined() const noexcept { return joined_; }

@@ -7,6 +7,8 @@
 
 #include <typeinfo>
 
+#include "common/names.hpp"
+#include "morvek/error.hpp"
 #include "storage/call_connection.hpp"
 #include "storage/joined_rows.hpp"
 
@@ -97,6 +99,24 @@ Variant Field_Value(const Object_Ref& recordset, std::string_view column) {
   const Object_Ref field =
       recordset.Get("Fields").To_Object().Call("Item", {Variant(column)}).To_Object();
   return field.Get("Value");
+}
+
+bool Has_Column(const Recordset& rs, std::string_view column) {
+  for (std::int32_t i = 0, n = rs.Column_Count(); i < n; ++i)
+    if (Equal_Ignoring_Case(rs.Column_Name(i), column)) return true;
+  return false;
+}
+
+bool Has_Field(const Object_Ref& recordset, std::string_view column) {
+  if (const Row_View* row = As_Row_View(recordset.Get_Object())) return row->Has_Field(column);
+  if (auto* rs = dynamic_cast<Recordset*>(recordset.Get_Object())) return Has_Column(*rs, column);
+  try {
+    Field_Value(recordset, column);
+    return true;
+  } catch (const Error& e) {
+    if (e.Number() != database_error::Column_Not_Found) throw;
+    return false;
+  }
 }
 
 }  // namespace morvek::detail

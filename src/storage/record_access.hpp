@@ -59,5 +59,9 @@ void On_Rollback_Record(Object& owner, std::int32_t& id, bool& changed, std::int
 bool At_End(const Object_Ref& recordset);
 void Move_Next(const Object_Ref& recordset);
 Variant Field_Value(const Object_Ref& recordset, std::string_view column);
+// True when the recordset has the column (letter case ignored); for another object, when
+// reading it does not raise Column_Not_Found (3265).
+bool Has_Field(const Object_Ref& recordset, std::string_view column);
+bool Has_Column(const Recordset& recordset, std::string_view column);
 
 }  // namespace morvek::detail

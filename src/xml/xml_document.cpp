@@ -1,5 +1,6 @@
 // Xml_Document: the typed API and the by-name members of a parsed document.
 #include "morvek/xml_document.hpp"
+#include "xml/libxml2_functions.hpp"
 
 #include "common/class_registration.hpp"
 #include "common/member_table.hpp"
@@ -44,7 +45,7 @@ bool Xml_Document::Has_Root() const { return tree_ != nullptr; }
 
 std::optional<std::string> Xml_Document::Select_Single_Text(std::string_view xpath) const {
   if (tree_ == nullptr) Raise(error_number::Object_Not_Set);
-  xmlNodePtr root = xmlDocGetRootElement(tree_->doc);
+  xmlNodePtr root = detail::Libxml2().xmlDocGetRootElement(tree_->doc);
   xmlNodePtr found = detail::Select_First(*tree_, root, xpath);
   if (found == nullptr) return std::nullopt;
   return detail::Node_Text(found);
@@ -70,7 +71,8 @@ const Member_Table<Xml_Document>& Xml_Document::Members() {
         "documentElement",
         [](const D& self) {
           if (self.tree_ == nullptr) return Object_Ref();
-          return detail::Xml_Node::Wrap(self.tree_, xmlDocGetRootElement(self.tree_->doc));
+          return detail::Xml_Node::Wrap(self.tree_,
+                                        detail::Libxml2().xmlDocGetRootElement(self.tree_->doc));
         },
         "The root element (text, nodeName, selectSingleNode), or Nothing");
     t.Method(

@@ -3,6 +3,7 @@
 // document order finds, stopping there.
 
 #include <libxml/xpath.h>
+#include "xml/libxml2_functions.hpp"
 
 #include <cstring>
 #include <string>
@@ -82,15 +83,15 @@ xmlNodePtr First_In_Document_Order(xmlDocPtr doc, const std::vector<std::string>
 xmlNodePtr Select_First_By_XPath(const Xml_Tree& tree, xmlNodePtr context_node,
                                  std::string_view xpath) {
   const std::string expression(xpath);
-  xmlXPathContextPtr context = xmlXPathNewContext(tree.doc);
+  xmlXPathContextPtr context = Libxml2().xmlXPathNewContext(tree.doc);
   if (context == nullptr) Raise(error_number::Invalid_Procedure_Call);
   context->error = Ignore_Error;
   context->node = context_node;
-  xmlXPathObjectPtr result =
-      xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(expression.c_str()), context);
-  xmlXPathFreeContext(context);
+  xmlXPathObjectPtr result = Libxml2().xmlXPathEvalExpression(
+      reinterpret_cast<const xmlChar*>(expression.c_str()), context);
+  Libxml2().xmlXPathFreeContext(context);
   if (result == nullptr || result->type != XPATH_NODESET) {
-    xmlXPathFreeObject(result);
+    Libxml2().xmlXPathFreeObject(result);
     Raise(error_number::Invalid_Procedure_Call);
   }
   xmlNodePtr first = nullptr;
@@ -99,10 +100,10 @@ xmlNodePtr Select_First_By_XPath(const Xml_Tree& tree, xmlNodePtr context_node,
       xmlNodePtr node = nodes->nodeTab[i];
       // Namespace nodes in a node-set are copies that die with the result: skip them.
       if (node->type == XML_NAMESPACE_DECL) continue;
-      if (first == nullptr || xmlXPathCmpNodes(node, first) > 0) first = node;
+      if (first == nullptr || Libxml2().xmlXPathCmpNodes(node, first) > 0) first = node;
     }
   }
-  xmlXPathFreeObject(result);
+  Libxml2().xmlXPathFreeObject(result);
   return first;
 }
 

@@ -14,6 +14,7 @@
 // the parser's guard against entities that expand exponentially in attribute values.)
 
 #include "xml/xml_tree.hpp"
+#include "xml/libxml2_functions.hpp"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -37,7 +38,7 @@ xmlParserInputPtr Resolve_Nothing(void*, const xmlChar*, const xmlChar*) { retur
 
 void Initialize_Library_Once() {
   static std::once_flag once;
-  std::call_once(once, [] { xmlInitParser(); });
+  std::call_once(once, [] { Libxml2().xmlInitParser(); });
 }
 
 // Counts the characters that entity references add to the text below a node, each
@@ -66,7 +67,7 @@ class Entity_Text_Counter {
     std::size_t total = 0;
     for (xmlNodePtr n = first; n != nullptr && total <= kMax_Entity_Text; n = n->next) {
       if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE)
-        total += static_cast<std::size_t>(xmlStrlen(n->content));
+        total += static_cast<std::size_t>(Libxml2().xmlStrlen(n->content));
       else if (n->type == XML_ENTITY_REF_NODE)
         total += Entity_Size(n);
       else if (n->type == XML_ELEMENT_NODE)
@@ -111,7 +112,7 @@ void Append_Text(xmlNodePtr node, std::string& out) {
 
 }  // namespace
 
-Xml_Tree::~Xml_Tree() { xmlFreeDoc(doc); }
+Xml_Tree::~Xml_Tree() { Libxml2().xmlFreeDoc(doc); }
 
 std::shared_ptr<Xml_Tree> Parse_Xml(std::string_view text) {
   if (text.size() > kMax_Xml_Text) return nullptr;
@@ -119,7 +120,7 @@ std::shared_ptr<Xml_Tree> Parse_Xml(std::string_view text) {
   if (!scan.within_limits) return nullptr;
   if (scan.has_doctype && text.size() > kMax_Xml_Text_With_Doctype) return nullptr;
   Initialize_Library_Once();
-  xmlParserCtxtPtr context = xmlNewParserCtxt();
+  xmlParserCtxtPtr context = Libxml2().xmlNewParserCtxt();
   if (context == nullptr) return nullptr;
   Parse_Guard guard(context);
   context->sax->serror = Ignore_Error;
@@ -127,17 +128,17 @@ std::shared_ptr<Xml_Tree> Parse_Xml(std::string_view text) {
   context->sax->resolveEntity = Resolve_Nothing;
   int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
   if (!scan.has_doctype) options |= XML_PARSE_HUGE;
-  xmlDocPtr doc = xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()), nullptr,
-                                    "UTF-8", options);
+  xmlDocPtr doc = Libxml2().xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()),
+                                              nullptr, "UTF-8", options);
   const bool well_formed = context->wellFormed != 0 && !guard.Refused();
-  xmlFreeParserCtxt(context);
+  Libxml2().xmlFreeParserCtxt(context);
   if (doc == nullptr) return nullptr;
   auto tree = std::make_shared<Xml_Tree>(doc);
-  if (!well_formed || xmlDocGetRootElement(doc) == nullptr) return nullptr;
+  if (!well_formed || Libxml2().xmlDocGetRootElement(doc) == nullptr) return nullptr;
   if (Entity_Text_Counter().Added(doc->children) > kMax_Entity_Text) return nullptr;
   // Numbers the elements in document order, so that ordering two nodes costs nothing
   // (without it, each comparison walks the siblings between them).
-  xmlXPathOrderDocElems(doc);
+  Libxml2().xmlXPathOrderDocElems(doc);
   return tree;
 }
 

@@ -59,7 +59,8 @@ def test_methods_are_callables_and_properties_are_read():
 
 def test_fields_count_is_a_property(database):
     rs = morvek.create("Morvek.Recordset")
-    rs.Open("SELECT * FROM GPS_READINGS", f"Data Source={database}")
+    rs.Open("SELECT GPS_READING_ID, GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, LOCKED "
+            "FROM GPS_READINGS", f"Data Source={database}")
     assert rs.Fields.Count == 7
 
 

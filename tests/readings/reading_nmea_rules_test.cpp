@@ -138,15 +138,15 @@ TEST(Load_from_NMEA_Rules, TheRulesArgumentByNameAndTyped) {
   EXPECT_TRUE(loaded.To_Boolean());
   EXPECT_EQ(reading.Get("Speed").To_Single(), 0.5f);
   EXPECT_TRUE(reading.Call("Load_from_NMEA", {Variant(gn), Variant("1")}).To_Boolean());
-  // Anything but 0 or 1 is refused, and nothing changes.
+  // Anything but 0, 1 or 2 is refused, and nothing changes.
   for (const Variant& rules :
-       {Variant(std::int16_t{2}), Variant(std::int32_t{-1}), Variant(70000.0), Variant(true)}) {
+       {Variant(std::int16_t{3}), Variant(std::int32_t{-1}), Variant(70000.0), Variant(true)}) {
     test::Expect_Error(5, [&] { reading.Call("Load_from_NMEA", {Variant(gn), rules}); });
   }
   test::Expect_Error(13, [&] { reading.Call("Load_from_NMEA", {Variant(gn), Variant("x")}); });
   EXPECT_EQ(reading.Get("Speed").To_Single(), 0.5f);
   auto typed = GPS_Reading::Create();
-  test::Expect_Error(5, [&] { typed->Load_from_NMEA(gn, 2); });
+  test::Expect_Error(5, [&] { typed->Load_from_NMEA(gn, 3); });
   EXPECT_FALSE(typed->Changed());
 }
 

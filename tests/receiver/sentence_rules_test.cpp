@@ -144,7 +144,7 @@ TEST_F(Rule_Set_One, TheSimulatorRaisesItsFixEveryTick) {
   EXPECT_EQ(Value_Labels(), Simulator_Labels);
 }
 
-TEST(GPS_Sentence_Rules, APropertyOfItsOwnThatOnlyTakesZeroOrOne) {
+TEST(GPS_Sentence_Rules, APropertyOfItsOwnThatOnlyTakesZeroOneOrTwo) {
   Manual_Clock clock;
   Message_Loop::Use_Clock(&clock);
   auto gps = GPS::Create();
@@ -156,7 +156,7 @@ TEST(GPS_Sentence_Rules, APropertyOfItsOwnThatOnlyTakesZeroOrOne) {
   by_name.Put("sentence_rules", Variant(std::int32_t{1}));
   EXPECT_EQ(gps->Sentence_Rules(), SENTENCE_RULES_ANY_RECEIVER);
   for (const Variant& bad :
-       {Variant(std::int16_t{2}), Variant(std::int16_t{-1}), Variant(70000.0), Variant(true)}) {
+       {Variant(std::int16_t{3}), Variant(std::int16_t{-1}), Variant(70000.0), Variant(true)}) {
     Expect_Error(5, [&] { by_name.Put("Sentence_Rules", bad); });
   }
   Expect_Error(13, [&] { by_name.Put("Sentence_Rules", Variant("any")); });

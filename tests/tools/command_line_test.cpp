@@ -53,7 +53,7 @@ TEST_F(Morvek_Usage, MistakesAreRefusedWithOneLineNamingThem) {
       {{"decode", "--format", "yaml", log},
        "bad --format value \"yaml\": use one of json, csv, xml"},
       {{"decode", "--format"}, "--format needs a value"},
-      {{"decode", "--rules", "2", log}, "bad --rules value \"2\""},
+      {{"decode", "--rules", "3", log}, "bad --rules value \"3\""},
       {{"decode", "--rules", "1x", log}, "bad --rules value \"1x\""},
       {{"decode", log, log}, "unexpected argument"},
       {{"decode", "--format=csv", "--format=json", log}, "--format is given twice"},

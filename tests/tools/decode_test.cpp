@@ -106,7 +106,7 @@ TEST_F(Morvek_Decode, LongLinesAndLargeInputs) {
 
   std::string many;
   for (int i = 0; i < 20000; ++i) many += fix + "\r\n";
-  Tool_Result big = Run_Tool({"decode", "--format", "csv", "-"}, Input(many));
+  Tool_Result big = Run_Tool({"decode", "--rules", "1", "--format", "csv", "-"}, Input(many));
   EXPECT_EQ(big.status, 0);
   EXPECT_EQ(Lines_Of(big.out).size(), 20001u);
 }

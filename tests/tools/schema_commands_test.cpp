@@ -21,7 +21,7 @@ TEST_F(Morvek_Schema, UpgradeBringsADatabaseFromBeforeVersionsToTheCurrentOneWit
   Execute(db, std::string(kVersionOneSqlite) +
                   "INSERT INTO EVENT_TYPES VALUES (1, 'Track point', 1, 'dot.ico');");
   const std::string log = Write("walk.nmea", Walk_Log());
-  ASSERT_EQ(Run_Tool({"import", log, "--db", db, "--observer", "ann"}).status, 0);
+  ASSERT_EQ(Run_Tool({"import", log, "--db", db, "--observer", "ann", "--rules", "1"}).status, 0);
   const Tool_Result stats = Run_Tool({"stats", "--db", db});
   const Tool_Result csv = Run_Tool({"export", "--db", db, "--format", "csv"});
   ASSERT_EQ(csv.status, 0) << csv.err;

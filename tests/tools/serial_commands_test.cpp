@@ -102,8 +102,8 @@ TEST_F(Morvek_Serial, RecordSavesTheFixesThatReplaySends) {
   Tool_Process replay({"replay", log, "--rate", "20"});
   std::string device = replay.First_Line(5s);
   ASSERT_FALSE(device.empty());
-  Tool_Result record =
-      Run_Tool({"record", "--device", device, "--db", db, "--observer", "rec", "--seconds", "2"});
+  Tool_Result record = Run_Tool({"record", "--device", device, "--db", db, "--observer", "rec",
+                                 "--seconds", "2", "--rules", "0"});
   EXPECT_EQ(record.status, 0) << record.err;
   EXPECT_EQ(record.out, "");
   EXPECT_EQ(replay.Finish().status, 0);
@@ -171,8 +171,9 @@ TEST_F(Morvek_Serial, DevicesThatCannotServeAreNamedWithTheirReason) {
 TEST_F(Morvek_Serial, MonitorSaysWhatItOpenedAndPrintsFixes) {
   Pty_Pair receiver;
   ASSERT_TRUE(receiver.Ok());
-  Tool_Process monitor({"monitor", "--device", receiver.Slave_Path(), "--seconds", "3"},
-                       Without_Env("DISPLAY"));
+  Tool_Process monitor(
+      {"monitor", "--device", receiver.Slave_Path(), "--seconds", "3", "--rules", "0"},
+      Without_Env("DISPLAY"));
   ASSERT_TRUE(monitor.Wait_For_Err("waiting for data", 10s));
   ASSERT_TRUE(receiver.Write(Fix_Sentence(1) + "\r\n"));
   std::string fix = monitor.First_Line(5s);

@@ -67,7 +67,9 @@ every member of every class), 457 key in use, 0x80040201 invalid metric, 0x80004
 database failure (the engine's own text), 3021/3251/3265/3704/3705 record access. A value
 or argument that does not convert to its type raises the conversion's error (13 for text
 that is no number or an object where a value belongs, 6 beyond the type's range, 94 for
-Null). Every database member may raise the database errors; they are not repeated per row.
+Null). Navigation members raise 6, 11 or 5 on a floating-point overflow, division by zero
+or invalid operation. Every database member may raise the database errors; they are not
+repeated per row.
 
 "Any object" arguments (`A`, `Destination`, `other_reading`, `other_point`,
 `other_event`, type Object) are late-bound: any object with the members used serves. An
