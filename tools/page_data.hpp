@@ -85,12 +85,18 @@ class Page_Builder {
   explicit Page_Builder(std::string title);
   // An event (one without a map position is left out).
   void Add(const Event_Row& row);
-  // The page, with its tracks' colours and its types' styles.
+  // The page, with its tracks' colours and its types' styles. Its tracks come in the
+  // order of their first event (by identifier), and its types in the order their first
+  // fix comes, whatever order the tracks were added in.
   Page_Data Finish();
 
  private:
+  void Order_Tracks();
+
   Page_Data page_;
   std::map<std::string, std::size_t> type_index_;
+  std::vector<std::int32_t> first_ids_;   // each track's least event identifier
+  std::vector<std::uint16_t> fix_types_;  // each fix's index into page_.types
 };
 
 // The marker style of every type of `types` that is drawn as markers, the same as in
