@@ -15,8 +15,9 @@ namespace morvek::tool {
 
 enum class Row_Order {
   Identifier,  // every selected event, by identifier
-  // Each observer's events together, in time order (then by identifier). The events
-  // without a map position may be left out.
+  // Each observer's events together, in time order (then by identifier): from the
+  // database the observers in its order of their names, from memory in the order of
+  // their first event. The events without a map position may be left out.
   Track,
 };
 

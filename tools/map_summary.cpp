@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <tuple>
 #include <unordered_set>
 
@@ -155,6 +156,7 @@ Map_Summary Summarize_For_Map(Event_Source& events, std::size_t limit) {
   auto thinner = std::make_unique<Thinner>(0, 1, map.rows);
   Event_Row previous;  // the track's row before this one
   Map_Track_Total* total = nullptr;
+  std::map<std::string, std::int32_t> first_ids;  // each track's least event identifier
 
   events.Each_Row(Row_Order::Track, [&](const Event_Row& row) {
     if (!Has_Position(row)) return;
@@ -167,6 +169,8 @@ Map_Summary Summarize_For_Map(Event_Source& events, std::size_t limit) {
     }
     ++total->events;
     ++map.positioned;
+    auto [first_id, added] = first_ids.emplace(row.observer, row.id);
+    if (!added) first_id->second = std::min(first_id->second, row.id);
     if (Is_Track_Point(row)) {
       ++map.track_points;
     } else {
@@ -190,6 +194,10 @@ Map_Summary Summarize_For_Map(Event_Source& events, std::size_t limit) {
     } while (map.rows.size() > limit * 3 / 4);
   });
   thinner->Finish();
+  // The tracks in the order of their first event, as a map of rows in memory has them.
+  std::stable_sort(map.rows.begin(), map.rows.end(), [&](const Event_Row& a, const Event_Row& b) {
+    return first_ids[a.observer] < first_ids[b.observer];
+  });
   return map;
 }
 

@@ -25,9 +25,11 @@ struct Map_Track_Total {
 };
 
 struct Map_Summary {
-  std::vector<Event_Row> rows;  // with a position; each observer's together, by time
-  bool thinned = false;         // rows holds fewer events than the selection has
-  std::size_t positioned = 0;   // events with a position in the selection
+  // With a position; each observer's together, by time, the observers in the order of
+  // their first event.
+  std::vector<Event_Row> rows;
+  bool thinned = false;                            // rows holds fewer events than the selection has
+  std::size_t positioned = 0;                      // events with a position in the selection
   std::map<std::string, Map_Track_Total> tracks;   // by observer
   std::map<std::string, std::size_t> type_counts;  // marker types by name (not track points)
   std::size_t track_points = 0;
