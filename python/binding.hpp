@@ -60,5 +60,6 @@ void Bind_Loop(py::module_& m);
 void Bind_GPS(py::module_& m);
 void Bind_Host_Settings(py::module_& m);
 void Bind_Databases(py::module_& m);
+void Bind_Geodesy(py::module_& m);
 
 }  // namespace morvek::python

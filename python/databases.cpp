@@ -28,15 +28,42 @@ class Batch {
   std::unique_ptr<Batch_Scope> scope_;
 };
 
+// "Data Source=PATH" with the path in double quotes (inner quotes doubled), so that any
+// file name reads back unchanged.
+std::string File_Connection_String(const std::string& path) {
+  std::string quoted = "Data Source=\"";
+  for (char c : path) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 }  // namespace
 
 void Bind_Databases(py::module_& m) {
-  m.def("create_database", &Create_Database, py::arg("path"),
-        "Creates a new SQLite database file with the library's four tables (error if the "
-        "file exists).");
-  m.def("create_server_database", &Create_Database_For_Connection, py::arg("connection_string"),
-        "Creates the library's four tables in the PostgreSQL database a connection string "
-        "names (\"Provider=PostgreSQL;Host=...;Database=...;User ID=...;Password=...\").");
+  m.def(
+      "create_database",
+      [](const std::string& path, int schema_version) {
+        if (schema_version == 1)
+          Create_Database(path);
+        else
+          Create_Versioned_Database(File_Connection_String(path), schema_version);
+      },
+      py::arg("path"), py::arg("schema_version") = 1,
+      "Creates a new SQLite database file with the library's four tables (error if the "
+      "file exists), at schema version 1 as the first release made them unless "
+      "schema_version asks for a later one (current_schema_version() for the newest: the "
+      "complete-fix columns and geofence regions).");
+  m.def(
+      "create_server_database",
+      [](const std::string& connection_string, int schema_version) {
+        Create_Versioned_Database(connection_string, schema_version);
+      },
+      py::arg("connection_string"), py::arg("schema_version") = 1,
+      "Creates the library's four tables in the PostgreSQL database a connection string "
+      "names (\"Provider=PostgreSQL;Host=...;Database=...;User ID=...;Password=...\"), at "
+      "schema version 1 unless schema_version asks for a later one.");
   m.def("current_schema_version", &Current_Schema_Version,
         "The schema version a database this library creates has, and upgrade_database "
         "brings one to.");

@@ -11,4 +11,5 @@ PYBIND11_MODULE(_morvek, m) {
   morvek::python::Bind_Loop(m);
   morvek::python::Bind_Host_Settings(m);
   morvek::python::Bind_Databases(m);
+  morvek::python::Bind_Geodesy(m);
 }

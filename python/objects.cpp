@@ -91,6 +91,11 @@ bool Is_Python_Name(std::string_view name) { return name.starts_with("_"); }
 py::object Get_Attribute(py::handle self_handle, const std::string& name) {
   if (Is_Python_Name(name)) throw py::attribute_error(name);
   Object& self = self_handle.cast<Object&>();
+  // A monitor's events(track) is a Python generator over any iterable of readings (or of
+  // geocoded events, each in its observer's stream), checked one by one as it advances.
+  if (Class_Name(self) == "Morvek.Geofence_Monitor" && (name == "events" || name == "Events"))
+    return py::module_::import("functools")
+        .attr("partial")(py::module_::import("morvek").attr("_monitor_events"), self_handle);
   if (const Member_Info* method = Method_To_Call(self, name)) {
     // Kept in the instance's __dict__, so that the next read of the name finds it there
     // without coming here again (a method of a library object never changes).

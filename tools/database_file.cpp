@@ -123,7 +123,7 @@ int Schema_Version_Of(const std::string& database) {
   }
 }
 
-void Create_Starter_Database(const std::string& path) {
+void Create_Starter_Database(const std::string& path, int schema_version) {
   const bool server = Is_Connection_String(path);
   // A server database is there already: what tells whether it is ready is its tables.
   if (server) {
@@ -133,9 +133,9 @@ void Create_Starter_Database(const std::string& path) {
   }
   try {
     if (server) {
-      Create_Database_For_Connection(path);
+      Create_Versioned_Database(path, schema_version);
     } else {
-      Create_Database(path);
+      Create_Versioned_Database(Connection_String_For(path), schema_version);
     }
   } catch (const Error& e) {
     throw Failure(e.Description());

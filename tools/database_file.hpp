@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "morvek/database.hpp"
+
 namespace morvek::tool {
 
 // "Data Source=..." for a file, quoted so that any path (";", quotes, blanks) names it.
@@ -23,10 +25,12 @@ std::string Database_Name(const std::string& database);
 // file when it does not exist, cannot be opened, or is not a database of this library's schema.
 void Use_Database(const std::string& path);
 
-// A new database with the schema and the starter event types. Failure when the file (or
-// on a server, the Morvek tables or any of them) exists or cannot be made; a failed
-// creation leaves no file.
-void Create_Starter_Database(const std::string& path);
+// A new database with the schema of `schema_version` (the current one unless a caller
+// asks for an earlier) and the starter event types. Failure when the file (or on a
+// server, the Morvek tables or any of them) exists or cannot be made; a failed creation
+// leaves no file.
+void Create_Starter_Database(const std::string& path,
+                             int schema_version = Current_Schema_Version());
 
 // The schema version of `database` (0: it holds no Morvek tables); Failure naming it
 // when it cannot be opened.

@@ -11,8 +11,8 @@
 namespace morvek::tool {
 namespace {
 
-int Init(const std::string& path) {
-  Create_Starter_Database(path);
+int Init(const std::string& path, int schema_version) {
+  Create_Starter_Database(path, schema_version);
   std::fprintf(stderr, "created %s with event types", Database_Name(path).c_str());
   const char* separator = " ";
   for (const Starter_Type& t : Starter_Types()) {
@@ -66,11 +66,18 @@ int Version(const std::string& database) {
 
 int Run_Db(const Arguments& args) {
   if (args.empty()) throw Usage_Error("a sub-command is missing (init, upgrade or version)");
+  if (args[0] == "init") {
+    Command_Line line(Arguments(args.begin() + 1, args.end()), {{"--schema-version", Takes_Value}},
+                      1, 1);
+    return Init(line.Positionals()[0],
+                static_cast<int>(line.Whole_Number("--schema-version", Current_Schema_Version(), 1,
+                                                   Current_Schema_Version())));
+  }
   struct Sub {
     const char* name;
     int (*run)(const std::string& database);
   };
-  static constexpr Sub subs[] = {{"init", Init}, {"upgrade", Upgrade}, {"version", Version}};
+  static constexpr Sub subs[] = {{"upgrade", Upgrade}, {"version", Version}};
   for (const Sub& sub : subs) {
     if (args[0] != sub.name) continue;
     Command_Line line(Arguments(args.begin() + 1, args.end()), {}, 1, 1);
@@ -81,15 +88,16 @@ int Run_Db(const Arguments& args) {
 
 int Run_Create_Db(const Arguments& args) {
   Command_Line line(args, {}, 1, 1);
-  return Init(line.Positionals()[0]);
+  return Init(line.Positionals()[0], Current_Schema_Version());
 }
 
 }  // namespace
 
 const Command Db_Command{
     "db", "db init|upgrade|version DB: make a database, bring its schema up to date, show it",
-    "usage: morvek db init FILE\n"
-    "       morvek db init \"Provider=PostgreSQL;Host=H;Port=P;Database=D;User ID=U;Password=W\"\n"
+    "usage: morvek db init [--schema-version N] FILE\n"
+    "       morvek db init [--schema-version N] "
+    "\"Provider=PostgreSQL;Host=H;Port=P;Database=D;User ID=U;Password=W\"\n"
     "       morvek db upgrade DB\n"
     "       morvek db version DB\n"
     "\n"
@@ -98,6 +106,9 @@ const Command Db_Command{
     "event types 1 Track point, 2 Waypoint, 3 Sighting and 4 Hazard. An existing file is\n"
     "never touched. Given a connection string, creates the same tables in that PostgreSQL\n"
     "database; when it holds them already, nothing is changed (exit status 1).\n"
+    "--schema-version N makes the schema of an earlier version instead (1 is the four tables\n"
+    "as the first release made them, for programs that read those; no complete-fix columns\n"
+    "or geofence regions).\n"
     "\n"
     "upgrade brings the schema of DB (a file or a connection string) to this morvek's\n"
     "version in one transaction: all of it or nothing. A database at the current version\n"

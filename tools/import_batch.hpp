@@ -13,19 +13,25 @@
 // file, wait for it (also while a slow standard input is read).
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fix_events.hpp"
 #include "interrupts.hpp"
 #include "morvek/database.hpp"
+#include "morvek/geocoded_event.hpp"
 #include "status_line.hpp"
 
 namespace morvek::tool {
 
 class Import_Batch {
  public:
-  explicit Import_Batch(Event_Template event);  // SIGINT and SIGTERM ask it to stop
+  // SIGINT and SIGTERM ask it to stop. With `hold`, the fixes are kept until Save_Also
+  // or Commit and saved then (for an import that writes to the database on its own
+  // connection while it reads, which the batch's write lock would keep waiting).
+  explicit Import_Batch(Event_Template event, bool hold = false);
   Import_Batch(const Import_Batch&) = delete;
   Import_Batch& operator=(const Import_Batch&) = delete;
 
@@ -35,6 +41,9 @@ class Import_Batch {
   void Add(const Fix& fix);
   // Raises Failure "interrupted; nothing was imported" once a stop was asked for.
   static void Check_Interrupt();
+  // After the fixes: saves `also` (the geofence events of the log), unless a save of a
+  // fix failed. Failure "cannot save geofence event 2 of 5: REASON; nothing was imported".
+  void Save_Also(const std::vector<std::shared_ptr<Geocoded_Event>>& also);
   // Commits what was saved. Failure (the database's reason) when a save or the commit
   // failed: "cannot save event 3 of 10: REASON; nothing was imported"; nothing of this
   // import is then in the database.
@@ -48,6 +57,12 @@ class Import_Batch {
   Event_Template event_;
   std::optional<Batch_Scope> batch_;
   std::size_t events_ = 0;
+  bool hold_;
+  std::vector<Fix> held_;
+  void Begin();
+  void Save(const Fix& fix, std::size_t number);
+  void Save_Held();
+
   std::optional<std::string> failure_;  // which save failed first, and why
   std::string failure_reason_;
 };

@@ -63,25 +63,37 @@ class MORVEK_EXPORT Database : public Object {
 };
 
 // Creates a new SQLite database file at `path` with the library's four tables
-// (GPS_READINGS, GEOCODED_POINTS, EVENT_TYPES, GEOCODED_EVENTS), their indexes and the
-// current schema version (Current_Schema_Version below).
+// (GPS_READINGS, GEOCODED_POINTS, EVENT_TYPES, GEOCODED_EVENTS) and their indexes, exactly
+// as the first release made them: schema version 1, which every later library reads and
+// writes (a reading's complete-fix fields and geofence regions need a later version:
+// pass it, or bring the file up with Upgrade_Database).
 // Raises error_number::Database when the file already exists (it is left untouched) or
 // cannot be created; a failed creation leaves no file behind.
+//
+//   morvek::Create_Database("trip.db");                                   // version 1
+//   morvek::Create_Versioned_Database("Data Source=trip.db",
+//                                     morvek::Current_Schema_Version());  // the newest
 MORVEK_EXPORT void Create_Database(const std::string& path);
 
 // The same for the database `connection_string` names: for SQLite ("Data Source=FILE")
 // a new file as above; for PostgreSQL ("Provider=PostgreSQL;Host=...;Database=...") the
-// four tables, their indexes, the DAY_SERIAL domain, the version view and the citext
-// extension (when missing) in the existing database, in the first schema of its search
-// path, in one transaction. Raises error_number::Database when the file or a table exists already
-// (nothing is changed then) or the database cannot be reached; texts never hold the
-// password.
+// four tables, their indexes, the DAY_SERIAL domain and the citext extension (when
+// missing) in the existing database, in the first schema of its search path (and, for a
+// version after 1, the migrations and the version view), in one transaction. Raises
+// error_number::Database when the file or a table exists already (nothing is changed
+// then) or the database cannot be reached; texts never hold the password.
 MORVEK_EXPORT void Create_Database_For_Connection(const std::string& connection_string);
+
+// Create_Database_For_Connection at `schema_version` (1 to Current_Schema_Version();
+// another raises error_number::Database): the first release's schema, then the
+// migrations up to that version and its mark, in the creating transaction.
+MORVEK_EXPORT void Create_Versioned_Database(const std::string& connection_string,
+                                             int schema_version);
 
 // Schema versions. Each database records the version of the library's schema it holds:
 // an SQLite file in its header (PRAGMA user_version), a PostgreSQL schema in the one-row
 // view MORVEK_SCHEMA_VERSION beside the tables. A database made before versions were kept
-// has no mark and is version 1. The functions above write the current version; loads,
+// has no mark and is version 1. The functions above write the version asked for; loads,
 // saves and deletes never read or write it, and work on a database of any version that
 // has the tables and columns they use.
 struct Schema_Versions {

@@ -33,8 +33,11 @@
 #include "morvek/geocoded_pointset.hpp"
 #include "morvek/geocoded_polygon.hpp"
 #include "morvek/geocoded_region.hpp"
+#include "morvek/geofence_region.hpp"
 
 #include "morvek/event_cursor.hpp"
 #include "morvek/event_type.hpp"
 #include "morvek/geocoded_event.hpp"
 #include "morvek/geocoded_eventset.hpp"
+
+#include "morvek/geofence_monitor.hpp"

@@ -85,3 +85,21 @@ del _bind_python_types
 for _cls in (Object, GPS, Member, ManualClock, RegionalSettings):  # noqa: F405
     _cls.__module__ = __name__
 del _cls
+
+
+def _monitor_events(monitor, track, observer=None):
+    """monitor.events(track, observer=None): the geofence events of a track, as the
+    monitor decides them, one fix at a time while the iteration advances.
+
+    `track` is any iterable of readings (objects with Latitude, Longitude and GMT) or of
+    geocoded events (each then stands for its reading, in its own observer's stream
+    unless `observer` is given). Each event has Kind ("enter", "exit", "dwell"), Region,
+    Region_Name, Observer, Time, Latitude, Longitude and Fix.
+    """
+    for item in track:
+        reading = getattr(item, "GPS", None)
+        if reading is None:
+            reading, own = item, "" if observer is None else observer
+        else:
+            own = item.Observer if observer is None else observer
+        yield from monitor.Check(reading, own)

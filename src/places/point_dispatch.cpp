@@ -3,6 +3,7 @@
 
 #include "common/class_registration.hpp"
 #include "common/member_table.hpp"
+#include "geodesy/geodesic_members.hpp"
 #include "morvek/geocoded_point.hpp"
 
 namespace morvek {
@@ -43,6 +44,7 @@ const detail::Member_Table<Geocoded_Point>& Members() {
     t.Method("Delete", &P::Delete,
              "Deletes the point's row and resets the point; False for one never stored");
     t.Property("XML", &P::XML, "The GEOCODED_POINT element");
+    detail::Add_Geodesic_Members(t);
     return t;
   }();
   return table;

@@ -14,7 +14,7 @@
 namespace morvek::detail {
 
 struct Extra_Field {
-  std::string_view member;                                   // by-name member: "Altitude"
+  std::string_view member;                                   // by-name member: "Altitude_MSL"
   std::string_view tag;                                      // XML element and column: "ALTITUDE"
   std::optional<double> Fix_Extras::*real = nullptr;         // a Double (metres, degrees, DOP)
   std::optional<std::int16_t> Fix_Extras::*whole = nullptr;  // or an Integer (counts, codes)
@@ -44,7 +44,7 @@ struct Extra_Field {
 };
 
 inline constexpr std::array<Extra_Field, 13> Extra_Fields = {{
-    {"Altitude", "ALTITUDE", &Fix_Extras::altitude, nullptr,
+    {"Altitude_MSL", "ALTITUDE", &Fix_Extras::altitude, nullptr,
      "Metres above mean sea level (GGA, GNS); Null until known"},
     {"Geoid_Separation", "GEOID_SEPARATION", &Fix_Extras::geoid_separation, nullptr,
      "Metres of the geoid above the WGS 84 ellipsoid; Null until known"},

@@ -5,6 +5,7 @@
 // the missing marker.
 #include "common/member_table.hpp"
 #include "common/object_arguments.hpp"
+#include "geodesy/geodesic_members.hpp"
 #include "morvek/gps_reading.hpp"
 #include "readings/reading_extras.hpp"
 #include "readings/reading_navigation.hpp"
@@ -165,6 +166,7 @@ const Table& Members() {
     Add_Record_Members(t);
     Add_Complete_Fix_Members(t);
     Add_Navigation_Members(t);
+    detail::Add_Geodesic_Members(t);
     Add_Storage_Members(t);
     Add_Text_Members(t);
     return t;

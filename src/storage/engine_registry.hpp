@@ -23,7 +23,9 @@ struct Engine_Entry {
                                              const char* source);
   // Makes a new database with the current schema and its version mark: all or nothing,
   // never touching a database that exists already.
-  void (*create)(const Connection_Settings& settings, const char* source);
+  // `schema_version`: 1 gives exactly the four tables of the first release (no version
+  // mark); a later version adds the migrations up to it and its mark.
+  void (*create)(const Connection_Settings& settings, int schema_version, const char* source);
   // The base schema, its migrations (schema/migrations/<engine>/) and the version mark,
   // as the library's own SQL for this engine.
   Engine_Schema schema;

@@ -43,11 +43,18 @@ int Current_Version(const Engine_Schema& schema, const char* source) {
   return version;
 }
 
-void Install_Schema(Engine_Connection& db, const Engine_Schema& schema, const char* source) {
+void Install_Schema(Engine_Connection& db, const Engine_Schema& schema, int version,
+                    const char* source) {
   const int current = Current_Version(schema, source);
+  if (version < 1 || version > current)
+    Raise_Storage_Error(error_number::Database, source,
+                        "There is no schema version " + std::to_string(version) +
+                            " (this library makes versions 1 to " + std::to_string(current) + ")");
   db.Execute_Fixed(schema.base_sql, source);
-  for (const Schema_Migration& m : schema.migrations) Run_Migration(db, m, source);
-  schema.write_version(db, current, source);
+  if (version == 1) return;
+  for (const Schema_Migration& m : schema.migrations)
+    if (m.version <= version) Run_Migration(db, m, source);
+  schema.write_version(db, version, source);
 }
 
 Schema_Versions Upgrade_Schema(Engine_Connection& db, const Engine_Schema& schema,

@@ -13,9 +13,12 @@ namespace morvek::detail {
 // error_number::Database when they are not versions 2, 3, ... in order.
 int Current_Version(const Engine_Schema& schema, const char* source);
 
-// In the transaction open on `db`: the base schema, every migration and the mark of the
-// current version.
-void Install_Schema(Engine_Connection& db, const Engine_Schema& schema, const char* source);
+// In the transaction open on `db`: the base schema and, for a `version` after 1, the
+// migrations up to it and its mark (version 1 is the base schema alone, unmarked, as the
+// first release made it). A version this library does not know raises
+// error_number::Database.
+void Install_Schema(Engine_Connection& db, const Engine_Schema& schema, int version,
+                    const char* source);
 
 // Brings the database `db` is open on (outside a transaction) to the current version of
 // `schema` in one transaction: all of the missing migrations and the new mark, or

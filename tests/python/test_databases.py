@@ -56,7 +56,9 @@ def schema_mark(path):
 def test_schema_versions_are_read_and_a_newer_one_is_refused(database):
     source = f"Data Source={database}"
     current = morvek.current_schema_version()
-    assert morvek.database_schema_version(source) == current
+    # create_database makes version 1, the four tables as the first release made them.
+    assert morvek.database_schema_version(source) == 1
+    assert morvek.upgrade_database(source) == (1, current)
     assert morvek.upgrade_database(source) == (current, current)
 
     with sqlite3.connect(database) as db:

@@ -75,12 +75,12 @@ def test_library_errors_carry_number_source_and_description():
 def test_an_unknown_member_is_error_438_and_an_attribute_error():
     r = reading()
     with pytest.raises(morvek.MemberNotFoundError) as e:
-        r.Elevation
+        r.Altitude
     assert isinstance(e.value, morvek.Error) and isinstance(e.value, AttributeError)
     assert e.value.number == 438
-    assert not hasattr(r, "Elevation") and getattr(r, "Elevation", "none") == "none"
+    assert not hasattr(r, "Altitude") and getattr(r, "Altitude", "none") == "none"
     with pytest.raises(morvek.Error) as e:
-        r.Elevation = 3
+        r.Altitude = 3
     assert e.value.number == 438
     with pytest.raises(AttributeError):
         r._private  # Python's own names never reach the library

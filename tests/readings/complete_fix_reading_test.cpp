@@ -15,7 +15,7 @@
 namespace morvek::test {
 namespace {
 
-const char* const Extra_Members[] = {"Altitude",
+const char* const Extra_Members[] = {"Altitude_MSL",
                                      "Geoid_Separation",
                                      "Fix_Quality",
                                      "Fix_Mode",
@@ -46,12 +46,12 @@ TEST(Complete_Fix_Reading, NewFieldsAreUnknownUntilGivenByNameAndTyped) {
   EXPECT_FALSE(r->Extras().Any());
   EXPECT_EQ(by_name.Get("Exact_Latitude").Type(), Variant_Type::Double);
 
-  by_name.Put("Altitude", Variant(12.5));
+  by_name.Put("Altitude_MSL", Variant(12.5));
   by_name.Put("satellites_used", Variant(std::int16_t{7}));
   EXPECT_TRUE(r->Changed());
   EXPECT_EQ(r->Extras().altitude, 12.5);
   EXPECT_EQ(by_name.Get("Satellites_Used").Type(), Variant_Type::Integer);
-  by_name.Put("Altitude", Variant::Null());
+  by_name.Put("Altitude_MSL", Variant::Null());
   EXPECT_FALSE(r->Extras().altitude);
   Expect_Error(13, [&] { by_name.Put("HDOP", Variant("good")); });
   Expect_Error(6, [&] { by_name.Put("VDOP", Variant(INFINITY)); });

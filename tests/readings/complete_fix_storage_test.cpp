@@ -41,6 +41,7 @@ std::shared_ptr<GPS_Reading> Complete_Fix() {
 class Complete_Fix_Storage : public test::Engine_Test {};
 
 TEST_P(Complete_Fix_Storage, TheCompleteFixRoundTripsAndUnknownFieldsAreNull) {
+  Use_Current_Schema();
   auto r = Complete_Fix();
   ASSERT_TRUE(r->Save());
   EXPECT_EQ(Db().Rows("SELECT ALTITUDE, FIX_QUALITY, PDOP, MAGNETIC_VARIATION FROM GPS_READINGS"),
@@ -60,8 +61,11 @@ TEST_P(Complete_Fix_Storage, TheCompleteFixRoundTripsAndUnknownFieldsAreNull) {
 }
 
 TEST_P(Complete_Fix_Storage, ADatabaseWithoutTheColumnsRefusesOnlyWhatItCannotHold) {
+  // The test's database is version 1: GPS_READINGS has none of the columns.
   for (const char* column : Columns)
-    Db().Exec(std::string("ALTER TABLE GPS_READINGS DROP COLUMN ") + column);
+    EXPECT_THROW(Db().Exec(std::string("SELECT ") + column + " FROM GPS_READINGS"),
+                 std::runtime_error)
+        << column;
   // Everything it did before still works.
   auto plain = GPS_Reading::Create();
   plain->Set_Latitude(35.5f);

@@ -63,7 +63,7 @@ TEST(ReadingMembers, WrongKindsAndUnknownMembers) {
       {"text locked", [&] { r.Put("Locked", Variant("maybe")); }, 13},
       {"object latitude", [&] { r.Put("Latitude", Variant(r)); }, 13},
       {"id is read-only", [&] { r.Put("Id", Variant(std::int32_t{4})); }, 438},
-      {"unknown member", [&] { r.Get("Elevation"); }, 438},
+      {"unknown member", [&] { r.Get("Altitude"); }, 438},
       {"no argument", [&] { r.Call("Bearing_To"); }, 5},
       {"empty A", [&] { r.Call("Distance_To", {Variant()}); }, 91},
       {"number A", [&] { r.Call("VMG", {Variant(1.0f)}); }, 13},

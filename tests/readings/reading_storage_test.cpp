@@ -33,11 +33,7 @@ void Expect_Initial(const GPS_Reading& r) {
 
 class Reading_Storage : public test::Engine_Test {
  protected:
-  std::string Rows() const {
-    return Db().Rows(
-        "SELECT GPS_READING_ID, GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, LOCKED "
-        "FROM GPS_READINGS ORDER BY 1");
-  }
+  std::string Rows() const { return Db().Rows("SELECT * FROM GPS_READINGS ORDER BY 1"); }
   std::string Count() const { return Db().Text("SELECT count(*) FROM GPS_READINGS"); }
   // A stored reading with distinctive values; returns its id.
   std::int32_t Store(float latitude = 35.7339f) {
@@ -187,15 +183,11 @@ TEST_P(Reading_Storage, SaveOfAReadingWhoseRowVanishedWritesNothingAndStaysChang
 
 TEST_P(Reading_Storage, BadColumnValuesStopTheLoadPartWay) {
   Db().Exec(
-      "INSERT INTO GPS_READINGS (GPS_READING_ID, GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, "
-      "LOCKED) VALUES (1, 36900.5, 10, 20, NULL, 40, TRUE);"
-      "INSERT INTO GPS_READINGS (GPS_READING_ID, GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, "
-      "LOCKED) VALUES (3, 36900.5, 1e300, 20, 30, 40, TRUE);");
+      "INSERT INTO GPS_READINGS VALUES (1, 36900.5, 10, 20, NULL, 40, TRUE);"
+      "INSERT INTO GPS_READINGS VALUES (3, 36900.5, 1e300, 20, 30, 40, TRUE);");
   // Text in a number column: only SQLite stores it.
   if (Is_Sqlite())
-    Db().Exec(
-        "INSERT INTO GPS_READINGS (GPS_READING_ID, GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, "
-        "LOCKED) VALUES (2, 36900.5, 'north', 20, 30, 40, -1)");
+    Db().Exec("INSERT INTO GPS_READINGS VALUES (2, 36900.5, 'north', 20, 30, 40, -1)");
   auto r = GPS_Reading::Create();
   Expect_Error(error_number::Invalid_Use_Of_Null, [&] { r->Load_by_Id(1); });
   EXPECT_EQ(r->Id(), 1);  // read before the failing column

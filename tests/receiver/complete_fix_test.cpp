@@ -136,7 +136,7 @@ TEST(Complete_Fix_GPS, SatellitesByNameAndTheFixAsAValue) {
   EXPECT_EQ(gps->Current_Fix().extras.altitude, 545.4);
   // Current_Reading copies the complete fix along.
   Object_Ref copy = gps->Current_Reading();
-  EXPECT_EQ(copy.Get("Altitude").To_Double(), 545.4);
+  EXPECT_EQ(copy.Get("Altitude_MSL").To_Double(), 545.4);
   EXPECT_EQ(copy.Get("Exact_Latitude").To_Double(), gps->Current_Fix().latitude);
   gps.reset();
   Message_Loop::Use_Clock(nullptr);

@@ -267,10 +267,8 @@ TEST(Connection_Reuse, KeptStatementsFollowTheSchemaAndAnyNumberOfTexts) {
     auto rs = Recordset::Create();
     rs->Open("SELECT * FROM GPS_READINGS WHERE GPS_READING_ID = 5", Object_Ref(connection));
     std::string row;
-    for (std::int32_t i = 0; i < rs->Column_Count(); ++i) {
-      const Variant value = rs->Field_Value_At(i);  // the complete fix's columns are Null
-      row += rs->Column_Name(i) + "=" + (value.Is_Null() ? "Null" : value.To_String()) + " ";
-    }
+    for (std::int32_t i = 0; i < rs->Column_Count(); ++i)
+      row += rs->Column_Name(i) + "=" + rs->Field_Value_At(i).To_String() + " ";
     return row;
   };
   EXPECT_EQ(read_all().substr(0, 27), "GPS_READING_ID=5 GMT=1/1/20");

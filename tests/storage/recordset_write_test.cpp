@@ -56,17 +56,14 @@ TEST_F(Recordset_Write, AddNewInsertsBoundValuesAndReadsTheNewIdentifierBack) {
 
 TEST_F(Recordset_Write, UpdateRewritesOnlyTheAssignedColumnsOfTheCurrentRow) {
   db_.Query(
-      "INSERT INTO GPS_READINGS (GPS_READING_ID, GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, "
-      "LOCKED) VALUES (5, 36000, 1, 2, 3, 4, 0);"
-      "INSERT INTO GPS_READINGS (GPS_READING_ID, GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, "
-      "LOCKED) VALUES (6, 36000, 1, 2, 3, 4, 0);");
+      "INSERT INTO GPS_READINGS VALUES (5, 36000, 1, 2, 3, 4, 0);"
+      "INSERT INTO GPS_READINGS VALUES (6, 36000, 1, 2, 3, 4, 0);");
   auto rs = Select_Reading(5);
   rs->Set_Field_Value("Speed", Variant(9.5f));
   rs->Set_Field_Value("LOCKED", Variant(std::int32_t{1}));  // non-zero -> stored as -1
   EXPECT_EQ(rs->Field_Value("SPEED").To_Double(), 9.5);     // pending value is visible
   rs->Update();
-  EXPECT_EQ(db_.Query("SELECT GPS_READING_ID, GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, LOCKED "
-                      "FROM GPS_READINGS ORDER BY 1"),
+  EXPECT_EQ(db_.Query("SELECT * FROM GPS_READINGS ORDER BY 1"),
             "5|36000|1.0|2.0|9.5|4.0|-1\n6|36000|1.0|2.0|3.0|4.0|0");
   EXPECT_EQ(rs->Field_Value("LOCKED").Type(), Variant_Type::Boolean);
 }
@@ -81,12 +78,8 @@ TEST_F(Recordset_Write, TextIsStoredLiterallyThroughParameters) {
 }
 
 TEST_F(Recordset_Write, RefusedWritesLeaveTheTableAsItWas) {
-  db_.Query(
-      "INSERT INTO GPS_READINGS (GPS_READING_ID, GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, "
-      "LOCKED) VALUES (5, 36000, 1, 2, 3, 4, 0);");
-  const std::string before = db_.Query(
-      "SELECT GPS_READING_ID, GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, LOCKED FROM "
-      "GPS_READINGS");
+  db_.Query("INSERT INTO GPS_READINGS VALUES (5, 36000, 1, 2, 3, 4, 0);");
+  const std::string before = db_.Query("SELECT * FROM GPS_READINGS");
 
   // No current row: the "row vanished" case of a save.
   Expect_Error(database_error::No_Current_Record,
@@ -98,9 +91,7 @@ TEST_F(Recordset_Write, RefusedWritesLeaveTheTableAsItWas) {
     rs->Set_Field_Value("SPEED", Variant(1.0));
     Expect_Error(database_error::No_Current_Record, [&] { rs->Update(); });
     EXPECT_EQ(db_.Query("SELECT count(*) FROM GPS_READINGS"), "0");
-    db_.Query(
-        "INSERT INTO GPS_READINGS (GPS_READING_ID, GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, "
-        "LOCKED) VALUES (5, 36000, 1, 2, 3, 4, 0);");
+    db_.Query("INSERT INTO GPS_READINGS VALUES (5, 36000, 1, 2, 3, 4, 0);");
   }
   // Read-only recordsets, values that do not fit their columns, unknown columns.
   Expect_Error(database_error::Not_Updatable,
@@ -113,7 +104,7 @@ TEST_F(Recordset_Write, RefusedWritesLeaveTheTableAsItWas) {
   Expect_Error(error_number::Type_Mismatch,
                [&] { Select_Reading(5)->Set_Field_Value("GMT", Variant("not a date")); });
   Expect_Error(database_error::Column_Not_Found,
-               [&] { Select_Reading(5)->Set_Field_Value("ELEVATION", Variant(1.0)); });
+               [&] { Select_Reading(5)->Set_Field_Value("ALTITUDE", Variant(1.0)); });
   // A constraint of the table: the CHECK on the identifier range.
   try {
     auto rs = Select_Reading(-1);
@@ -126,16 +117,13 @@ TEST_F(Recordset_Write, RefusedWritesLeaveTheTableAsItWas) {
     EXPECT_EQ(e.Engine_Code(), SQLITE_CONSTRAINT_CHECK);
     EXPECT_NE(e.Description().find("CHECK constraint failed"), std::string::npos);
   }
-  EXPECT_EQ(db_.Query("SELECT GPS_READING_ID, GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, LOCKED "
-                      "FROM GPS_READINGS"),
-            before);
+  EXPECT_EQ(db_.Query("SELECT * FROM GPS_READINGS"), before);
 }
 
 TEST_F(Recordset_Write, QueriesThatDoNotNameOneTableOrItsKeyCannotChangeRows) {
   db_.Query(
       "INSERT INTO GEOCODED_POINTS VALUES (1, 'a', 1, 2);"
-      "INSERT INTO GPS_READINGS (GPS_READING_ID, GMT, LATITUDE, LONGITUDE, SPEED, DIRECTION, "
-      "LOCKED) VALUES (1, 36000, 1, 2, 3, 4, 0);");
+      "INSERT INTO GPS_READINGS VALUES (1, 36000, 1, 2, 3, 4, 0);");
   Expect_Error(database_error::Not_Updatable, [&] {
     db_.Open("SELECT * FROM GEOCODED_POINTS, GPS_READINGS", Lock_Optimistic)->AddNew();
   });

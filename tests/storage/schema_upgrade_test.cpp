@@ -67,8 +67,8 @@ class Schema_Upgrade : public Engine_Test {
 
   // No Morvek tables and no version mark.
   void Empty() const {
-    const char* tables[] = {"GEOCODED_EVENTS", "GEOCODED_POINTS", "EVENT_TYPES", "GPS_READINGS",
-                            "TEST_REGIONS"};
+    const char* tables[] = {"GEOCODED_EVENTS", "GEOCODED_POINTS", "EVENT_TYPES",
+                            "GPS_READINGS",    "TEST_REGIONS",    "GEOFENCE_REGIONS"};
     for (const char* table : tables) Db().Exec(std::string("DROP TABLE IF EXISTS ") + table);
     if (Is_Sqlite()) {
       Db().Exec("PRAGMA user_version = 0");
@@ -81,7 +81,7 @@ class Schema_Upgrade : public Engine_Test {
     Empty();
     auto db = Open();
     db->Begin_Write(kSource);
-    detail::Install_Schema(*db, schema, kSource);
+    detail::Install_Schema(*db, schema, detail::Current_Version(schema, kSource), kSource);
     db->Commit(kSource);
   }
   // A database as the releases before schema versions made it.
@@ -300,7 +300,7 @@ TEST_P(Schema_Upgrade, AFailingMigrationLeavesTheDatabaseAsItWas) {
   std::string lower = failure;
   std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
   EXPECT_NE(lower.find("no_such_table"), std::string::npos) << failure;
-  EXPECT_EQ(Mark(), "1");
+  EXPECT_EQ(Mark(), "none");      // version 1 carries no mark, as the first release made it
   EXPECT_EQ(Describe(), tables);  // no ALTITUDE, no TEST_REGIONS
   EXPECT_EQ(Rows(), rows);
 }

@@ -45,6 +45,9 @@ class Engine_Test : public ::testing::TestWithParam<Engine> {
   bool No_Database() const { return db_ == nullptr; }
 
   Engine_Database& Db() const { return *db_; }
+  // The test's database brought to the current schema version (it starts at version 1,
+  // the four tables as the first release made them, as Create_Database makes them).
+  void Use_Current_Schema() const { Upgrade_Database(db_->Connection_String()); }
   bool Is_Sqlite() const { return GetParam() == Engine::SQLite; }
 
  private:

@@ -171,6 +171,18 @@ std::string Reference() {
   Object_Ref window = morvek::Receiver_Window_Of(gps);
   auto control = [&](const char* name) { return window.Get(name).To_Object(); };
 
+  // A geofence event, from a monitor that sees a reading inside a circle.
+  Object_Ref monitor = create("Geofence_Monitor");
+  Object_Ref fence = create("Geofence_Region");
+  fence.Call("Set_Circle", {morvek::Variant(0.0), morvek::Variant(0.0), morvek::Variant(10.0)});
+  monitor.Call("Add_Region", {morvek::Variant(fence)});
+  Object_Ref fix = create("GPS_Reading");
+  fix.Put("Locked", morvek::Variant(true));
+  Object_Ref fence_event = monitor.Call("Check", {morvek::Variant(fix)})
+                               .To_Object()
+                               .Call("Item", {morvek::Variant(std::int32_t{1})})
+                               .To_Object();
+
   const std::string set_note =
       "`item` is the default member, also reached by the name `\"\"`; `NewEnum` is also "
       "`_NewEnum`.";
@@ -189,6 +201,19 @@ std::string Reference() {
       {"Geocoded_Polygon", "`Morvek.Geocoded_Polygon`.", create("Geocoded_Polygon"), ""},
       {"Geocoded_PointSet", "`Morvek.Geocoded_PointSet`: points in order, with keys.",
        create("Geocoded_PointSet"), set_note},
+      {"Geofence_Region",
+       "`Morvek.Geofence_Region`: polygons with holes, multipolygons or a circle on WGS84, "
+       "geodesic edges; includes its boundary; GeoJSON in and out; stored in "
+       "GEOFENCE_REGIONS.",
+       fence, ""},
+      {"Geofence_Monitor",
+       "`Morvek.Geofence_Monitor`: regions watched against streams of fixes, one per "
+       "observer.",
+       monitor,
+       "Events reach C++ handlers through `Geofence_Monitor::Connect`, a sink's members of "
+       "the same names through `Connect(sink)`, and Python through `monitor.events(track)`."},
+      {"Geofence event", "What `Check` and `Events` of a monitor give, one per event.", fence_event,
+       ""},
       {"Event_Type", "`Morvek.Event_Type`: one row of EVENT_TYPES, read only.",
        create("Event_Type"), ""},
       {"Geocoded_Event", "`Morvek.Geocoded_Event`: what an observer saw, where and when.",

@@ -19,12 +19,12 @@ bool Serves_Provider(std::string_view provider) {
   return name.find("postgres") != std::string::npos || name.find("pgsql") != std::string::npos;
 }
 
-void Create(const Connection_Settings& settings, const char* source) {
+void Create(const Connection_Settings& settings, int schema_version, const char* source) {
   auto db = Open_Postgres(settings, source);
   // One transaction: tables that exist already (or any failure) leave nothing behind.
   try {
     db->Begin_Write(source);
-    Install_Schema(*db, Postgres_Engine_Entry().schema, source);
+    Install_Schema(*db, Postgres_Engine_Entry().schema, schema_version, source);
     db->Commit(source);
   } catch (const Database_Error& e) {
     db->Rollback();

@@ -34,8 +34,8 @@ std::unique_ptr<Engine_Connection> Open(const Connection_Settings& settings, con
                       "Cannot create the database " + path + ": " + why);
 }
 
-void Create(const Connection_Settings& settings, const char* source) {
-  Create_Sqlite_File(Database_File(settings, source), source);
+void Create(const Connection_Settings& settings, int schema_version, const char* source) {
+  Create_Sqlite_File(Database_File(settings, source), schema_version, source);
 }
 
 std::int32_t Single_Number(Engine_Connection& db, const char* sql, const char* source) {
@@ -65,7 +65,7 @@ void Begin_Change(Engine_Connection& db, const char* source) { db.Begin_Write(so
 
 }  // namespace
 
-void Create_Sqlite_File(const std::string& path, const char* source) {
+void Create_Sqlite_File(const std::string& path, int schema_version, const char* source) {
   // O_EXCL claims the name atomically, so an existing file (or one another process is
   // creating at the same moment) is never overwritten. SQLite takes an empty file as an
   // empty database.
@@ -78,7 +78,7 @@ void Create_Sqlite_File(const std::string& path, const char* source) {
   try {
     auto db = Open_Sqlite_File(path, "", source);
     db->Begin_Write(source);
-    Install_Schema(*db, Sqlite_Engine_Entry().schema, source);
+    Install_Schema(*db, Sqlite_Engine_Entry().schema, schema_version, source);
     db->Commit(source);
   } catch (const Error& e) {
     failure = e.Description();
