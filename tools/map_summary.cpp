@@ -31,13 +31,18 @@ struct Point {
 // last point. A tolerance of 0 keeps every point.
 class Thinner {
  public:
+  // Keeps rows into `kept` from its start: over rows it holds already, when those are what
+  // it is offered (it never keeps more than it was offered), else at its end.
   Thinner(double tolerance, double x_scale, std::vector<Event_Row>& kept)
       : tolerance_(tolerance), cell_(tolerance * Cell_Tolerances), x_scale_(x_scale), kept_(kept) {}
+
+  // How many rows it kept; `kept` holds them first.
+  std::size_t Kept() const noexcept { return count_; }
 
   // The next row with a position, in track order.
   void Offer(const Event_Row& row) {
     if (tolerance_ == 0) {
-      kept_.push_back(row);
+      Put(row);
       return;
     }
     if (!in_track_ || row.observer != observer_) {
@@ -101,8 +106,17 @@ class Thinner {
     return cells_.insert(key).second;
   }
 
+  void Put(const Event_Row& row) {
+    if (count_ < kept_.size()) {
+      kept_[count_] = row;
+    } else {
+      kept_.push_back(row);
+    }
+    ++count_;
+  }
+
   void Keep(const Event_Row& row) {
-    kept_.push_back(row);
+    Put(row);
     last_ = Project(row);
     sleeve_ = false;
     has_pending_ = false;
@@ -122,6 +136,7 @@ class Thinner {
 
   double tolerance_, cell_, x_scale_;
   std::vector<Event_Row>& kept_;
+  std::size_t count_ = 0;
   bool in_track_ = false;
   std::string observer_;
   std::size_t track_ = 0;
@@ -186,11 +201,9 @@ Map_Summary Summarize_For_Map(Event_Source& events, std::size_t limit) {
     do {
       tolerance *= 2;
       thinner->Finish();  // its point in waiting goes along
-      std::vector<Event_Row> rows = std::move(map.rows);
-      map.rows.clear();
-      map.rows.reserve(limit + 2);
       thinner = std::make_unique<Thinner>(tolerance, x_scale, map.rows);
-      for (const Event_Row& kept : rows) thinner->Offer(kept);
+      for (std::size_t i = 0; i < map.rows.size(); ++i) thinner->Offer(map.rows[i]);
+      map.rows.resize(thinner->Kept());
     } while (map.rows.size() > limit * 3 / 4);
   });
   thinner->Finish();
