@@ -1,5 +1,8 @@
 #include "command_line.hpp"
 
+#include "database_file.hpp"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -14,7 +17,12 @@ const Accepted_Option* Find_Accepted(const std::vector<Accepted_Option>& options
   return nullptr;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// A value as messages quote it; a connection string (it may hold a password) is never
+// repeated.
+std::string Quoted(std::string_view text) {
+  if (Is_Connection_String(std::string(text))) return "(a connection string)";
+  return "\"" + std::string(text) + "\"";
+}
 
 }  // namespace
 
@@ -116,8 +124,13 @@ std::string Command_Line::Choice(std::string_view name, std::string fallback,
   std::optional<std::string> text = Value(name);
   if (!text) return fallback;
   std::string list;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (std::string_view choice : choices) {
-    if (*text == choice) return *text;
+    // Letter case is no part of a choice: --format GPX is --format gpx.
+    if (text->size() == choice.size() &&
+        std::equal(text->begin(), text->end(), choice.begin(),
+                   [&](char a, char b) { return lower(a) == lower(b); }))
+      return std::string(choice);
     list += (list.empty() ? "" : ", ") + std::string(choice);
   }
   throw Usage_Error("bad " + std::string(name) + " value " + Quoted(*text) + ": use one of " +

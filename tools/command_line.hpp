@@ -33,6 +33,9 @@ class Failure : public std::runtime_error {
 
 enum Option_Kind { Flag, Takes_Value };
 
+// No upper limit on the positionals of a command line.
+inline constexpr std::size_t Any_Number = static_cast<std::size_t>(-1);
+
 // An option a command accepts: its name and whether a value follows it.
 struct Accepted_Option {
   std::string_view name;  // "--db" (or "-o")
@@ -60,7 +63,7 @@ class Command_Line {
                             std::int64_t max) const;
   // A finite number greater than zero.
   double Positive_Number(std::string_view name, double fallback) const;
-  // One of `choices` (exactly as written).
+  // One of `choices`, in any letter case (returned as the choice is written).
   std::string Choice(std::string_view name, std::string fallback,
                      std::initializer_list<std::string_view> choices) const;
 

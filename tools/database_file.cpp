@@ -12,6 +12,7 @@
 #include "morvek/error.hpp"
 #include "morvek/event_type.hpp"
 #include "morvek/object.hpp"
+#include "morvek/recordset.hpp"
 #include "morvek/variant.hpp"
 
 namespace morvek::tool {
@@ -19,10 +20,86 @@ namespace {
 
 const char* const Tables[] = {"GPS_READINGS", "GEOCODED_POINTS", "EVENT_TYPES", "GEOCODED_EVENTS"};
 
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
+  return text;
+}
+
+// The pairs of `text` read as a connection string ("key = value; key='a;b'"): keys
+// trimmed and in lower case, values trimmed and unquoted as the library reads them. A
+// piece without "=" is left out.
+std::vector<std::pair<std::string, std::string>> Pairs_Of(std::string_view text) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t equals = text.find('=', at), semicolon = text.find(';', at);
+    if (equals == std::string_view::npos) break;
+    if (semicolon < equals) {  // a piece without "="
+      at = semicolon + 1;
+      continue;
+    }
+    std::string key = Lower(Trimmed(text.substr(at, equals - at)));
+    std::size_t value_at = equals + 1;
+    while (value_at < text.size() && text[value_at] == ' ') ++value_at;
+    std::string value;
+    if (value_at < text.size() && (text[value_at] == '"' || text[value_at] == '\'')) {
+      const char quote = text[value_at++];
+      while (value_at < text.size()) {
+        if (text[value_at] == quote) {
+          if (value_at + 1 < text.size() && text[value_at + 1] == quote) {
+            value += quote;
+            value_at += 2;
+            continue;
+          }
+          ++value_at;
+          break;
+        }
+        value += text[value_at++];
+      }
+      semicolon = text.find(';', value_at);
+    } else {
+      semicolon = text.find(';', value_at);
+      value = Trimmed(text.substr(value_at, semicolon == std::string_view::npos
+                                                ? std::string_view::npos
+                                                : semicolon - value_at));
+    }
+    pairs.emplace_back(std::move(key), std::move(value));
+    if (semicolon == std::string_view::npos) break;
+    at = semicolon + 1;
+  }
+  return pairs;
+}
+
+// The keys that only a connection string holds: a provider, or what names a server, a
+// database on it, or who logs in.
+bool Is_Connection_Key(const std::string& key) {
+  static const char* const keys[] = {"provider", "host",     "hostaddr",   "server",
+                                     "port",     "database", "dbname",     "user",
+                                     "user id",  "uid",      "username",   "user name",
+                                     "password", "pwd",      "passfile",   "initial catalog",
+                                     "service",  "sslmode",  "sslpassword"};
+  for (const char* k : keys)
+    if (key == k) return true;
+  return false;
+}
+
 bool Names_Server(const std::string& connection_string) {
-  std::string head = connection_string.substr(0, 32);
-  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return head.find("postgres") != std::string::npos || head.find("pgsql") != std::string::npos;
+  for (const auto& [key, value] : Pairs_Of(connection_string)) {
+    if (key != "provider") continue;
+    const std::string provider = Lower(value);
+    return provider.find("postgres") != std::string::npos ||
+           provider.find("pgsql") != std::string::npos;
+  }
+  return false;
 }
 
 Object_Ref Open_Connection() {
@@ -47,10 +124,12 @@ std::string Connection_String_For(const std::string& path) {
 }
 
 bool Is_Connection_String(const std::string& database) {
-  std::string head = database.substr(0, 9);
-  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return head == "provider=";
+  for (const auto& pair : Pairs_Of(database))
+    if (Is_Connection_Key(pair.first)) return true;
+  return false;
 }
+
+bool Like_Ignores_Ascii_Case() { return !Names_Server(Database::Create()->ConnectionString()); }
 
 std::string Connection_String_Of(const std::string& database) {
   return Is_Connection_String(database) ? database : Connection_String_For(database);
@@ -125,6 +204,9 @@ int Schema_Version_Of(const std::string& database) {
 
 void Create_Starter_Database(const std::string& path, int schema_version) {
   const bool server = Is_Connection_String(path);
+  struct stat st {};
+  if (!server && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    throw Failure("cannot create " + path + ": it is a directory");
   // A server database is there already: what tells whether it is ready is its tables.
   if (server) {
     if (const int version = Schema_Version_Of(path); version > 0)
@@ -178,7 +260,13 @@ void Run_In_One_Transaction(const std::vector<std::string>& statements) {
 
 std::string Event_Type_Name(int id) {
   auto type = Event_Type::Create();
-  type->Load_by_Id(id);
+  try {
+    type->Load_by_Id(id);
+  } catch (const Database_Error&) {
+    throw;
+  } catch (const Error&) {
+    return "";  // a row that does not convert names no type
+  }
   return type->Name();
 }
 
@@ -200,9 +288,8 @@ void Require_Event_Type(int id) {
   }
   rows.Call("Close");
   connection.Call("Close");
-  throw Usage_Error(
-      "event type " + std::to_string(id) + " is not in the database" +
-      (known.empty() ? std::string(" (it holds none)") : " (it holds " + known + ")"));
+  throw Failure("event type " + std::to_string(id) + " is not in the database" +
+                (known.empty() ? std::string(" (it holds none)") : " (it holds " + known + ")"));
 }
 
 }  // namespace morvek::tool

@@ -13,13 +13,19 @@ namespace morvek::tool {
 // "Data Source=..." for a file, quoted so that any path (";", quotes, blanks) names it.
 std::string Connection_String_For(const std::string& path);
 
-// True for a connection string (it starts with "Provider=") rather than a file path.
+// True for a connection string rather than a file path: any of its "key=value" pairs
+// (keys in any letter case, blanks around "=" and ";") names a provider or a server
+// ("Host", "Port", "Database", "User ID", "Password", ...), wherever it stands.
 bool Is_Connection_String(const std::string& database);
 // The connection string of `database`: itself, or Connection_String_For a file.
 std::string Connection_String_Of(const std::string& database);
 // How messages name a database: the path, or "the server database" (a connection string
 // may hold a password, so it is never repeated).
 std::string Database_Name(const std::string& database);
+
+// True when the thread's database compares LIKE patterns without regard to ASCII letter
+// case (SQLite); false on a PostgreSQL server, whose LIKE compares them as written.
+bool Like_Ignores_Ascii_Case();
 
 // Makes `path` (a file, or a connection string) the calling thread's database. Failure naming the
 // file when it does not exist, cannot be opened, or is not a database of this library's schema.
@@ -51,7 +57,7 @@ void Run_In_One_Transaction(const std::vector<std::string>& statements);
 
 // The name of event type `id` ("" when the table lacks it).
 std::string Event_Type_Name(int id);
-// Usage_Error unless EVENT_TYPES holds `id`; the message lists the types it holds.
+// Failure unless EVENT_TYPES holds `id`; the message lists the types it holds.
 void Require_Event_Type(int id);
 
 }  // namespace morvek::tool

@@ -1,11 +1,15 @@
-// morvek decode: each RMC fix of an NMEA log as one line of JSON, CSV or XML.
+// morvek decode: each fix of NMEA logs as one line of JSON, CSV or XML.
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "commands.hpp"
 #include "fix_text.hpp"
 #include "line_reader.hpp"
+#include "morvek/text.hpp"
 #include "nmea_fixes.hpp"
 #include "output_file.hpp"
 #include "value_text.hpp"
@@ -13,16 +17,11 @@
 namespace morvek::tool {
 namespace {
 
-int Run(const Arguments& args) {
-  Command_Line line(args, {{"--format", Takes_Value}, {"--rules", Takes_Value}}, 0, 1);
-  std::string format = line.Choice("--format", "json", {"json", "csv", "xml"});
-  int rules = Parse_Rules(line, 2);
-  std::string path = line.Positionals().empty() ? "-" : line.Positionals()[0];
-
+// Decodes one log into `output`; the failure message when nothing decodes in it.
+std::optional<std::string> Decode_Log(const std::string& path, const std::string& format, int rules,
+                                      Output_File& output) {
   Line_Reader input(path);
-  Output_File output("-");
   const bool complete = rules == SENTENCE_RULES_COMPLETE_FIX;
-  if (format == "csv") output.Write(Fix_Csv_Header(complete));
   Fix_Reader reader(rules);
   std::vector<Fix> fixes;
   std::string text;
@@ -48,24 +47,51 @@ int Run(const Arguments& args) {
   }
   reader.Finish(fixes);
   write();
-  output.Commit();
   Decode_Tally& tally = reader.Tally();
   tally.lines = input.Lines();
+  const std::string name = Terminal_Text(input.Name());
   if (tally.fixes == 0)
-    throw Failure("nothing decodes in " + input.Name() + " (" + Summary_Of(tally) +
-                  (input.Saw_Binary() ? "; the input holds binary data)" : ")"));
-  std::fprintf(stderr, "decode: %s: %s\n", input.Name().c_str(), Summary_Of(tally).c_str());
-  return 0;
+    return "nothing decodes in " + name + " (" + Summary_Of(tally) +
+           (input.Saw_Binary() ? "; the input holds binary data)" : ")");
+  std::fprintf(stderr, "decode: %s: %s\n", name.c_str(), Summary_Of(tally).c_str());
+  return std::nullopt;
+}
+
+int Run(const Arguments& args) {
+  Command_Line line(args, {{"--format", Takes_Value}, {"--rules", Takes_Value}}, 0, Any_Number);
+  std::string format = line.Choice("--format", "json", {"json", "csv", "xml"});
+  int rules = Parse_Rules(line, 2);
+  std::vector<std::string> paths = line.Positionals();
+  if (paths.empty()) paths.push_back("-");
+  if (std::count(paths.begin(), paths.end(), "-") > 1)
+    throw Usage_Error("standard input (-) is read once: give it once");
+  for (const std::string& path : paths) Line_Reader check(path);  // all readable, or none read
+
+  Output_File output("-");
+  if (format == "csv") output.Write(Fix_Csv_Header(rules == SENTENCE_RULES_COMPLETE_FIX));
+  // The readings of every log in one XML document.
+  if (format == "xml") output.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GPS_READINGS>\n");
+  std::vector<std::string> failures;
+  for (const std::string& path : paths)
+    if (std::optional<std::string> failure = Decode_Log(path, format, rules, output))
+      failures.push_back(*failure);
+  if (format == "xml") output.Write("</GPS_READINGS>\n");
+  output.Commit();
+  if (failures.empty()) return 0;
+  std::fflush(stdout);
+  for (std::size_t i = 0; i + 1 < failures.size(); ++i)
+    std::fprintf(stderr, "morvek decode: %s\n", failures[i].c_str());
+  throw Failure(failures.back());
 }
 
 }  // namespace
 
 const Command Decode_Command{
-    "decode", "NMEA log in, one line per fix out (JSON, CSV or XML)",
-    "usage: morvek decode [--format json|csv|xml] [--rules 0|1|2] [FILE|-]\n"
+    "decode", "NMEA logs in, one line per fix out (JSON, CSV or XML)",
+    "usage: morvek decode [--format json|csv|xml] [--rules 0|1|2] [FILE|-]...\n"
     "\n"
-    "Reads an NMEA 0183 log (a file, or standard input when FILE is \"-\" or absent) and\n"
-    "writes one line per fix that decodes.\n"
+    "Reads NMEA 0183 logs (files, or standard input when FILE is \"-\" or absent) and\n"
+    "writes one line per fix that decodes, the logs one after the other.\n"
     "\n"
     "  --format json  (default) {\"time\":\"2009-08-01T19:49:11.400Z\",\"lat\":..,\"lon\":..,\n"
     "                 \"speed\":..,\"track\":..,\"locked\":true, ...}: time in UTC (with\n"
@@ -76,7 +102,8 @@ const Command Decode_Command{
     "                 \"sats_used\", \"sats_view\", \"pdop\", \"hdop\", \"vdop\", and the\n"
     "                 1-sigma errors \"err_lat\", \"err_lon\", \"err_alt\" (metres)\n"
     "  --format csv   the same fields, with a header line\n"
-    "  --format xml   the library's GPS_READING element of each fix\n"
+    "  --format xml   one XML document: a GPS_READINGS element holding the library's\n"
+    "                 GPS_READING element of each fix, one per line\n"
     "  --rules 2      (default) the complete fix: the sentences of one time of day (RMC,\n"
     "                 GGA, GNS, GLL, VTG, GSA, GSV, ZDA, GST of every talker) make one\n"
     "                 fix; receivers that send only GGA or GLL give fixes too\n"
@@ -84,10 +111,10 @@ const Command Decode_Command{
     "                 per sentence\n"
     "  --rules 0      the receiver's own rules: $GPRMC only, every field present\n"
     "\n"
-    "A summary goes to standard error: lines, RMC sentences (and under rule set 2 the\n"
-    "sentences decoded), fixes written, how many of them unlocked (no valid fix), and\n"
-    "sentences that did not decode. Exit status 1 when\n"
-    "nothing decodes.\n",
+    "A summary of each log goes to standard error: lines, RMC sentences (and under rule\n"
+    "set 2 the sentences decoded), fixes written, how many of them unlocked (no valid\n"
+    "fix), and sentences that did not decode. Exit status 1 when nothing decodes in a log\n"
+    "(the others are written all the same). --format takes its value in any letter case.\n",
     Run};
 
 }  // namespace morvek::tool

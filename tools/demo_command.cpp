@@ -168,14 +168,15 @@ int Run(const Arguments& args) {
                                      : std::filesystem::path(path).parent_path();
   // The drive as a log too, for trying decode, import and replay without a receiver.
   std::string log = (folder / "demo.nmea").string();
-  Output_File log_file(log);
+  const std::string database_file = Is_Connection_String(path) ? "" : path;
+  Output_File log_file(log, database_file);
   for (const Generated_Fix& fix : track) log_file.Write(fix.sentence + "\r\n");
   log_file.Commit();
   std::string written = log;
   for (const char* format : {"gpx", "geojson", "svg"}) {
     std::string file = (folder / (std::string("demo.") + format)).string();
     Events_In_Memory rows(events);
-    Export_Events(rows, format, file);
+    Export_Events(rows, format, file, {}, database_file);
     written += (written.empty() ? "" : ", ") + file;
   }
   std::printf("wrote %s\n", written.c_str());

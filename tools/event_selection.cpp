@@ -1,5 +1,7 @@
 #include "event_selection.hpp"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -31,6 +33,7 @@ std::optional<double> Date_Option(const Command_Line& line, std::string_view nam
 
 const std::vector<Accepted_Option>& Filter_Options() {
   static const std::vector<Accepted_Option> options = {{"--observer", Takes_Value},
+                                                       {"--observer-exact", Takes_Value},
                                                        {"--from", Takes_Value},
                                                        {"--to", Takes_Value},
                                                        {"--type", Takes_Value}};
@@ -39,15 +42,34 @@ const std::vector<Accepted_Option>& Filter_Options() {
 
 Event_Filter Parse_Event_Filter(const Command_Line& line) {
   Event_Filter filter;
+  if (line.Has("--observer") && line.Has("--observer-exact"))
+    throw Usage_Error("give --observer or --observer-exact, not both");
   filter.observer = line.Value_Or("--observer", "%");
+  if (filter.observer.empty())
+    throw Usage_Error(
+        "--observer must not be empty: % selects every observer, --observer-exact \"\" the "
+        "events without one");
+  if (std::optional<std::string> exact = line.Value("--observer-exact")) {
+    filter.observer = *exact;
+    filter.observer_exact = true;
+  }
   filter.from = Date_Option(line, "--from", false);
   filter.to = Date_Option(line, "--to", true);
   if (filter.from && filter.to && *filter.from > *filter.to)
     throw Usage_Error("--from " + line.Value_Or("--from", "") + " is after --to " +
                       line.Value_Or("--to", ""));
   if (line.Has("--type"))
-    filter.type = static_cast<std::int16_t>(line.Whole_Number("--type", 0, -32768, 32767));
+    filter.type = static_cast<std::int16_t>(
+        line.Whole_Number("--type", 0, Lowest_Event_Type, Highest_Event_Type));
   return filter;
+}
+
+Observer_Selection Observers_Of(const Event_Filter& filter) {
+  return Observer_Selection{filter.observer, filter.observer_exact};
+}
+
+void Require_Filter_Type(const Event_Filter& filter) {
+  if (filter.type) Require_Event_Type(*filter.type);
 }
 
 void Row_Converter::Fill(const Geocoded_Event& event, Event_Row& row) {
@@ -95,7 +117,7 @@ std::vector<Event_Row> Rows_Of(Geocoded_EventSet& set) {
 
 Event_Query Query_Of(const Event_Filter& filter, Event_Order order) {
   Event_Query query;
-  query.observer = filter.observer;
+  query.observer = Observers_Of(filter).Database_Pattern();
   if (filter.from || filter.to) {
     query.from = filter.from.value_or(Earliest());
     query.to = filter.to.value_or(Latest());
@@ -106,65 +128,43 @@ Event_Query Query_Of(const Event_Filter& filter, Event_Order order) {
 }
 
 Selected_Events Select_Events_After(std::int64_t id, std::size_t most) {
-  Selected_Events selected{Geocoded_EventSet::Create(), {}};
-  // Both numbers are the command's own, never outside text.
-  selected.set->Load_from_SQL("SELECT * FROM GEOCODED_EVENTS WHERE GEOCODED_EVENT_ID > " +
-                              std::to_string(id) + " ORDER BY GEOCODED_EVENT_ID LIMIT " +
-                              std::to_string(most));
-  selected.rows = Rows_Of(*selected.set);
+  Loaded_Events loaded =
+      Load_Events_After(static_cast<std::int32_t>(std::min<std::int64_t>(id, INT32_MAX)),
+                        static_cast<std::int32_t>(std::min<std::size_t>(most, INT32_MAX)));
+  Selected_Events selected{loaded.set, Rows_Of(*loaded.set), std::move(loaded.skipped)};
   return selected;
-}
-
-bool Like_Matches(std::string_view pattern, std::string_view text) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  // Greedy matching with one remembered "%" (as SQL LIKE, without an escape character).
-  std::size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && pattern[p] == '%') {
-      star = p++;
-      resume = t;
-    } else if (p < pattern.size() && (pattern[p] == '_' || lower(pattern[p]) == lower(text[t]))) {
-      if (pattern[p] == '_') {
-        // "_" is one character: skip a whole UTF-8 sequence.
-        ++t;
-        while (t < text.size() && (static_cast<unsigned char>(text[t]) & 0xC0) == 0x80) ++t;
-        ++p;
-      } else {
-        ++p;
-        ++t;
-      }
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '%') ++p;
-  return p == pattern.size();
 }
 
 bool Filter_Matches(const Event_Filter& filter, const Event_Row& row) {
   if (filter.type && row.type != *filter.type) return false;
   if (filter.from && !(row.gmt >= *filter.from)) return false;
   if (filter.to && !(row.gmt <= *filter.to)) return false;
-  return Like_Matches(filter.observer, row.observer);
+  return Observers_Of(filter).Matches(row.observer, Like_Ignores_Ascii_Case());
 }
 
 Selected_Events Select_Events(const Event_Filter& filter) {
-  Selected_Events selected{Geocoded_EventSet::Create(), {}};
-  if (filter.from || filter.to) {
-    selected.set->Load_by_Filter(filter.from.value_or(Earliest()), filter.to.value_or(Latest()),
-                                 filter.observer);
-  } else {
-    selected.set->Load_All_for_Observer(filter.observer);
+  Selected_Events selected{Geocoded_EventSet::Create(), {}, {}};
+  std::optional<double> from = filter.from, to = filter.to;
+  if (from || to) {
+    from = from.value_or(Earliest());
+    to = to.value_or(Latest());
   }
-  if (filter.type) {
-    auto of_type = Geocoded_EventSet::Create();
-    for (const std::shared_ptr<Geocoded_Event>& event : *selected.set)
-      if (event && event->Event_Type() == *filter.type) of_type->Add(event);
-    selected.set = of_type;
+  const Observer_Selection observers = Observers_Of(filter);
+  Loaded_Events loaded = Load_Events(observers.Database_Pattern(), from, to);
+  selected.skipped = std::move(loaded.skipped);
+  const bool narrow = observers.Narrows(), ignore_case = Like_Ignores_Ascii_Case();
+  for (const std::shared_ptr<Geocoded_Event>& event : *loaded.set) {
+    if (!event || (filter.type && event->Event_Type() != *filter.type)) continue;
+    if (narrow && !observers.Matches(event->Observer(), ignore_case)) continue;
+    if (std::optional<Skipped_Row> unwritable = Unwritable(*event)) {
+      selected.skipped.push_back(std::move(*unwritable));
+      continue;
+    }
+    selected.set->Add(event);
   }
+  std::stable_sort(
+      selected.skipped.begin(), selected.skipped.end(),
+      [](const Skipped_Row& a, const Skipped_Row& b) { return a.event_id < b.event_id; });
   selected.rows = Rows_Of(*selected.set);
   return selected;
 }

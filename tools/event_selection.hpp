@@ -13,23 +13,36 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "event_loading.hpp"
 #include "morvek/event_cursor.hpp"
 #include "morvek/fix.hpp"
 #include "morvek/geocoded_eventset.hpp"
+#include "observer_pattern.hpp"
 
 namespace morvek::tool {
 
 struct Event_Filter {
-  std::string observer = "%";      // an SQL LIKE pattern ("%" and "_" are the wildcards)
+  std::string observer = "%";      // an SQL LIKE pattern ("%" and "_" are the wildcards,
+                                   // "\" escapes them: observer_pattern.hpp)
+  bool observer_exact = false;     // `observer` is a name, matched exactly
   std::optional<double> from, to;  // UTC date serials, both ends included
   std::optional<std::int16_t> type;
 };
 
 // The options of a filter, to add to a command's own.
 const std::vector<Accepted_Option>& Filter_Options();
-// --observer PATTERN, --from DATE, --to DATE (ISO 8601, UTC; a --to without a time
-// includes its whole day), --type N. A malformed date raises Usage_Error naming it.
+// --observer PATTERN or --observer-exact NAME, --from DATE, --to DATE (ISO 8601, UTC; a
+// --to without a time includes its whole day), --type N. A malformed date raises
+// Usage_Error naming it, and so does an empty --observer (it would select nothing).
 Event_Filter Parse_Event_Filter(const Command_Line& line);
+// The observers the filter selects.
+Observer_Selection Observers_Of(const Event_Filter& filter);
+
+// Failure when the filter's --type is not in the database's EVENT_TYPES.
+void Require_Filter_Type(const Event_Filter& filter);
+
+// The range of --type, the 16-bit event type numbers, for every command.
+inline constexpr std::int64_t Lowest_Event_Type = -32768, Highest_Event_Type = 32767;
 
 struct Event_Row {
   std::int32_t id = -1;
@@ -50,9 +63,12 @@ struct Event_Row {
 struct Selected_Events {
   std::shared_ptr<Geocoded_EventSet> set;  // the selected events themselves
   std::vector<Event_Row> rows;             // the same events as rows, in the same order
+  std::vector<Skipped_Row> skipped;        // rows left out: they do not convert
 };
 
-// The selected events of the thread's database, in identifier order.
+// The selected events of the thread's database, in identifier order. An event whose rows
+// do not convert, or whose time is no date, is left out of every format alike and
+// listed in `skipped`.
 Selected_Events Select_Events(const Event_Filter& filter);
 
 // The events of a set as rows, in its order.
@@ -68,18 +84,18 @@ class Row_Converter {
   std::map<std::int16_t, std::string> type_names_;
 };
 
-// The library's query of the filter's events in `order` (the same selection as
-// Select_Events: an open end of the time window is the first or last date there is).
+// The library's query of the filter's events in `order`: a superset of what the filter
+// selects (as Select_Events asks the database; narrow it with Observers_Of(filter) and
+// Matches). An open end of the time window is the first or last date there is.
 Event_Query Query_Of(const Event_Filter& filter, Event_Order order);
 
 // Up to `most` events with an identifier above `id`, in identifier order (what a live
-// page has not seen yet).
+// page has not seen yet); rows that do not convert are in `skipped`.
 Selected_Events Select_Events_After(std::int64_t id, std::size_t most);
 
-// True when the row is one the filter selects (its observer matched as SQL LIKE does
-// on SQLite: "%" any text, "_" one character, ASCII letters in either case).
+// True when the row is one the filter selects (its observer matched as the database's
+// LIKE does, with the escapes of observer_pattern.hpp, or exactly for --observer-exact).
 bool Filter_Matches(const Event_Filter& filter, const Event_Row& row);
-bool Like_Matches(std::string_view pattern, std::string_view text);
 
 // True when the row's position is one a map can show (finite, within +-90 and +-180).
 bool Has_Position(const Event_Row& row);

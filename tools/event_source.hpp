@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 #include "event_selection.hpp"
 #include "morvek/geocoded_event.hpp"
@@ -40,16 +41,25 @@ class Event_Source {
   Pass_Counts counts_;
 };
 
-// The filter's events of the thread's database, each pass a query of its own.
+// The filter's events of the thread's database, each pass a query of its own. An event
+// whose rows do not convert, or whose time is no date, is left out of the pass and listed
+// in Skipped() (a failure of the database itself raises as the library raised it).
 class Database_Events final : public Event_Source {
  public:
-  explicit Database_Events(Event_Filter filter) : filter_(std::move(filter)) {}
+  explicit Database_Events(Event_Filter filter);
   void Each_Row(Row_Order order, const std::function<void(const Event_Row&)>& use) override;
   void Each_Event(const std::function<void(const Geocoded_Event&)>& use) override;
+  // The events the latest pass left out, by identifier.
+  const std::vector<Skipped_Row>& Skipped() const noexcept { return skipped_; }
 
  private:
+  void Each_Selected(Event_Order order, const std::function<void(const Geocoded_Event&)>& use);
+
   Event_Filter filter_;
+  Observer_Selection observers_;
+  bool narrow_, ignore_case_;
   Row_Converter converter_;
+  std::vector<Skipped_Row> skipped_;
 };
 
 // Events selected earlier and held in memory (they must outlive the source).

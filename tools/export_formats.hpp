@@ -17,17 +17,21 @@
 namespace morvek::tool {
 
 // Writes the events in `format` (xml, gpx, geojson, csv or svg) to `path` ("-": standard
-// output); a file appears whole or not at all. `csv` says how CSV cells are written.
-// For svg, the summary the map was drawn from is put into `map` when given.
-void Export_Events(Event_Source& events, const std::string& format, const std::string& path,
-                   Csv_Options csv = {}, Map_Summary* map = nullptr);
+// output) as Output_File does, never onto the file `never` ("" for none); a file appears
+// whole or not at all. `csv` says how CSV cells are written. For svg, the summary the map
+// was drawn from is put into `map` when given. True when the events went to standard
+// output.
+bool Export_Events(Event_Source& events, const std::string& format, const std::string& path,
+                   Csv_Options csv = {}, const std::string& never = "", Map_Summary* map = nullptr);
 
-// The library's GEOCODED_EVENTSET element: each event's GEOCODED_EVENT, by identifier.
+// An XML document of the library's GEOCODED_EVENTSET element: each event's
+// GEOCODED_EVENT, by identifier.
 void Write_Xml(Event_Source& events, Output_File& out);
 
 // GPX 1.1: each event a waypoint (time, name, observer as its source, notes as its
 // description, event type as its type), and the events of each observer in time order as
-// a track of one segment. Waypoints come track by track too, each observer's in time order.
+// a track of one segment. Waypoints by identifier; tracks in one pass with them when the
+// events are one observer's in time order, else read again track by track.
 void Write_Gpx(Event_Source& events, Output_File& out);
 
 // GeoJSON (RFC 7946): a FeatureCollection of Points ([longitude, latitude]) with the

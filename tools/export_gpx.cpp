@@ -68,53 +68,90 @@ void Append_Quality(std::string& out, const Fix_Extras& x) {
   Append_Number(out, "pdop", x.pdop);
 }
 
+// A track point: <trkpt ...>, its altitude, time and fix quality.
+void Append_Track_Point(std::string& out, const Event_Row& row, const std::string& time) {
+  Append_Start(out, "trkpt", row);
+  Append_Number(out, "ele", row.fix.extras.altitude);
+  Append_Element(out, "time", time, true);
+  Append_Quality(out, row.fix.extras);
+  out += "</trkpt>\n";
+}
+
+void Append_Track_Start(std::string& out, const std::string& observer) {
+  out += "<trk>";
+  Append_Element(out, "name", observer);
+  out += "<trkseg>\n";
+}
+
 }  // namespace
 
 void Write_Gpx(Event_Source& events, Output_File& out) {
   out.Write(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<gpx version=\"1.1\" creator=\"morvek\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n");
-  // One pass, track by track: each event is written as a waypoint at once and as a point
-  // of its observer's track into the spool, which follows the waypoints as GPX orders them.
-  Spool_File tracks;
-  std::string observer, time, waypoint, point;
-  bool in_track = false;
-  events.Each_Row(Row_Order::Track, [&](const Event_Row& row) {
+  // The waypoints, by identifier. While the events with a position are all of one observer
+  // and come in time order (the import of a log), the same pass spools their track, which
+  // follows the waypoints as GPX orders them; else a second pass reads the events track by
+  // track.
+  Spool_File track;
+  std::string observer, time, text;
+  bool one_track = true, started = false;
+  double last_time = 0;
+  events.Each_Row(Row_Order::Identifier, [&](const Event_Row& row) {
     if (!Has_Position(row)) return;
     const Fix_Extras& x = row.fix.extras;
     time.clear();
     Append_Iso_Time(time, row.gmt);
     // The schema's order of a waypoint's children: ele, time, name, cmt, desc, src, link,
     // sym, type, fix, sat, hdop, vdop, pdop.
-    waypoint.clear();
-    Append_Start(waypoint, "wpt", row);
-    Append_Number(waypoint, "ele", x.altitude);
-    Append_Element(waypoint, "time", time, true);
-    Append_Element(waypoint, "name", row.name);
-    Append_Element(waypoint, "desc", row.notes);
-    Append_Element(waypoint, "src", row.observer);
-    Append_Element(waypoint, "type", row.type_name);
-    Append_Quality(waypoint, x);
-    waypoint += "</wpt>\n";
-    out.Write(waypoint);
-    point.clear();
-    if (!in_track || row.observer != observer) {
-      if (in_track) point += "</trkseg></trk>\n";
-      point += "<trk>";
-      Append_Element(point, "name", row.observer);
-      point += "<trkseg>\n";
-      observer = row.observer;
-      in_track = true;
+    text.clear();
+    Append_Start(text, "wpt", row);
+    Append_Number(text, "ele", x.altitude);
+    Append_Element(text, "time", time, true);
+    Append_Element(text, "name", row.name);
+    Append_Element(text, "desc", row.notes);
+    Append_Element(text, "src", row.observer);
+    Append_Element(text, "type", row.type_name);
+    Append_Quality(text, x);
+    text += "</wpt>\n";
+    out.Write(text);
+    if (!one_track) return;
+    if (started && (row.observer != observer || !(row.gmt >= last_time))) {
+      one_track = false;
+      track.Clear();
+      return;
     }
-    Append_Start(point, "trkpt", row);
-    Append_Number(point, "ele", x.altitude);
-    Append_Element(point, "time", time, true);
-    Append_Quality(point, x);
-    point += "</trkpt>\n";
-    tracks.Write(point);
+    text.clear();
+    if (!started) {
+      Append_Track_Start(text, row.observer);
+      observer = row.observer;
+      started = true;
+    }
+    Append_Track_Point(text, row, time);
+    track.Write(text);
+    last_time = row.gmt;
   });
-  if (in_track) tracks.Write("</trkseg></trk>\n");
-  tracks.Copy_To(out);
+  if (one_track) {
+    if (started) track.Write("</trkseg></trk>\n");
+    track.Copy_To(out);
+  } else {
+    bool in_track = false;
+    events.Each_Row(Row_Order::Track, [&](const Event_Row& row) {
+      if (!Has_Position(row)) return;
+      text.clear();
+      if (!in_track || row.observer != observer) {
+        if (in_track) text += "</trkseg></trk>\n";
+        Append_Track_Start(text, row.observer);
+        observer = row.observer;
+        in_track = true;
+      }
+      time.clear();
+      Append_Iso_Time(time, row.gmt);
+      Append_Track_Point(text, row, time);
+      out.Write(text);
+    });
+    if (in_track) out.Write("</trkseg></trk>\n");
+  }
   out.Write("</gpx>\n");
 }
 

@@ -42,4 +42,9 @@ struct Recording_Options {
 };
 Recording_Options Parse_Recording_Options(const class Command_Line& line);
 
+// Usage_Error naming `what` ("--observer value", "the log's name") and `text`, as a
+// terminal shows it, when an event cannot hold the text: it is not UTF-8, or holds a
+// control character (other than TAB, LF and CR) or U+FFFE or U+FFFF.
+void Require_Storable(const std::string& what, const std::string& text);
+
 }  // namespace morvek::tool

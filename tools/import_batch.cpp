@@ -5,40 +5,10 @@
 
 namespace morvek::tool {
 
-Import_Batch::Import_Batch(Event_Template event, bool hold)
-    : event_(std::move(event)), hold_(hold) {}
+Import_Batch::Import_Batch(const Stored_Fixes* stored, bool hold) : stored_(stored), hold_(hold) {}
 
 void Import_Batch::Check_Interrupt() {
   if (Interrupts::Requested()) throw Failure("interrupted; nothing was imported");
-}
-
-void Import_Batch::Add(const Fix& fix) {
-  Check_Interrupt();
-  ++events_;
-  if (hold_) {
-    held_.push_back(fix);
-  } else {
-    Save(fix, events_);
-  }
-}
-
-void Import_Batch::Save(const Fix& fix, std::size_t number) {
-  if (failure_) return;
-  Begin();
-  try {
-    Event_For(fix, event_)->Save();
-  } catch (const Error& e) {
-    failure_ = "cannot save event " + std::to_string(number) + " of ";
-    failure_reason_ = e.Description();
-  }
-}
-
-void Import_Batch::Save_Held() {
-  for (std::size_t i = 0; i < held_.size() && !failure_; ++i) {
-    Check_Interrupt();
-    Save(held_[i], i + 1);
-  }
-  std::vector<Fix>().swap(held_);
 }
 
 void Import_Batch::Begin() {
@@ -48,6 +18,41 @@ void Import_Batch::Begin() {
   } catch (const Error& e) {
     throw Failure("cannot start the import: " + e.Description());
   }
+}
+
+void Import_Batch::Add(const Fix& fix, const Event_Template& event) {
+  Check_Interrupt();
+  ++added_;
+  if (hold_) {
+    held_.emplace_back(fix, &event);
+  } else {
+    Save(fix, event);
+  }
+}
+
+void Import_Batch::Save(const Fix& fix, const Event_Template& event) {
+  std::shared_ptr<Geocoded_Event> saved = Event_For(fix, event);
+  if (stored_ != nullptr && stored_->Holds(*saved->GPS())) {
+    ++duplicates_;
+    return;
+  }
+  ++events_;
+  if (failure_) return;
+  Begin();
+  try {
+    saved->Save();
+  } catch (const Error& e) {
+    failure_ = "cannot save event " + std::to_string(events_) + " of ";
+    failure_reason_ = e.Description();
+  }
+}
+
+void Import_Batch::Save_Held() {
+  for (const auto& [fix, event] : held_) {
+    Check_Interrupt();
+    Save(fix, *event);
+  }
+  std::vector<std::pair<Fix, const Event_Template*>>().swap(held_);
 }
 
 void Import_Batch::Save_Also(const std::vector<std::shared_ptr<Geocoded_Event>>& also) {

@@ -111,6 +111,9 @@ void Live_Feed::Poll(std::string database, Event_Filter filter, std::chrono::mil
     }
     try {
       Selected_Events events = Select_Events_After(seen, Most_Per_Poll);
+      // A row that does not convert is passed over, not read again at every poll.
+      for (const Skipped_Row& row : events.skipped)
+        seen = std::max<std::int64_t>(seen, row.event_id);
       std::vector<Feed_Message> messages;
       for (const Event_Row& row : events.rows) {
         seen = std::max<std::int64_t>(seen, row.id);

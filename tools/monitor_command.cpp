@@ -1,5 +1,7 @@
 // morvek monitor: the "GPS Monitor" window on a receiver, and its fixes as JSON lines.
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "morvek/message_loop.hpp"
 #include "serial_device.hpp"
 #include "value_text.hpp"
+#include "window_recall.hpp"
 
 namespace morvek::tool {
 namespace {
@@ -70,6 +73,10 @@ int Run(const Arguments& args) {
   Interrupts interrupts;
   Message_Loop& loop = Message_Loop::Current();
   interrupts.Quit_On_Request(loop);
+  // "Hide This Window" hides the window; this brings it back.
+  Window_Recall recall(loop, [&gps] { gps->Show_GUI(); });
+  std::fprintf(stderr, "monitor: a hidden window shows again with %skill -USR1 %ld\n",
+               recall.Listens_To_Enter() ? "Enter or " : "", static_cast<long>(::getpid()));
   loop.Run_For(seconds > 0 ? std::chrono::milliseconds(seconds * 1000)
                            : std::chrono::hours(24 * 365 * 100));
   gps->Disable();
@@ -91,7 +98,11 @@ const Command Monitor_Command{
     "  --simulator  also decode the library's simulated fix every 15 seconds\n"
     "               (--simulate is the same)\n"
     "  --rules R    the sentence rules as for morvek decode (default 2, the complete fix)\n"
-    "  --baud N     the line speed: 4800 (default), 9600, 19200, 38400, 57600 or 115200\n",
+    "  --baud N     the line speed: 4800 (default), 9600, 19200, 38400, 57600 or 115200\n"
+    "\n"
+    "The window's \"Hide This Window\" button hides it; it shows again when the command\n"
+    "gets SIGUSR1 (kill -USR1 PID, the PID it prints) or, when standard input is a\n"
+    "terminal, when Enter is pressed.\n",
     Run};
 
 }  // namespace morvek::tool

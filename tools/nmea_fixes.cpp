@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "counted_text.hpp"
+
 namespace morvek::tool {
 
 int Parse_Rules(const Command_Line& line, int fallback) {
@@ -19,9 +21,10 @@ bool Is_Rmc(std::string_view sentence, int rules) {
 }
 
 std::string Summary_Of(const Decode_Tally& t) {
-  return std::to_string(t.lines) + " lines, " + std::to_string(t.rmc) + " RMC sentences, " +
-         (t.rules == 2 ? std::to_string(t.sentences) + " sentences decoded, " : "") +
-         std::to_string(t.fixes) + " fixes (" + std::to_string(t.unlocked) + " unlocked), " +
+  return Counted(t.lines, "line", "lines") + ", " +
+         Counted(t.rmc, "RMC sentence", "RMC sentences") + ", " +
+         (t.rules == 2 ? Counted(t.sentences, "sentence", "sentences") + " decoded, " : "") +
+         Counted(t.fixes, "fix", "fixes") + " (" + std::to_string(t.unlocked) + " unlocked), " +
          std::to_string(t.undecodable) + " undecodable";
 }
 

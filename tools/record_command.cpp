@@ -6,12 +6,14 @@
 #include <string>
 
 #include "commands.hpp"
+#include "counted_text.hpp"
 #include "database_file.hpp"
 #include "fix_events.hpp"
 #include "interrupts.hpp"
 #include "morvek/error.hpp"
 #include "morvek/gps.hpp"
 #include "morvek/message_loop.hpp"
+#include "morvek/text.hpp"
 #include "serial_device.hpp"
 #include "status_line.hpp"
 #include "value_text.hpp"
@@ -24,21 +26,33 @@ namespace {
 struct Recording {
   Event_Template event;
   Every_Kth pick{1};
+  std::string device;  // what the status line names: the device path, or the simulator
   std::size_t fixes = 0, events = 0;
   std::string link = "waiting for data";
   std::string line_speed;  // "4800 baud"
   std::string last_position;
   std::optional<std::string> failure;
+  Status_Line* status = nullptr;
+
+  // Tells a change of the link state once, also where no status line shows it.
+  void Tell(const std::string& state, const std::string& message) {
+    if (link == state) return;
+    link = state;
+    if (status != nullptr) status->Finish();
+    std::fprintf(stderr, "record: %s %s\n", device.c_str(), message.c_str());
+  }
 
   std::string Status() const {
-    return "record: " + std::to_string(fixes) + " fixes, " + std::to_string(events) + " events, " +
-           link + (last_position.empty() ? "" : ", last " + last_position) +
+    return "record " + device + ": " + Counted(fixes, "fix", "fixes") + ", " +
+           Counted(events, "event", "events") + ", " + link +
+           (last_position.empty() ? "" : ", last " + last_position) +
            (line_speed.empty() ? "" : ", " + line_speed);
   }
 };
 
 void On_Fix(Recording& r, const GPS_Reading& position) {
   ++r.fixes;
+  if (r.fixes > 1) r.Tell("fix", "gives fixes again");
   r.link = "fix";
   const Fix fix = position.As_Fix();
   r.last_position = Float_Text(position.Latitude()) + " " + Float_Text(position.Longitude()) +
@@ -94,24 +108,40 @@ int Run(const Arguments& args) {
     if (!Port_Open(*gps))
       throw Failure("cannot open " + source + ": it is in use by another program");
   }
+  recording.device = Terminal_Text(source);
   recording.event.notes = "recorded from " + source;
-  gps->Connect({.new_reading =
-                    [&recording](const std::shared_ptr<GPS_Reading>& position) {
-                      On_Fix(recording, *position);
-                    },
-                .unlocked = [&recording] { recording.link = "no fix"; },
-                .no_data = [&recording] { recording.link = "no data"; }});
+  Require_Storable("the device's name", source);
+  const std::string database_name = Database_Name(database);
+
+  Status_Line status;
+  recording.status = &status;
+  gps->Connect(
+      {.new_reading =
+           [&recording](const std::shared_ptr<GPS_Reading>& position) {
+             On_Fix(recording, *position);
+           },
+       .unlocked =
+           [&recording] { recording.Tell("no fix", "gives no fix (the receiver has no lock)"); },
+       .no_data = [&recording] { recording.Tell("no data", "sends no data"); }});
 
   std::fprintf(stderr, "record: reading %s%s into %s as observer %s; Ctrl-C stops\n",
-               source.c_str(),
+               recording.device.c_str(),
                recording.line_speed.empty() ? "" : (" at " + recording.line_speed).c_str(),
-               database.c_str(), options.event.observer.c_str());
+               Terminal_Text(database_name).c_str(), Terminal_Text(options.event.observer).c_str());
   Interrupts interrupts;
   Message_Loop& loop = Message_Loop::Current();
   interrupts.Quit_On_Request(loop);
-  Status_Line status;
-  Message_Loop::Timer_Id refresh =
-      loop.Add_Timer(std::chrono::milliseconds(250), [&] { status.Show(recording.Status()); });
+  bool vanished = false;
+  Message_Loop::Timer_Id refresh = loop.Add_Timer(std::chrono::milliseconds(250), [&] {
+    // The library closes the port of a device that is gone (unplugged, or the other end
+    // of a pseudo-terminal closed): recording ends there.
+    if (!simulator && !Port_Open(*gps)) {
+      vanished = true;
+      loop.Quit();
+      return;
+    }
+    status.Show(recording.Status());
+  });
   loop.Run_For(seconds > 0 ? std::chrono::milliseconds(seconds * 1000)
                            : std::chrono::hours(24 * 365 * 100));
   loop.Remove_Timer(refresh);
@@ -120,9 +150,18 @@ int Run(const Arguments& args) {
   gps->Disable();
   gps.reset();  // closes the port and ends the receiver
 
-  if (recording.failure) throw Failure(*recording.failure);
-  std::fprintf(stderr, "record: %zu fixes, %zu events saved in %s%s\n", recording.fixes,
-               recording.events, database.c_str(), Interrupts::Requested() ? " (stopped)" : "");
+  const std::string saved = Counted(recording.fixes, "fix", "fixes") + ", " +
+                            Counted(recording.events, "event", "events") + " saved in " +
+                            Terminal_Text(database_name);
+  if (recording.failure) throw Failure(*recording.failure + " (" + saved + ")");
+  if (vanished) throw Failure(recording.device + " is gone: the device closed (" + saved + ")");
+  if (recording.fixes == 0)
+    std::fprintf(stderr, "record: no fix came from %s (%s)\n", recording.device.c_str(),
+                 recording.link == "no fix"    ? "its receiver had no lock"
+                 : recording.link == "no data" ? "it went silent"
+                                               : "it sent no data");
+  std::fprintf(stderr, "record: %s%s\n", saved.c_str(),
+               Interrupts::Requested() ? " (stopped)" : "");
   return 0;
 }
 
@@ -146,8 +185,11 @@ const Command Record_Command{
     "  --rules R      the sentence rules as for morvek decode (default 2, the complete fix)\n"
     "  --baud N       the line speed: 4800 (default), 9600, 19200, 38400, 57600 or 115200\n"
     "\n"
-    "On a terminal one status line shows the fixes, the events, the link state (fix,\n"
-    "no fix, no data) with the line speed, and the last position.\n",
+    "On a terminal one status line names the device and shows the fixes, the events,\n"
+    "the link state (fix, no fix, no data) with the line speed, and the last position; a\n"
+    "change of the link state is also told on a line of its own. A device that goes away\n"
+    "(unplugged, or the end of a morvek replay) ends the recording with exit status 1,\n"
+    "the events saved until then kept.\n",
     Run};
 
 }  // namespace morvek::tool

@@ -8,9 +8,12 @@
 #include <string>
 
 #include "commands.hpp"
+#include "counted_text.hpp"
 #include "interrupts.hpp"
 #include "line_reader.hpp"
 #include "log_pace.hpp"
+#include "morvek/text.hpp"
+#include "nmea_fixes.hpp"
 #include "pty_device.hpp"
 #include "status_line.hpp"
 
@@ -52,10 +55,25 @@ bool Send_Log(const std::string& path, double rate, bool again, Pty_Device& devi
         std::chrono::duration<double>(pace.Seconds_Before(line) / rate));
     if (!Wait_Until(due, device, interrupts)) return false;
     ++(device.Send_Line(line) ? tally.sent : tally.lost);
-    status.Update("replay: " + std::to_string(tally.sent) + " lines sent" +
+    status.Update("replay: " + Counted(tally.sent, "line", "lines") + " sent" +
                   (tally.lost ? ", " + std::to_string(tally.lost) + " lost (nobody reading)" : ""));
   }
   return true;
+}
+
+// Failure when the file holds nothing a receiver would send: it is empty, or holds no
+// NMEA sentence (binary data, text of another kind). Standard input is checked as it is
+// sent.
+void Check_Log(const std::string& path) {
+  Line_Reader log(path);
+  if (path == "-") return;
+  std::string_view line;
+  bool sentence = false;
+  while (!sentence && log.Next(line)) sentence = !Sentence_Of(line).empty();
+  if (sentence) return;
+  if (log.Lines() == 0) throw Failure(Terminal_Text(path) + " is empty: there is nothing to send");
+  throw Failure(Terminal_Text(path) + " holds no NMEA sentence" +
+                (log.Saw_Binary() ? " (it holds binary data)" : "") + ": there is nothing to send");
 }
 
 int Run(const Arguments& args) {
@@ -64,7 +82,7 @@ int Run(const Arguments& args) {
   bool loop = line.Has("--loop");
   std::string path = line.Positionals()[0];
   if (loop && path == "-") throw Usage_Error("--loop needs a file: standard input reads once");
-  { Line_Reader check(path); }  // a log that cannot be read fails before the device exists
+  Check_Log(path);  // a log that cannot be read, or holds nothing to send, fails first
 
   Interrupts interrupts;
   Pty_Device device;
@@ -80,7 +98,10 @@ int Run(const Arguments& args) {
   // Give a reader the time to take the last lines before the device goes away.
   if (finished) device.Wait_Drained(std::chrono::seconds(5));
   status.Finish();
-  std::fprintf(stderr, "replay: %zu lines sent, %zu lost%s\n", tally.sent, tally.lost,
+  if (finished && tally.sent + tally.lost == 0)
+    throw Failure("standard input held no line to send");
+  std::fprintf(stderr, "replay: %s sent, %zu lost%s\n",
+               Counted(tally.sent, "line", "lines").c_str(), tally.lost,
                finished ? "" : " (stopped)");
   return 0;
 }
@@ -102,7 +123,8 @@ const Command Replay_Command{
     "  --loop     start again at the end, until interrupted\n"
     "\n"
     "Comment lines (#) are not sent. Lines sent while nobody reads wait in the device's\n"
-    "buffer; when it is full they are lost and counted. Ctrl-C stops.\n",
+    "buffer; when it is full they are lost and counted. Ctrl-C stops. A LOG that is empty\n"
+    "or holds no NMEA sentence (a binary file) is refused with exit status 1.\n",
     Run};
 
 }  // namespace morvek::tool

@@ -1,6 +1,8 @@
 // morvek serve: the map page of a database, live: the page shows the events saved into
 // the database while it is open (server-sent events), and where each observer is now.
-// The server only reads the database.
+// The server only reads the database. This is the command of the program morvek-serve,
+// which `morvek serve` runs in its place (serve_launcher.cpp), so that the HTTP server
+// and its libraries load for `serve` alone.
 
 #include <poll.h>
 
@@ -17,6 +19,7 @@
 #include "live_feed.hpp"
 #include "page_html.hpp"
 #include "page_sources.hpp"
+#include "serve_help.hpp"
 
 namespace morvek::tool {
 namespace {
@@ -59,7 +62,9 @@ int Run(const Arguments& args) {
   // The first page: it checks the database and the options before the server starts,
   // and gives the feed its starting point.
   Use_Database(database);
+  Require_Filter_Type(filter);
   Selected_Events first = Select_Events(filter);
+  Report_Skipped("serve", first.skipped);
   Page_Data page = Page_From_Events(first.rows, "Morvek: " + Database_Name(database));
   Add_Page_Options(page, line);
   std::int64_t start = 0;
@@ -165,20 +170,6 @@ int Run(const Arguments& args) {
 
 }  // namespace
 
-const Command Serve_Command{
-    "serve", "the map page of a database, live, from a small web server",
-    "usage: morvek serve --db FILE [--listen ADDRESS:PORT] [--observer PATTERN] [--from DATE]\n"
-    "                    [--to DATE] [--type N] [--regions FILE.geojson] [--tiles FILE]\n"
-    "\n"
-    "Serves the page of `morvek view` for the database FILE, live: events that `morvek\n"
-    "record` or any host saves into the database while the page is open appear on it\n"
-    "within a second, and a marker shows where each observer is now. The server only\n"
-    "reads the database. Its address goes to standard output; Ctrl-C stops it.\n"
-    "\n"
-    "  --listen A:P   the address to listen on (default 127.0.0.1:8080, this machine\n"
-    "                 only; port 0 takes a free port; [::1]:P for IPv6). On a loopback\n"
-    "                 address only requests addressed to it by name are answered.\n"
-    "  --observer, --from, --to, --type, --regions, --tiles   as for `morvek view`\n",
-    Run};
+const Command Serve_Command{"serve", Serve_Summary, Serve_Help, Run};
 
 }  // namespace morvek::tool

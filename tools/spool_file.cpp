@@ -24,6 +24,12 @@ void Spool_File::Write(std::string_view text) {
   if (kept_.size() >= Kept_In_Memory) Spill();
 }
 
+void Spool_File::Clear() noexcept {
+  std::string().swap(kept_);
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+}
+
 void Spool_File::Spill() {
   if (file_ == nullptr) {
     errno = 0;

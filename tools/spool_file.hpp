@@ -26,6 +26,8 @@ class Spool_File {
   void Write(std::string_view text);
   // Writes everything spooled to `out`, in the order written.
   void Copy_To(Output_File& out);
+  // Forgets everything spooled (and the file).
+  void Clear() noexcept;
 
  private:
   void Spill();

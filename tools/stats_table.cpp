@@ -55,7 +55,7 @@ std::string Duration_Text(double days) {
 
 }  // namespace
 
-std::string Stats_Table(const Selected_Events& events) {
+std::string Stats_Table(const Selected_Events& events, Distance_Units units) {
   const std::vector<Event_Row>& rows = events.rows;
   Table summary{{"events", std::to_string(rows.size())}};
   if (!rows.empty()) {
@@ -83,7 +83,7 @@ std::string Stats_Table(const Selected_Events& events) {
     any_altitude = any_altitude || climb.known;
     climbs[track.observer] = climb;
   }
-  Table by_observer{{"observer", "events", "miles"}};
+  Table by_observer{{"observer", "events", "distance"}};
   if (any_altitude) {
     by_observer[0].push_back("gained m");
     by_observer[0].push_back("lost m");
@@ -92,7 +92,7 @@ std::string Stats_Table(const Selected_Events& events) {
   for (std::int32_t i = counts.Lower_Bound(2); i <= counts.Upper_Bound(2); ++i) {
     std::string observer = counts.At(0, i).To_String();
     by_observer.push_back({observer.empty() ? "(no name)" : Terminal_Text(observer),
-                           counts.At(1, i).To_String(), Fixed_Text(miles[observer], 2)});
+                           counts.At(1, i).To_String(), Distance_Text(miles[observer], units)});
     if (any_altitude) {
       const Climb& climb = climbs[observer];
       by_observer.back().push_back(climb.known ? Fixed_Text(climb.gained, 1) : "-");

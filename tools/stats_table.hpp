@@ -6,10 +6,13 @@
 
 #include <string>
 
+#include "distance_units.hpp"
 #include "event_selection.hpp"
 
 namespace morvek::tool {
 
-std::string Stats_Table(const Selected_Events& events);
+// Distances in `units` (each with its unit).
+std::string Stats_Table(const Selected_Events& events,
+                        Distance_Units units = Distance_Units::Imperial);
 
 }  // namespace morvek::tool

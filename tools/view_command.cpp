@@ -28,6 +28,8 @@ int Run(const Arguments& args) {
     throw Usage_Error(from_log ? "give either a LOG or --db FILE, not both"
                                : "a LOG or --db FILE is required");
   Page_Data page;
+  std::vector<Skipped_Row> skipped;
+  std::string never;  // the database being read is never the output
   if (from_log) {
     for (const char* option : {"--observer", "--from", "--to", "--type"})
       if (line.Has(option)) throw Usage_Error(std::string(option) + " selects events of --db only");
@@ -37,11 +39,14 @@ int Run(const Arguments& args) {
     Event_Filter filter = Parse_Event_Filter(line);
     std::string database = *line.Value("--db");
     Use_Database(database);
+    Require_Filter_Type(filter);
     Database_Events events(filter);
     page = Page_From_Source(events, "Morvek: " + Database_Name(database));
+    skipped = events.Skipped();
+    never = Is_Connection_String(database) ? "" : database;
   }
   Add_Page_Options(page, line);
-  Output_File out(path);
+  Output_File out(path, never);
   Write_Page_Html(page, [&](std::string_view text) { out.Write(text); });
   out.Commit();
   std::size_t fixes = page.time.size();
@@ -50,7 +55,8 @@ int Run(const Arguments& args) {
                path == "-" ? "" : path.c_str());
   if (fixes == 0)
     std::fprintf(stderr, "view: nothing of the selection has a position: the map is empty\n");
-  return 0;
+  Report_Skipped("view", skipped);
+  return skipped.empty() ? 0 : 1;
 }
 
 }  // namespace

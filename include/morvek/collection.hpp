@@ -93,9 +93,17 @@ class MORVEK_EXPORT Collection : public Object {
 
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override;
 
+  // Collections that hold one another in a cycle (a collection holding itself) and that
+  // nothing else holds are freed: the calling thread looks for them from time to time as
+  // collections are added to collections, at its end, and when this is called. Returns
+  // how many collections it freed. A cycle that passes through another kind of object
+  // (a host's object holding the collection) is not seen and stays.
+  static std::size_t Collect_Cycles();
+
   const Member_List& Describe() const override;
 
  private:
+  friend struct Collection_Cycles;
   struct Members;  // the ordered list and its key table
   std::int32_t Insertion_Index(const Variant& before, const Variant& after) const;
   std::unique_ptr<Members> members_;

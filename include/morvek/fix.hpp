@@ -1,7 +1,7 @@
 #pragma once
 // morvek::Fix: one GPS fix as plain values, every field optional ("unknown" until a
 // sentence or a host gives it). It is what the receiver hands on, what a reading's typed
-// accessors give (GPS_Reading::Fix), and what the command and the benchmarks copy; it
+// accessors give (GPS_Reading::As_Fix), and what the command and the benchmarks copy; it
 // owns nothing and does no I/O.
 //
 // Units: gmt a UTC date serial (days since 1899-12-30; milliseconds are kept in the

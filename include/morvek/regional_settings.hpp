@@ -21,7 +21,10 @@ struct MORVEK_EXPORT Regional_Settings {
 
   // The calling thread's settings (the default until Set is called on this thread).
   static const Regional_Settings& Current();
-  // Replaces the calling thread's settings; other threads keep theirs.
+  // Replaces the calling thread's settings; other threads keep theirs. Settings whose
+  // texts could not be read back as written raise Invalid procedure call (5) and change
+  // nothing: a decimal separator with a digit, "+", "-", "E" or "e" in it, a digit among
+  // the separators of the date or time pattern, or the same AM and PM text.
   static void Set(const Regional_Settings& settings);
   // The US English default.
   static Regional_Settings US_English() { return Regional_Settings{}; }

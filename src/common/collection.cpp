@@ -5,6 +5,7 @@
 
 #include "morvek/collection.hpp"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -41,7 +42,133 @@ struct Collection::Members {
   Index order;
   // Keys view the folded key inside their node, which never moves.
   std::unordered_map<std::string_view, Node*> by_key;
+  bool watched = false;  // in the thread's list of collections that hold collections
 };
+
+namespace {
+
+// Cycles among collections (a collection holding itself, two holding each other) keep
+// each other alive by their references alone. Each thread lists the collections that
+// were given a collection as a member, since only they can be on such a cycle, and now
+// and then looks for those that nothing outside the cycles holds: their references from
+// the listed collections account for all their holders. Those are cleared, which frees
+// them. The look costs in proportion to the members of the listed collections, so it
+// comes after that many more collections were added to collections (at least 256): the
+// cycles it has not freed yet stay within a bounded share of what lives.
+struct Cycle_Watch {
+  std::vector<std::weak_ptr<Object>> containers;
+  std::size_t adds = 0, next_look = 256;
+  bool looking = false;
+
+  ~Cycle_Watch();
+  std::size_t Collect(const Collection* running);
+};
+
+// Set once the thread's watch is gone: adds during the rest of the thread's end are not
+// watched.
+thread_local bool watch_ended = false;
+
+Cycle_Watch& Watch() {
+  thread_local Cycle_Watch watch;
+  return watch;
+}
+
+}  // namespace
+
+// The cycle search, a friend of Collection for its members.
+struct Collection_Cycles {
+  static std::size_t Collect(Cycle_Watch& watch, const Collection* running);
+  // Lists `collection` for the search when `item`, just added to it, is a collection.
+  static void Watch_If_Container(Collection& collection, const Variant& item);
+};
+
+std::size_t Cycle_Watch::Collect(const Collection* running) {
+  return Collection_Cycles::Collect(*this, running);
+}
+
+Cycle_Watch::~Cycle_Watch() {
+  // The thread ends: what only cycles hold goes too.
+  if (!containers.empty()) Collect(nullptr);
+  watch_ended = true;
+}
+
+std::size_t Collection_Cycles::Collect(Cycle_Watch& watch, const Collection* running) {
+  bool& looking = watch.looking;
+  std::vector<std::weak_ptr<Object>>& containers = watch.containers;
+  if (looking) return 0;  // a release during a look added to a collection
+  looking = true;
+  // The listed collections that still live, each once, held for the look.
+  std::vector<std::shared_ptr<Collection>> nodes;
+  std::unordered_map<const Collection*, std::size_t> index;
+  std::vector<std::weak_ptr<Object>> alive;
+  for (const std::weak_ptr<Object>& weak : containers) {
+    std::shared_ptr<Object> object = weak.lock();
+    if (!object) continue;
+    auto collection = std::static_pointer_cast<Collection>(std::move(object));
+    if (!index.emplace(collection.get(), nodes.size()).second) continue;
+    alive.push_back(weak);
+    nodes.push_back(std::move(collection));
+  }
+  containers = std::move(alive);
+  // Holders from outside: all of them, less this look's own, less the listed collections.
+  std::vector<long> outside(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) outside[i] = nodes[i].use_count() - 1;
+  std::vector<std::vector<std::size_t>> edges(nodes.size());
+  std::size_t scanned = 0;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    nodes[i]->members_->order.For_Each([&](const Collection::Members::Entry& entry) {
+      ++scanned;
+      if (!entry.value.Is_Object()) return;
+      auto found =
+          index.find(dynamic_cast<const Collection*>(entry.value.To_Object().Get_Object()));
+      if (found == index.end()) return;
+      --outside[found->second];
+      edges[i].push_back(found->second);
+    });
+  }
+  // Whatever a holder from outside reaches stays.
+  std::vector<bool> kept(nodes.size(), false);
+  std::vector<std::size_t> pending;
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    if (outside[i] > 0 || nodes[i].get() == running) pending.push_back(i);
+  while (!pending.empty()) {
+    const std::size_t i = pending.back();
+    pending.pop_back();
+    if (kept[i]) continue;
+    kept[i] = true;
+    for (std::size_t j : edges[i])
+      if (!kept[j]) pending.push_back(j);
+  }
+  std::vector<std::shared_ptr<Collection>> garbage;
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    if (!kept[i]) garbage.push_back(std::move(nodes[i]));
+  nodes.clear();
+  // Emptied first, while this look still holds them all, then released: no collection
+  // is destroyed while another one's members are being released.
+  for (const std::shared_ptr<Collection>& collection : garbage) collection->Clear();
+  const std::size_t freed = garbage.size();
+  garbage.clear();
+  watch.adds = 0;
+  watch.next_look = std::max<std::size_t>(256, scanned / 2);
+  looking = false;
+  return freed;
+}
+
+std::size_t Collection::Collect_Cycles() { return watch_ended ? 0 : Watch().Collect(nullptr); }
+
+void Collection_Cycles::Watch_If_Container(Collection& collection, const Variant& item) {
+  if (watch_ended || !item.Is_Object() ||
+      dynamic_cast<const Collection*>(item.To_Object().Get_Object()) == nullptr)
+    return;
+  Cycle_Watch& watch = Watch();
+  if (!collection.members_->watched) {
+    std::weak_ptr<Object> self = collection.weak_from_this();
+    if (self.expired()) return;  // not held by a reference: nothing can cycle back to it
+    collection.members_->watched = true;
+    watch.containers.push_back(std::move(self));
+  }
+  if (++watch.adds >= watch.next_look) watch.Collect(&collection);
+}
 
 Collection::Collection() : members_(std::make_unique<Members>()) {}
 
@@ -106,7 +233,9 @@ void Collection::Add(Variant item, const Variant& key, const Variant& before,
   // The key table is the one step that can fail; linking the node cannot.
   if (!node->payload.folded_key.empty())
     members_->by_key.emplace(node->payload.folded_key, node.get());
+  const Variant& added = node->payload.value;
   members_->order.Insert(at, std::move(node));
+  Collection_Cycles::Watch_If_Container(*this, added);
 }
 
 void Collection::Remove(const Variant& index) {

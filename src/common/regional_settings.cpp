@@ -5,8 +5,10 @@
 #include "morvek/regional_settings.hpp"
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/date_text.hpp"
+#include "morvek/error.hpp"
 
 namespace morvek {
 
@@ -24,7 +26,37 @@ Thread_Settings& This_Thread() {
 
 const Regional_Settings& Regional_Settings::Current() { return This_Thread().settings; }
 
+namespace {
+
+bool Has_Digit(std::string_view text) {
+  return text.find_first_of("0123456789") != std::string_view::npos;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool Same_Ignoring_Case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+// True when texts written under `settings` may not read back as what was written: a
+// decimal separator holding a character of a number's own text (a digit, a sign, the
+// exponent letter), a digit among the literal separators of a date or time pattern (it
+// would run into the fields), or one text for both AM and PM.
+bool Ambiguous(const Regional_Settings& settings) {
+  if (settings.decimal_separator.find_first_of("0123456789+-Ee") != std::string::npos) return true;
+  for (const std::string* pattern : {&settings.short_date_pattern, &settings.long_time_pattern})
+    for (const detail::Pattern_Item& item : detail::Split_Pattern(*pattern))
+      if (item.kind == detail::Pattern_Item::Kind::Literal && Has_Digit(item.text)) return true;
+  return !settings.am_text.empty() && Same_Ignoring_Case(settings.am_text, settings.pm_text);
+}
+
+}  // namespace
+
 void Regional_Settings::Set(const Regional_Settings& settings) {
+  if (Ambiguous(settings)) Raise(error_number::Invalid_Procedure_Call);
   Thread_Settings& state = This_Thread();
   state.settings = settings;
   ++state.generation;

@@ -1,6 +1,7 @@
 // The sentences that state a position: RMC, GGA, GNS, GLL; and VTG, the motion alone.
 
 #include "nmea/nmea_field_readers.hpp"
+#include "nmea/rmc_sentence.hpp"
 #include "nmea/sentence_fields.hpp"
 #include "nmea/sentence_kinds.hpp"
 
@@ -8,19 +9,35 @@ namespace morvek::detail {
 
 using namespace sentence_fields;
 
+// The text a split was made of, as far as its fields were kept.
+std::string_view Body_Of(const Split_Sentence& f) noexcept {
+  const std::size_t kept = f.count < Split_Sentence::Capacity ? f.count : Split_Sentence::Capacity;
+  const std::string_view last = f.field[kept - 1];
+  return std::string_view(f.field[0].data(),
+                          static_cast<std::size_t>(last.data() + last.size() - f.field[0].data()));
+}
+
 //   $GPRMC,hhmmss.ss,A,ddmm.mm,N,dddmm.mm,W,knots,course,ddmmyy,var,E,mode,navstatus*hh
+// The RMC parser of every rule set (nmea/rmc_sentence.hpp) reads the sentence; the
+// complete fix takes from its fields what it keeps exactly: the milliseconds, the
+// coordinates' decimal value and the variation.
 bool Decode_Rmc(const Split_Sentence& f, Nmea_Update& u) noexcept {
-  const char status = Letter(f, 2);
-  if (status != 'A' && status != 'V') return false;
+  const Rmc_Sentence rmc = Parse_Rmc(Body_Of(f));
+  if (rmc.status != 'A' && rmc.status != 'V') return false;
   Time(f, 1, u);
   Position(f, 3, u);
-  Number_Into(f, 7, u.fix.speed, u, Nmea_Update::Speed);
-  Number_Into(f, 8, u.fix.direction, u, Nmea_Update::Course);
-  Nmea_Date date;
-  if (Read_Nmea_Date(f[9], date)) {
-    u.year = static_cast<std::int16_t>(date.year);
-    u.month = static_cast<std::int16_t>(date.month);
-    u.day = static_cast<std::int16_t>(date.day);
+  if (rmc.speed_knots) {
+    u.fix.speed = rmc.speed_knots;
+    u.set |= Nmea_Update::Speed;
+  }
+  if (rmc.course) {
+    u.fix.direction = rmc.course;
+    u.set |= Nmea_Update::Course;
+  }
+  if (rmc.date) {
+    u.year = static_cast<std::int16_t>(rmc.date->year);
+    u.month = static_cast<std::int16_t>(rmc.date->month);
+    u.day = static_cast<std::int16_t>(rmc.date->day);
     u.set |= Nmea_Update::Date;
   }
   double variation;
@@ -30,7 +47,7 @@ bool Decode_Rmc(const Split_Sentence& f, Nmea_Update& u) noexcept {
     u.set |= Nmea_Update::Variation;
   }
   // The mode (NMEA 2.3) "N" says the data are not valid, whatever the status.
-  Lock(status == 'A' && Letter(f, 12) != 'N', u);
+  Lock(rmc.status == 'A' && rmc.mode != 'N', u);
   return true;
 }
 

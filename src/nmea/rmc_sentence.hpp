@@ -2,7 +2,9 @@
 // The RMC (recommended minimum) sentence as plain values: one pure function from the
 // sentence text to a struct of optional fields. It allocates nothing, touches no object
 // and shows nothing; what an absent or unreadable field means is the caller's to decide
-// (the receiver window stores field by field, GPS_Reading::Load_from_NMEA all or nothing).
+// (the receiver stores field by field, GPS_Reading::Load_from_NMEA all or nothing). It is
+// the RMC decoder of every rule set: rule sets 0 and 1 use its struct as it stands, and
+// the RMC entry of the sentence table (sentence_kinds.hpp) reads through it too.
 //
 //   $GPRMC,123456.00,A,3544.032,N,07844.867,W,012.3,180.0,010101,009.0,W,A,V*hh
 //   0      1         2 3        4 5         6 7     8     9      10    11 12 13

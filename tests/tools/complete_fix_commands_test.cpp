@@ -99,9 +99,9 @@ TEST_F(Complete_Fix_Commands, ExportAndStatsCarryAltitudesAndQuality) {
             std::string::npos)
       << geojson.out;
   Tool_Result stats = Run_Tool({"stats", "--db", db});
-  EXPECT_NE(stats.out.find("observer  events  miles  gained m  lost m"), std::string::npos)
+  EXPECT_NE(stats.out.find("observer  events  distance  gained m  lost m"), std::string::npos)
       << stats.out;
-  EXPECT_NE(stats.out.find("ann            3   0.00       0.5     1.3"), std::string::npos)
+  EXPECT_NE(stats.out.find("ann            3      0 ft       0.5     1.3"), std::string::npos)
       << stats.out;
 }
 
@@ -114,7 +114,11 @@ TEST_F(Complete_Fix_Commands, RecordOverAPtySavesTheFixesDecodeGives) {
   ASSERT_FALSE(device.empty());
   Tool_Result record = Run_Tool({"record", "--device", device, "--db", db, "--observer", "rec",
                                  "--seconds", "3", "--rules", "2", "--baud", "9600"});
-  EXPECT_EQ(record.status, 0) << record.err;
+  // The replay ends once its log is sent and taken: recording ends there, with exit status
+  // 1 for the device that went away (or 0 when the seconds ran out first).
+  EXPECT_TRUE(record.status == 0 ||
+              record.err.find(device + " is gone: the device closed") != std::string::npos)
+      << record.err;
   EXPECT_EQ(replay.Finish().status, 0);
   EXPECT_NE(record.err.find(" at 9600 baud into "), std::string::npos) << record.err;
 

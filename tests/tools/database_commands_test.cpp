@@ -183,9 +183,9 @@ TEST_F(Morvek_Database, StatsCountsByTypeAndObserverWithSpanAndDistance) {
             "Track point       2\n"
             "Sighting          2\n"
             "\n"
-            "observer  events  miles\n"
-            "ann            2   0.01\n"
-            "bob            2   0.01\n");
+            "observer  events  distance\n"
+            "ann            2     30 ft\n"
+            "bob            2     30 ft\n");
   r = Run_Tool({"stats", "--db", db, "--observer", "b%", "--type", "3", "--from",
                 "2009-08-01T19:49:12", "--to", "2009-08-01"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -205,7 +205,7 @@ TEST_F(Morvek_Database, StatsShowsControlCharactersInNamesAsEscapes) {
   Tool_Result r = Run_Tool({"stats", "--db", db});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\nTrack\\x07\\x0d       2\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\nann\\x1b[2J       2   0.01\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nann\\x1b[2J       2     30 ft\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find_first_of("\x07\x1b\r"), std::string::npos);
 }
 

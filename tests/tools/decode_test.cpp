@@ -54,14 +54,18 @@ TEST_F(Morvek_Decode, WritesEachFixAsJsonCsvOrXml) {
   EXPECT_EQ(lines[1].rfind("2009-08-01T19:49:11Z,35.7804", 0), 0u) << lines[1];
   EXPECT_EQ(lines[3].substr(lines[3].size() - 10), ",0,0,false") << lines[3];
 
-  Tool_Result xml = Run_Tool({"decode", "--rules", "0", "--format", "xml", log});
+  // XML is one document: the declaration, then a root holding one reading per line.
+  Tool_Result xml = Run_Tool({"decode", "--rules", "0", "--format", "XML", log});
   ASSERT_EQ(xml.status, 0);
   lines = Lines_Of(xml.out);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0].rfind("<GPS_READING><ID>-1</ID><GMT>8/1/2009 7:49:11 PM</GMT><LATITUDE>", 0),
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  EXPECT_EQ(lines[1], "<GPS_READINGS>");
+  EXPECT_EQ(lines[2].rfind("<GPS_READING><ID>-1</ID><GMT>8/1/2009 7:49:11 PM</GMT><LATITUDE>", 0),
             0u)
-      << lines[0];
-  EXPECT_NE(lines[2].find("<LOCKED>False</LOCKED></GPS_READING>"), std::string::npos);
+      << lines[2];
+  EXPECT_NE(lines[4].find("<LOCKED>False</LOCKED></GPS_READING>"), std::string::npos);
+  EXPECT_EQ(lines[5], "</GPS_READINGS>");
 }
 
 TEST_F(Morvek_Decode, RuleSetOneTakesEveryTalkersRmc) {
@@ -115,7 +119,7 @@ TEST_F(Morvek_Decode, InputsThatDoNotDecodeAreFailures) {
   std::string binary = Write(
       "photo.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11) + std::string(5000, '\x7F'));
   Expect_Refused(Run_Tool({"decode", binary}), 1,
-                 "nothing decodes in " + binary + " (1 lines, 0 RMC sentences");
+                 "nothing decodes in " + binary + " (1 line, 0 RMC sentences");
   EXPECT_NE(Run_Tool({"decode", binary}).err.find("the input holds binary data"),
             std::string::npos);
   Expect_Refused(Run_Tool({"decode", Write("empty.log", "")}), 1, "nothing decodes in");

@@ -211,11 +211,13 @@ TEST_F(Morvek_Export, EventsWithoutAUsablePositionStayOffTheMap) {
       EXPECT_EQ(r.out.find("lat=\"123"), std::string::npos);
       EXPECT_EQ(r.out.find(",123]"), std::string::npos);
     }
-    EXPECT_EQ(r.err, "export: 1 events without a usable position are not on the map\n");
+    EXPECT_EQ(r.err, std::string("export: 4 events as ") + format +
+                         " on standard output\nexport: 1 event without a usable position is not "
+                         "on the map\n");
   }
   Tool_Result csv = Run_Tool({"export", "--db", db_, "--format", "csv"});
   EXPECT_EQ(Lines_Of(csv.out).size(), 5u);  // CSV keeps every event
-  EXPECT_EQ(csv.err, "");
+  EXPECT_EQ(csv.err, "export: 4 events as csv on standard output\n");
 }
 
 TEST_F(Morvek_Export, SelectionByObserverTimeAndType) {
@@ -252,10 +254,11 @@ TEST_F(Morvek_Export, GpxTracksGroupEachObserverInTimeOrder) {
   std::string gpx = Read(Export("gpx"));
   std::optional<std::vector<std::string>> names = Element_Texts(gpx, "name");
   ASSERT_TRUE(names) << "the GPX is not well-formed";
-  // The waypoints' names, then the tracks' (SQLite orders the observers byte by byte).
+  // The waypoints' names by identifier, then the tracks' (SQLite orders the observers
+  // byte by byte).
   EXPECT_EQ(*names,
-            (std::vector<std::string>{"2009-08-01T19:49:12Z", "earliest", "2009-08-01T19:49:11Z",
-                                      "2009-08-01T19:49:11Z", "Ann", "ann", "bob"}));
+            (std::vector<std::string>{"2009-08-01T19:49:11Z", "2009-08-01T19:49:12Z",
+                                      "2009-08-01T19:49:11Z", "earliest", "Ann", "ann", "bob"}));
   EXPECT_NE(gpx.find("<trk><name>ann</name><trkseg>\n"
                      "<trkpt lat=\"35.78042\" lon=\"-78.639\"><time>2009-08-01T19:49:10Z</time>"
                      "</trkpt>\n<trkpt lat=\"35.7804\" lon=\"-78.6391\"><time>"
@@ -302,10 +305,12 @@ TEST_F(Morvek_Export, LargeSelectionsComeWhole) {
   ASSERT_TRUE(texts) << "the SVG is not well-formed";
   Tool_Result stats = Run_Tool({"stats", "--db", db});
   ASSERT_EQ(stats.status, 0) << stats.err;
-  // The miles of the stats table ("ann        12500  12.34"): the legend's, to the digit.
+  // The distance of the stats table ("ann        12500  7.69 mi"): the legend's miles.
   std::string miles;
   for (const std::string& line : Lines_Of(stats.out))
-    if (line.rfind("ann ", 0) == 0) miles = line.substr(line.rfind(' ') + 1);
+    if (line.rfind("ann ", 0) == 0 && line.size() > 3)
+      miles =
+          line.substr(0, line.size() - 3).substr(line.substr(0, line.size() - 3).rfind(' ') + 1);
   ASSERT_FALSE(miles.empty()) << stats.out;
   for (const char* observer : {"ann", "bob"})
     EXPECT_NE(std::find(texts->begin(), texts->end(),

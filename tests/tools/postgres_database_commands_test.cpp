@@ -76,6 +76,14 @@ TEST_F(Morvek_On_PostgreSQL, InitImportStatsAndExportWorkOnAServer) {
   EXPECT_NE(stats.out.find("ann"), std::string::npos) << stats.out;
   EXPECT_NE(stats.out.find("Waypoint"), std::string::npos) << stats.out;
 
+  // record names the server database as every command does (it printed the string before).
+  Tool_Result record =
+      Run_Tool({"record", "--simulator", "--db", server_, "--observer", "rec", "--seconds", "1"});
+  EXPECT_EQ(record.status, 0) << record.err;
+  EXPECT_NE(record.err.find("into the server database as observer rec"), std::string::npos)
+      << record.err;
+  Expect_No_Password(record);
+
   Tool_Result csv = Run_Tool({"export", "--db", server_, "--format", "csv"});
   ASSERT_EQ(csv.status, 0) << csv.err;
   EXPECT_GT(Lines_Of(csv.out).size(), 1u) << csv.out;

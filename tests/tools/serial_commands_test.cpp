@@ -103,12 +103,19 @@ TEST_F(Morvek_Serial, RecordSavesTheFixesThatReplaySends) {
   std::string device = replay.First_Line(5s);
   ASSERT_FALSE(device.empty());
   Tool_Result record = Run_Tool({"record", "--device", device, "--db", db, "--observer", "rec",
-                                 "--seconds", "2", "--rules", "0"});
-  EXPECT_EQ(record.status, 0) << record.err;
+                                 "--seconds", "20", "--rules", "0"});
+  // The replay ends once its log is sent and taken: the device goes away, and recording
+  // ends there with what it saved.
+  EXPECT_EQ(record.status, 1) << record.err;
   EXPECT_EQ(record.out, "");
   EXPECT_EQ(replay.Finish().status, 0);
   // The receiver's own rules: the two complete $GPRMC fixes.
-  EXPECT_NE(record.err.find("record: 2 fixes, 2 events saved"), std::string::npos) << record.err;
+  EXPECT_NE(record.err.find("morvek record: " + device +
+                            " is gone: the device closed (2 fixes, "
+                            "2 events saved in " +
+                            db + ")"),
+            std::string::npos)
+      << record.err;
   EXPECT_EQ(Query(db, "SELECT group_concat(NAME || ' ' || Notes, ', ') FROM GEOCODED_EVENTS"),
             "2009-08-01T19:49:11Z recorded from " + device +
                 ", 2009-08-01T19:49:12Z recorded from " + device);
@@ -124,7 +131,8 @@ TEST_F(Morvek_Serial, RecordEndsCleanlyOnInterruptWithItsStatusLineOnATerminal) 
   ASSERT_TRUE(record.Wait_For_Err("Ctrl-C stops", 10s));
   for (int n = 0; n < 5; ++n) ASSERT_TRUE(receiver.Write(Fix_Sentence(n) + "\r\n"));
   // Fixes 1, 3 and 5 become events (every second one); the status line says so in place.
-  ASSERT_TRUE(record.Wait_For_Err("record: 5 fixes, 3 events, fix, last 35.78", 10s));
+  ASSERT_TRUE(record.Wait_For_Err(
+      "record " + receiver.Slave_Path() + ": 5 fixes, 3 events, fix, last 35.78", 10s));
   record.Signal(SIGINT);
   Tool_Result r = record.Finish();
   EXPECT_EQ(r.status, 0) << r.err;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +62,11 @@ Tool_Process::Tool_Process(const std::vector<std::string>& args, Tool_Options op
   if (pid_ == 0) {
     for (const std::string& name : options.unset_env) ::unsetenv(name.c_str());
     if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
+    if (options.file_size_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                         static_cast<rlim_t>(options.file_size_limit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
     int err_fd = options.stderr_terminal ? ::open(terminal.c_str(), O_RDWR | O_NOCTTY) : err[1];
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);

@@ -21,6 +21,7 @@ struct Tool_Options {
   bool stderr_terminal = false;        // standard error on a pseudo-terminal
   std::vector<std::string> unset_env;  // e.g. "DISPLAY"
   std::string directory;               // the working folder (empty: the test's own)
+  long long file_size_limit = -1;      // RLIMIT_FSIZE in bytes (-1: unchanged)
   std::chrono::milliseconds timeout{60000};
 };
 

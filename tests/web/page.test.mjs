@@ -7,9 +7,9 @@ import { after, before, describe, test } from "node:test";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { Walks, countOfType, curveLog, launchBrowser, morvek, screenshotPath, skipReason, testFolder, walksDatabase } from "./support.mjs";
+import { Walks, countOfType, curveLog, launchBrowser, morvek, screenshotPath, browserSkipReason, testFolder, walksDatabase } from "./support.mjs";
 
-const skip = skipReason();
+const skip = await browserSkipReason();
 
 describe("morvek view", { skip: skip ?? false }, () => {
   let browser, dir, db, page, requests, dialogs, violations, requested;

@@ -5,9 +5,9 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { request } from "node:http";
-import { Walks, importWalk, launchBrowser, screenshotPath, skipReason, startMorvek, testFolder, walksDatabase } from "./support.mjs";
+import { Walks, importWalk, launchBrowser, screenshotPath, browserSkipReason, startMorvek, testFolder, walksDatabase } from "./support.mjs";
 
-const skip = skipReason();
+const skip = await browserSkipReason();
 
 function firstLine(child) {
   return new Promise((resolve, reject) => {

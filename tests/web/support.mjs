@@ -29,6 +29,23 @@ export function skipReason() {
   return null;
 }
 
+// Why Chromium cannot start here, or null: a machine without the user namespaces that
+// its sandbox needs (a chroot, some containers) cannot run the tests as a user, and the
+// sandbox is left on for users (only root runs without it).
+export async function browserSkipReason() {
+  const reason = skipReason();
+  if (reason) return reason;
+  try {
+    const browser = await launchBrowser();
+    await browser.close();
+    return null;
+  } catch (e) {
+    if (/sandbox/i.test(String(e?.message ?? e)))
+      return "Chromium's sandbox cannot start on this machine (no user namespaces: install chromium-sandbox, or run where they are allowed)";
+    throw e;
+  }
+}
+
 export async function launchBrowser() {
   const require = createRequire(join(webModules, "x.js"));
   const { chromium } = require("playwright-core");
