@@ -16,7 +16,7 @@ CTEST_ARGS ?= --output-on-failure -j $(JOBS) --timeout 600
 PREFIX     := $(abspath $(BUILD))/install
 
 .PHONY: all bootstrap build asan check test test-asan tsan fuzz minimal reliability example run \
-  bench compare view-bench format format-check members-doc clean
+  bench compare view-bench format format-check members-doc python-stubs clean
 
 all: build
 
@@ -127,6 +127,9 @@ compare: bootstrap
 members-doc: build
 	cmake --build $(BUILD) --target members-doc
 
+# Rewrites python/morvek/__init__.pyi from the members' descriptions (test python.stubs).
+python-stubs: build
+	cmake --build $(BUILD) --target python-stubs
 # The 1,000,000-fix page of `morvek view` opening in headless Chromium, beside the raw
 # cost of its bytes (bench/view-page-open.mjs). Not part of `make check`.
 view-bench: build

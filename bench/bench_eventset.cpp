@@ -10,7 +10,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "kept_anchor_rows.hpp"
 #include "morvek/database.hpp"
 #include "morvek/geocoded_eventset.hpp"
 #include "morvek/object.hpp"
@@ -141,6 +143,55 @@ void BM_LoadEventSet_Raw_Join(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The same join prepared once, each row copied into a struct with its strings, the way a
+// program that keeps what it read does (what the library's set does with its events).
+void BM_LoadEventSet_Raw_Structs(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  Use_Database_Of(count);
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(Files().at(count)->Path().c_str(), &db,
+                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db,
+                     (std::string(morvek::bench::kRawEventColumns) +
+                      " WHERE E.OBSERVER_MONIKER LIKE ?1 ORDER BY E.GEOCODED_EVENT_ID")
+                         .c_str(),
+                     -1, &stmt, nullptr);
+  auto text = [stmt](int i) {
+    const auto* t = sqlite3_column_text(stmt, i);
+    return t != nullptr ? std::string(reinterpret_cast<const char*>(t),
+                                      static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)))
+                        : std::string();
+  };
+  for (auto _ : state) {
+    std::vector<morvek::bench::Raw_Event> events;
+    sqlite3_bind_text(stmt, 1, "%", -1, SQLITE_STATIC);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      morvek::bench::Raw_Event& e = events.emplace_back();
+      e.id = sqlite3_column_int(stmt, 0);
+      e.name = text(1);
+      e.observer = text(2);
+      e.event_type = static_cast<std::int16_t>(sqlite3_column_int(stmt, 3));
+      e.notes = text(4);
+      e.reading.id = sqlite3_column_int(stmt, 5);
+      e.reading.gmt = sqlite3_column_double(stmt, 6);
+      e.reading.latitude = static_cast<float>(sqlite3_column_double(stmt, 7));
+      e.reading.longitude = static_cast<float>(sqlite3_column_double(stmt, 8));
+      e.reading.speed = static_cast<float>(sqlite3_column_double(stmt, 9));
+      e.reading.direction = static_cast<float>(sqlite3_column_double(stmt, 10));
+      e.reading.locked = sqlite3_column_int(stmt, 11) != 0;
+    }
+    sqlite3_reset(stmt);
+    if (static_cast<int>(events.size()) != count)
+      throw std::runtime_error("raw join read too few rows");
+    benchmark::DoNotOptimize(events);
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  state.SetComplexityN(count);
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
 void BM_EventSetXml(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   auto set = Loaded_Set(count);
@@ -175,6 +226,12 @@ BENCHMARK(BM_LoadEventSet)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_LoadEventSet_Raw_Join)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_LoadEventSet_Raw_Structs)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

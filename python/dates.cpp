@@ -4,8 +4,9 @@
 // carries about a microsecond today and 40 microseconds in the year 9999, so a serial
 // becomes the whole second, else the whole millisecond, that gives back exactly the same
 // serial, and only otherwise the nearest microsecond: a datetime to the second or to the
-// millisecond comes back unchanged. A datetime with a time zone is taken in UTC, the
-// time the library's readings carry.
+// millisecond comes back unchanged. Dates reach Python as aware datetimes in UTC, the
+// time the library's readings carry; an aware datetime from Python is converted to UTC,
+// and a naive one is taken as UTC already.
 
 #include "binding.hpp"  // Python.h first, as datetime.h needs it
 
@@ -66,7 +67,8 @@ double Serial_From_Datetime(py::handle value) {
   py::object moment = py::reinterpret_borrow<py::object>(value);
   std::int64_t micro = 0;
   if (PyDateTime_Check(moment.ptr())) {
-    if (!moment.attr("tzinfo").is_none()) moment = As_Utc(moment);
+    PyObject* zone = PyDateTime_DATE_GET_TZINFO(moment.ptr());
+    if (zone != Py_None && zone != PyDateTime_TimeZone_UTC) moment = As_Utc(moment);
     PyObject* p = moment.ptr();
     micro = ((PyDateTime_DATE_GET_HOUR(p) * 60LL + PyDateTime_DATE_GET_MINUTE(p)) * 60LL +
              PyDateTime_DATE_GET_SECOND(p)) *
@@ -83,7 +85,8 @@ double Serial_From_Datetime(py::handle value) {
 py::object Datetime_From_Serial(double serial) {
   Import_Datetime();
   if (!std::isfinite(serial) || std::fabs(serial) > 3.0e6) {
-    throw py::value_error("date serial outside the years datetime can hold");
+    Raise_Python(error_number::Overflow, std::to_string(serial),
+                 "a date outside the years datetime can hold");
   }
   double whole = std::trunc(serial);
   std::int64_t micro = Time_Of_Day(serial, whole);
@@ -94,13 +97,14 @@ py::object Datetime_From_Serial(double serial) {
   year_month_day date{day};
   int year = static_cast<int>(date.year());
   if (year < 1 || year > 9999)
-    throw py::value_error("date serial outside the years datetime can hold");
+    Raise_Python(error_number::Overflow, std::to_string(serial),
+                 "a date outside the years datetime can hold");
   std::int64_t seconds = micro / 1000000;
-  PyObject* result = PyDateTime_FromDateAndTime(
+  PyObject* result = PyDateTimeAPI->DateTime_FromDateAndTime(
       year, static_cast<int>(static_cast<unsigned>(date.month())),
       static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(seconds / 3600),
       static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60),
-      static_cast<int>(micro % 1000000));
+      static_cast<int>(micro % 1000000), PyDateTime_TimeZone_UTC, PyDateTimeAPI->DateTimeType);
   if (result == nullptr) throw py::error_already_set();
   return py::reinterpret_steal<py::object>(result);
 }

@@ -1,4 +1,5 @@
-// morvek.GPS: the receiver's events as Python callables.
+// morvek.GPS: the receiver's events as Python callables (the methods are the GPS class's
+// Python extras in morvek/_classes.py; these are their halves in C++).
 //
 //   @gps.on_new_reading
 //   def seen(position): ...            # position: the live reading, the same object each time
@@ -19,6 +20,7 @@
 
 #include "loop_state.hpp"
 #include "morvek/gps.hpp"
+#include "object_types.hpp"
 #include "python_object.hpp"
 
 namespace morvek::python {
@@ -34,8 +36,7 @@ void Dispatch(const Owned_Reference& gps_ref, const char* event,
   py::object gps = gps_ref.Get()();
   if (gps.is_none()) return;  // the Python object is gone, and its handlers with it
   py::list handlers(py::dict(gps.attr("__dict__"))[Handlers_Key][event]);  // a copy
-  py::tuple args =
-      position ? py::make_tuple(py::cast(std::static_pointer_cast<Object>(position))) : py::tuple();
+  py::tuple args = position ? py::make_tuple(Wrap(position)) : py::tuple();
   for (py::handle handler : handlers) {
     try {
       handler(*args);
@@ -52,12 +53,14 @@ py::list Handlers(py::object self, const char* event) {
     py::dict handlers;
     for (const char* name : Event_Names) handlers[name] = py::list();
     attributes[Handlers_Key] = handlers;
+    auto* gps = dynamic_cast<GPS*>(Unwrap(self.ptr()));
+    if (gps == nullptr) throw py::type_error("events belong to a morvek.GPS");
     auto ref = std::make_shared<Owned_Reference>(py::weakref(self));
-    self.cast<GPS&>().Connect(GPS_Events{[ref](const std::shared_ptr<GPS_Reading>& position) {
-                                           Dispatch(*ref, "new_reading", position);
-                                         },
-                                         [ref] { Dispatch(*ref, "unlocked", nullptr); },
-                                         [ref] { Dispatch(*ref, "no_data", nullptr); }});
+    gps->Connect(GPS_Events{[ref](const std::shared_ptr<GPS_Reading>& position) {
+                              Dispatch(*ref, "new_reading", position);
+                            },
+                            [ref] { Dispatch(*ref, "unlocked", nullptr); },
+                            [ref] { Dispatch(*ref, "no_data", nullptr); }});
   }
   return attributes[Handlers_Key][event];
 }
@@ -73,28 +76,27 @@ auto Adder(const char* event) {
 }  // namespace
 
 void Bind_GPS(py::module_& m) {
-  py::class_<GPS, Object, std::shared_ptr<GPS>>(m, "GPS", py::dynamic_attr(),
-                                                "Morvek.GPS: members by name, events as "
-                                                "Python callables.")
-      .def("on_new_reading", Adder("new_reading"), py::arg("handler"),
-           "Calls handler(position) for every valid fix; returns handler.")
-      .def("on_unlocked", Adder("unlocked"), py::arg("handler"),
-           "Calls handler() for a sentence without a valid fix; returns handler.")
-      .def("on_no_data", Adder("no_data"), py::arg("handler"),
-           "Calls handler() when the receiver has been silent past its timeout; returns "
-           "handler.")
-      .def(
-          "disconnect",
-          [](py::object self, py::object handler) {
-            for (const char* event : Event_Names) {
-              py::list handlers = Handlers(self, event), kept;
-              for (py::handle h : handlers)
-                if (!h.equal(handler)) kept.append(h);
-              if (PyList_SetSlice(handlers.ptr(), 0, PY_SSIZE_T_MAX, kept.ptr()) != 0)
-                throw py::error_already_set();
-            }
-          },
-          py::arg("handler"), "Removes handler from every event it was added to.");
+  m.def(
+      "_gps_connect",
+      [](py::object gps, const std::string& event, py::object handler) {
+        for (const char* name : Event_Names)
+          if (event == name) return Adder(name)(gps, handler);
+        throw py::value_error("no such event: " + event);
+      },
+      py::arg("gps"), py::arg("event"), py::arg("handler"),
+      "Adds handler to an event of a GPS (morvek.GPS.on_new_reading and the others).");
+  m.def(
+      "_gps_disconnect",
+      [](py::object self, py::object handler) {
+        for (const char* event : Event_Names) {
+          py::list handlers = Handlers(self, event), kept;
+          for (py::handle h : handlers)
+            if (!h.equal(handler)) kept.append(h);
+          if (PyList_SetSlice(handlers.ptr(), 0, PY_SSIZE_T_MAX, kept.ptr()) != 0)
+            throw py::error_already_set();
+        }
+      },
+      py::arg("gps"), py::arg("handler"), "Removes handler from every event it was added to.");
 }
 
 }  // namespace morvek::python

@@ -6,6 +6,7 @@
 #include "morvek/gps.hpp"
 #include "morvek/regional_settings.hpp"
 #include "morvek/serial_ports.hpp"
+#include "object_types.hpp"
 
 namespace morvek::python {
 namespace {
@@ -15,11 +16,12 @@ void Bind_Regional_Settings(py::module_& m) {
   py::class_<Regional_Settings>(m, "RegionalSettings",
                                 "Text forms of numbers, dates and Booleans for one thread "
                                 "(default: \".\", \"M/d/yyyy\", \"h:mm:ss AM/PM\").")
-      .def(py::init([](std::string decimal_separator, std::string short_date_pattern,
-                       std::string long_time_pattern, std::string am_text, std::string pm_text) {
-             return Regional_Settings{std::move(decimal_separator), std::move(short_date_pattern),
-                                      std::move(long_time_pattern), std::move(am_text),
-                                      std::move(pm_text)};
+      .def(py::init([](py::handle decimal_separator, py::handle short_date_pattern,
+                       py::handle long_time_pattern, py::handle am_text, py::handle pm_text) {
+             return Regional_Settings{Text_Of(decimal_separator, "decimal_separator"),
+                                      Text_Of(short_date_pattern, "short_date_pattern"),
+                                      Text_Of(long_time_pattern, "long_time_pattern"),
+                                      Text_Of(am_text, "am_text"), Text_Of(pm_text, "pm_text")};
            }),
            py::arg("decimal_separator") = us.decimal_separator,
            py::arg("short_date_pattern") = us.short_date_pattern,
@@ -47,7 +49,13 @@ void Bind_Serial_Ports(py::module_& m) {
       m.def_submodule("serial_ports",
                       "Which device a serial port number (1 to 16) opens; port N is "
                       "/dev/ttyS<N-1> unless assigned. Shared by the whole process.");
-  ports.def("assign", &Serial_Ports::Assign, py::arg("number"), py::arg("path"));
+  ports.def(
+      "assign",
+      [](std::int16_t number, py::handle path) {
+        Serial_Ports::Assign(number, Path_Of(path, "serial_ports.assign(number, path)"));
+      },
+      py::arg("number"), py::arg("path"),
+      "Makes port `number` open the device `path` (a str or os.PathLike).");
   ports.def("path", &Serial_Ports::Path, py::arg("number"));
   ports.def(
       "clear",
@@ -76,8 +84,9 @@ void Bind_Host_Settings(py::module_& m) {
       "every load, save and delete of this thread opens its connection with it.");
   m.def(
       "receiver_window_of",
-      [](Object& gps) {
-        return py::cast(Receiver_Window_Of(Object_Ref(gps.shared_from_this())).Shared());
+      [](py::handle gps) {
+        Object& object = Require_Object(gps, "receiver_window_of(gps)");
+        return Wrap(Receiver_Window_Of(Object_Ref(object.shared_from_this())).Shared());
       },
       py::arg("gps"),
       "The receiver window of a GPS: its controls by form name (txtLatitude, LastSentence, "

@@ -12,7 +12,7 @@ bool Is_Routine(py::handle attribute) {
 
 py::object Call(py::handle routine, const Args& args) {
   py::tuple call_args(args.size());
-  for (std::size_t i = 0; i < args.size(); ++i) call_args[i] = To_Python(args[i]);
+  for (std::size_t i = 0; i < args.size(); ++i) call_args[i] = To_Python_Exact(args[i]);
   return routine(*call_args);
 }
 
@@ -44,7 +44,7 @@ Variant Python_Object::Invoke(std::string_view member, Invoke_Kind kind, Args& a
       if (args.empty()) Raise(error_number::Invalid_Procedure_Call);
       std::string name = Resolve(member);
       if (name.empty()) name = member;  // a new attribute, as Python assignment makes one
-      py::setattr(target, name.c_str(), To_Python(args.back()));
+      py::setattr(target, name.c_str(), To_Python_Exact(args.back()));
       return Variant();
     }
     // The exact name costs one lookup; other spellings need the attribute list.

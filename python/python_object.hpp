@@ -20,6 +20,8 @@ class Owned_Reference {
 
   // A new reference to the object; call with the GIL held.
   py::object Get() const { return py::reinterpret_borrow<py::object>(object_); }
+  // The object without a new reference (for the garbage collector's traversal).
+  PyObject* Borrowed() const noexcept { return object_; }
 
  private:
   PyObject* object_;
@@ -31,6 +33,7 @@ class Python_Object : public Object {
 
   // The wrapped object (a new reference; call with the GIL held).
   py::object Target() const { return target_.Get(); }
+  PyObject* Borrowed() const noexcept { return target_.Borrowed(); }
 
   // Get reads the attribute (calling it when it is a method, as late binding does),
   // Put and Put_Ref assign it, Method calls it. Names are matched exactly first, then

@@ -20,6 +20,11 @@
 
 namespace morvek {
 
+namespace detail {
+template <class T>
+struct Columns_Of;
+}  // namespace detail
+
 class MORVEK_EXPORT Event_Type : public Object {
  public:
   Event_Type() = default;
@@ -47,6 +52,7 @@ class MORVEK_EXPORT Event_Type : public Object {
   const Member_List& Describe() const override;
 
  private:
+  friend struct detail::Columns_Of<Event_Type>;  // its stored columns reach its fields
   void Reset() noexcept;
 
   std::string name_;

@@ -26,6 +26,11 @@
 
 namespace morvek {
 
+namespace detail {
+template <class T>
+struct Columns_Of;
+}  // namespace detail
+
 class MORVEK_EXPORT Geocoded_Event : public Object {
  public:
   // Use Create() (or Create_Object("Morvek.Geocoded_Event")): events are shared objects.
@@ -94,6 +99,7 @@ class MORVEK_EXPORT Geocoded_Event : public Object {
   const Member_List& Describe() const override;
 
  private:
+  friend struct detail::Columns_Of<Geocoded_Event>;  // its stored columns reach its fields
   // Every field to its initial value, a new reading object, the changed flag clear.
   void Reset();
 

@@ -23,6 +23,11 @@
 
 namespace morvek {
 
+namespace detail {
+template <class T>
+struct Columns_Of;
+}  // namespace detail
+
 class MORVEK_EXPORT Geocoded_Point : public Object {
  public:
   // Use Create() (or Create_Object("Morvek.Geocoded_Point")): points are shared objects.
@@ -84,6 +89,7 @@ class MORVEK_EXPORT Geocoded_Point : public Object {
   const Member_List& Describe() const override;
 
  private:
+  friend struct detail::Columns_Of<Geocoded_Point>;  // its stored columns reach its fields
   void Reset() noexcept;
 
   std::int32_t id_ = -1;

@@ -40,7 +40,9 @@ namespace morvek {
 
 namespace detail {
 class Geofence_Shape;
-}
+template <class T>
+struct Columns_Of;
+}  // namespace detail
 
 class MORVEK_EXPORT Geofence_Region : public Object {
  public:
@@ -115,6 +117,7 @@ class MORVEK_EXPORT Geofence_Region : public Object {
   const Member_List& Describe() const override;
 
  private:
+  friend struct detail::Columns_Of<Geofence_Region>;  // its stored columns reach its fields
   void Reset();
 
   std::int32_t id_ = -1;

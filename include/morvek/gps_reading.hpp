@@ -22,7 +22,9 @@ namespace morvek {
 
 namespace detail {
 struct Reading_Peer;
-}
+template <class T>
+struct Columns_Of;
+}  // namespace detail
 
 enum Distance_Metric_Enum : std::int32_t {
   Distance_GreatCircle = 1,
@@ -203,6 +205,7 @@ class MORVEK_EXPORT GPS_Reading : public Object {
   const Member_List& Describe() const override;
 
  private:
+  friend struct detail::Columns_Of<GPS_Reading>;  // its stored columns reach its fields
   friend struct detail::Reading_Peer;  // tests and benchmarks set Id and the changed flag
   bool Load_Complete_Fix(const std::string& sentence);
   void Assign_Extras(class Recordset& rs) const;

@@ -6,53 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "events/event_queries.hpp"
 #include "morvek/geocoded_eventset.hpp"
 #include "storage/call_connection.hpp"
 #include "storage/joined_rows.hpp"
 #include "storage/record_access.hpp"
 
 namespace morvek {
-namespace {
-
-// Each loader has two forms: its query of the events, each of which then loads its
-// reading with a query of its own, and the same events joined to their readings (the
-// reading's columns after the marker column, all Null for an event whose reading has no
-// row), which the load uses when it can (Joined_Query). Rows are read in identifier order
-// so that a set's positions are reproducible.
-constexpr const char* kById = "SELECT * FROM GEOCODED_EVENTS WHERE GEOCODED_EVENT_ID = ?1";
-constexpr const char* kByIdJoined =
-    "SELECT E.*, 0 AS MORVEK_JOINED_ROW, R.* FROM GEOCODED_EVENTS AS E "
-    "LEFT JOIN GPS_READINGS AS R ON R.GPS_READING_ID = E.GPS_READING_ID "
-    "WHERE E.GEOCODED_EVENT_ID = ?1";
-
-constexpr const char* kByObserver =
-    "SELECT * FROM GEOCODED_EVENTS WHERE OBSERVER_MONIKER LIKE ?1 "
-    "ORDER BY GEOCODED_EVENT_ID";
-constexpr const char* kByObserverJoined =
-    "SELECT E.*, 0 AS MORVEK_JOINED_ROW, R.* FROM GEOCODED_EVENTS AS E "
-    "LEFT JOIN GPS_READINGS AS R ON R.GPS_READING_ID = E.GPS_READING_ID "
-    "WHERE E.OBSERVER_MONIKER LIKE ?1 ORDER BY E.GEOCODED_EVENT_ID";
-
-constexpr const char* kByEventType = "SELECT * FROM GEOCODED_EVENTS WHERE EVENT_TYPE_ID = ?1";
-constexpr const char* kByEventTypeJoined =
-    "SELECT E.*, 0 AS MORVEK_JOINED_ROW, R.* FROM GEOCODED_EVENTS AS E "
-    "LEFT JOIN GPS_READINGS AS R ON R.GPS_READING_ID = E.GPS_READING_ID "
-    "WHERE E.EVENT_TYPE_ID = ?1 ORDER BY E.GEOCODED_EVENT_ID";
-
-// An event's time is its reading's GMT (a REAL day serial), so the window is a numeric
-// range on the joined reading; events whose reading has no row drop out of the join.
-constexpr const char* kByFilter =
-    "SELECT E.* FROM GEOCODED_EVENTS AS E "
-    "JOIN GPS_READINGS AS R ON R.GPS_READING_ID = E.GPS_READING_ID "
-    "WHERE E.OBSERVER_MONIKER LIKE ?1 AND R.GMT >= ?2 AND R.GMT <= ?3 "
-    "ORDER BY E.GEOCODED_EVENT_ID";
-constexpr const char* kByFilterJoined =
-    "SELECT E.*, 0 AS MORVEK_JOINED_ROW, R.* FROM GEOCODED_EVENTS AS E "
-    "JOIN GPS_READINGS AS R ON R.GPS_READING_ID = E.GPS_READING_ID "
-    "WHERE E.OBSERVER_MONIKER LIKE ?1 AND R.GMT >= ?2 AND R.GMT <= ?3 "
-    "ORDER BY E.GEOCODED_EVENT_ID";
-
-}  // namespace
 
 void Geocoded_EventSet::Load_from_Recordset(const Object_Ref& recordset) {
   Reset();
@@ -104,23 +64,23 @@ void Geocoded_EventSet::Load_from_SQL(const std::string& sql) {
 }
 
 bool Geocoded_EventSet::Load_by_Id(std::int32_t id) {
-  Load_Query(kById, kByIdJoined, {Variant(id)});
+  Load_Query(detail::kEventById, detail::kEventByIdJoined, {Variant(id)});
   return true;
 }
 
 bool Geocoded_EventSet::Load_All_for_Observer(const std::string& observer) {
-  Load_Query(kByObserver, kByObserverJoined, {Variant(observer)});
+  Load_Query(detail::kEventsByObserver, detail::kEventsByObserverJoined, {Variant(observer)});
   return true;
 }
 
 bool Geocoded_EventSet::Load_All_for_Event_Type(std::int16_t event_type_id) {
-  Load_Query(kByEventType, kByEventTypeJoined, {Variant(event_type_id)});
+  Load_Query(detail::kEventsByType, detail::kEventsByTypeJoined, {Variant(event_type_id)});
   return true;
 }
 
 bool Geocoded_EventSet::Load_by_Filter(double start_date, double end_date,
                                        const std::string& observer) {
-  Load_Query(kByFilter, kByFilterJoined,
+  Load_Query(detail::kEventsByFilter, detail::kEventsByFilterJoined,
              {Variant(observer), Variant(start_date), Variant(end_date)});
   return true;
 }

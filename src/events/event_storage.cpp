@@ -1,28 +1,105 @@
 // Geocoded_Event storage in GEOCODED_EVENTS through the stored-record skeleton: load by
-// identifier, query or recordset, save (the reading first, both in one transaction) and
-// delete.
+// identifier (with its reading, in one query), query or recordset, save (the reading
+// first, both in one transaction) and delete. The event's columns are declared once,
+// below; loads, saves and the XML reader read them.
 
 #include <string>
 
+#include "events/event_queries.hpp"
 #include "morvek/error.hpp"
 #include "morvek/geocoded_event.hpp"
+#include "storage/call_connection.hpp"
 #include "storage/joined_rows.hpp"
 #include "storage/record_access.hpp"
 #include "storage/stored_record.hpp"
 
 namespace morvek {
+namespace detail {
+
+template <>
+const Column_Map<Geocoded_Event>& Columns_Of<Geocoded_Event>::Map() {
+  using E = Geocoded_Event;
+  // Loads read the columns in this order; a save assigns them in write_at order under
+  // their write_as names, and the XML reader takes its children in xml_at order.
+  static const Column_Map<E> map(
+      "GEOCODED_EVENTS", "GEOCODED_EVENT_ID",
+      {
+          {.name = "GEOCODED_EVENT_ID",
+           .kind = Field_Kind::Long,
+           .get = nullptr,
+           .load = [](E& e, const Variant& v) { e.id_ = v.To_Long(); }},
+          {.name = "NAME",
+           .kind = Field_Kind::Text,
+           .get = [](const E& e) { return Variant(e.name_); },
+           .load = [](E& e, const Variant& v) { e.name_ = v.To_String(); },
+           .write_as = "Name",
+           .write_at = 0,
+           .xml = "NAME",
+           .xml_at = 0,
+           .put = [](E& e, const Variant& v) { e.Set_Name(v.To_String()); }},
+          {.name = "OBSERVER_MONIKER",
+           .kind = Field_Kind::Text,
+           .get = [](const E& e) { return Variant(e.observer_); },
+           .load = [](E& e, const Variant& v) { e.observer_ = v.To_String(); },
+           .write_as = "Observer_Moniker",
+           .write_at = 1,
+           .xml = "OBSERVER",
+           .xml_at = 2,
+           .put = [](E& e, const Variant& v) { e.Set_Observer(v.To_String()); }},
+          {.name = "EVENT_TYPE_ID",
+           .kind = Field_Kind::Integer,
+           .get = [](const E& e) { return Variant(e.event_type_); },
+           .load = [](E& e, const Variant& v) { e.event_type_ = v.To_Integer(); },
+           .write_as = "Event_Type_Id",
+           .write_at = 2,
+           .xml = "EVENT_TYPE",
+           .xml_at = 1,
+           .put = [](E& e, const Variant& v) { e.Set_Event_Type(v.To_Integer()); }},
+          {.name = "Notes",
+           .kind = Field_Kind::Text,
+           .get = [](const E& e) { return Variant(e.notes_); },
+           .load = [](E& e, const Variant& v) { e.notes_ = v.To_String(); },
+           .write_at = 4,
+           .xml = "NOTES",
+           .xml_at = 3,
+           .put = [](E& e, const Variant& v) { e.Set_Notes(v.To_String()); }},
+          // The reading's identifier: saved from the held reading, loaded by the event
+          // itself (it loads the reading by it).
+          {.name = "GPS_READING_ID",
+           .kind = Field_Kind::Long,
+           .get = [](const E& e) { return Variant(e.gps_->Id()); },
+           .load = nullptr,
+           .write_at = 3},
+      });
+  return map;
+}
+
+template <>
+Row_Save Columns_Of<Geocoded_Event>::Row_Of(Geocoded_Event& e) {
+  return Row_To_Save(e, e.id_, e.changed_);
+}
+
+}  // namespace detail
+
 namespace {
 
-const detail::Record_Table& Events() {
-  static const detail::Record_Table table("GEOCODED_EVENTS", "GEOCODED_EVENT_ID");
-  return table;
+const detail::Column_Map<Geocoded_Event>& Columns() {
+  return detail::Columns_Of<Geocoded_Event>::Map();
 }
 
 }  // namespace
 
 bool Geocoded_Event::Load_by_Id(std::int32_t id) {
-  return detail::Load_Record_By_Id(Events(), id,
-                                   [this](const Object_Ref& rs) { Load_from_Recordset(rs); });
+  const auto load = [this](const Object_Ref& rs) { Load_from_Recordset(rs); };
+  {
+    // The event and its reading in one query where that gives what the two queries give.
+    detail::Call_Connection call;
+    const Variant key[] = {Variant(id)};
+    if (detail::Load_Joined_Row(call.Engine(), detail::kEventByIdJoined, key, "GPS_READING_ID",
+                                load))
+      return true;
+  }
+  return detail::Load_Record_By_Id(Columns().Table(), id, load);
 }
 
 void Geocoded_Event::Load_from_SQL(const std::string& sql) {
@@ -36,15 +113,11 @@ void Geocoded_Event::Load_from_Recordset(const Object_Ref& recordset) {
   if (detail::At_End(recordset)) return;
   // Fields are stored one by one as they convert, so a failing column leaves the earlier
   // ones loaded, the later ones initial and the reading unloaded.
-  id_ = detail::Field_Value(recordset, "GEOCODED_EVENT_ID").To_Long();
-  name_ = detail::Field_Value(recordset, "NAME").To_String();
-  observer_ = detail::Field_Value(recordset, "OBSERVER_MONIKER").To_String();
-  event_type_ = detail::Field_Value(recordset, "EVENT_TYPE_ID").To_Integer();
-  notes_ = detail::Field_Value(recordset, "Notes").To_String();
+  Columns().Load(*this, recordset);
   const Variant reading_key = detail::Field_Value(recordset, "GPS_READING_ID");
   const std::int32_t reading_id = reading_key.To_Long();
-  // A row of a set's joined query carries the reading's row already; any other row has
-  // the reading load its own.
+  // A row of a joined query carries the reading's row already; any other row has the
+  // reading load its own.
   const Object_Ref reading_row = detail::Joined_Row_For(recordset, reading_key);
   if (reading_row) {
     gps_->Load_from_Recordset(reading_row);
@@ -58,23 +131,16 @@ bool Geocoded_Event::Save() {
   if (!changed_) return false;
   if (!gps_) Raise(error_number::Object_Not_Set);
   // The reading goes first so that its identifier (new or old) is what the row stores.
-  // Both are one joint write: both rows are written or neither, and a failure leaves the
+  // Both are one transaction: both rows are written or neither, and a failure leaves the
   // reading's Id and changed flag as they were too.
-  return detail::Save_Record(
-      Events(), {*this, id_, changed_},
-      [this](Recordset& rs) {
-        rs.Set_Field_Value("Name", Variant(name_));
-        rs.Set_Field_Value("Observer_Moniker", Variant(observer_));
-        rs.Set_Field_Value("Event_Type_Id", Variant(event_type_));
-        rs.Set_Field_Value("GPS_READING_ID", Variant(gps_->Id()));
-        rs.Set_Field_Value("Notes", Variant(notes_));
-      },
-      [this] { gps_->Save(); });
+  detail::Row_Save rows[] = {detail::Columns_Of<GPS_Reading>::Row_Of(*gps_),
+                             detail::Columns_Of<Geocoded_Event>::Row_Of(*this)};
+  return detail::Save_Rows(rows);
 }
 
 bool Geocoded_Event::Delete() {
   // The reading's row is not deleted.
-  return detail::Delete_Record(Events(), id_, [this] { Reset(); });
+  return detail::Delete_Record(Columns().Table(), id_, [this] { Reset(); });
 }
 
 }  // namespace morvek

@@ -14,10 +14,38 @@ namespace {
 
 const detail::Class_Registration<Event_Type> registration("Morvek.Event_Type");
 
-const detail::Record_Table& Event_Types() {
-  static const detail::Record_Table table("EVENT_TYPES", "EVENT_TYPE_ID");
-  return table;
+}  // namespace
+
+namespace detail {
+
+// An event type is read only: its columns are loaded, never written.
+template <>
+const Column_Map<Event_Type>& Columns_Of<Event_Type>::Map() {
+  using T = Event_Type;
+  static const Column_Map<T> map(
+      "EVENT_TYPES", "EVENT_TYPE_ID",
+      {
+          {.name = "NAME",
+           .kind = Field_Kind::Text,
+           .get = nullptr,
+           .load = [](T& t, const Variant& v) { t.name_ = v.To_String(); }},
+          {.name = "EVENT_CATEGORY_ID",
+           .kind = Field_Kind::Long,
+           .get = nullptr,
+           .load = [](T& t, const Variant& v) { t.category_id_ = v.To_Long(); }},
+          {.name = "ICON",
+           .kind = Field_Kind::Text,
+           .get = nullptr,
+           .load = [](T& t, const Variant& v) { t.icon_ = v.To_String(); }},
+      });
+  return map;
 }
+
+}  // namespace detail
+
+namespace {
+
+const detail::Stored_Table& Event_Types() { return detail::Columns_Of<Event_Type>::Map().Table(); }
 
 }  // namespace
 
@@ -41,9 +69,7 @@ void Event_Type::Load_from_Recordset(const Object_Ref& recordset) {
   if (detail::At_End(recordset)) return;
   // Each field is stored as soon as it converts, so a failing column leaves the earlier
   // ones loaded and the later ones at their initial values.
-  name_ = detail::Field_Value(recordset, "NAME").To_String();
-  category_id_ = detail::Field_Value(recordset, "EVENT_CATEGORY_ID").To_Long();
-  icon_ = detail::Field_Value(recordset, "ICON").To_String();
+  detail::Columns_Of<Event_Type>::Map().Load(*this, recordset);
 }
 
 namespace {

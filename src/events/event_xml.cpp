@@ -7,6 +7,7 @@
 #include "morvek/error.hpp"
 #include "morvek/geocoded_event.hpp"
 #include "morvek/xml_document.hpp"
+#include "storage/stored_columns.hpp"
 #include "xml/xml_text.hpp"
 
 namespace morvek {
@@ -58,11 +59,7 @@ Variant Geocoded_Event::Load_from_XMLDOM(const Object_Ref& tree) {
 
   // Each field goes through its setter as soon as it is read, so a conversion failure
   // leaves the earlier fields loaded and the later ones (and the reading) as they were.
-  if (auto text = document.Select_Single_Text("//GEOCODED_EVENT/NAME")) Set_Name(*text);
-  if (auto text = document.Select_Single_Text("//GEOCODED_EVENT/EVENT_TYPE"))
-    Set_Event_Type(Variant(*text).To_Integer());
-  if (auto text = document.Select_Single_Text("//GEOCODED_EVENT/OBSERVER")) Set_Observer(*text);
-  if (auto text = document.Select_Single_Text("//GEOCODED_EVENT/NOTES")) Set_Notes(*text);
+  detail::Columns_Of<Geocoded_Event>::Map().Read_XML(*this, document, "GEOCODED_EVENT");
 
   if (document.Select_Single_Text("//GEOCODED_EVENT/GPS_READING")) {
     // A new reading object: whoever else holds the previous one keeps it unchanged. The

@@ -1,5 +1,6 @@
 // Geofence_Region: its row in GEOFENCE_REGIONS through the stored-record skeleton. The
-// geometry is kept as the region's GeoJSON Feature text.
+// geometry is kept as the region's GeoJSON Feature text. The columns are declared once,
+// below; the region reads its row itself, as its text sets several fields at once.
 
 #include <string>
 
@@ -9,12 +10,37 @@
 #include "storage/stored_record.hpp"
 
 namespace morvek {
+namespace detail {
+
+template <>
+const Column_Map<Geofence_Region>& Columns_Of<Geofence_Region>::Map() {
+  using G = Geofence_Region;
+  static const Column_Map<G> map(
+      "GEOFENCE_REGIONS", "GEOFENCE_REGION_ID",
+      {
+          {.name = "GEOFENCE_REGION_ID", .kind = Field_Kind::Long, .get = nullptr},
+          {.name = "NAME",
+           .kind = Field_Kind::Text,
+           .get = [](const G& g) { return Variant(g.name_); },
+           .write_at = 0},
+          {.name = "GEOJSON",
+           .kind = Field_Kind::Text,
+           .get = [](const G& g) { return Variant(g.GeoJSON()); },
+           .write_at = 1},
+      });
+  return map;
+}
+
+template <>
+Row_Save Columns_Of<Geofence_Region>::Row_Of(Geofence_Region& g) {
+  return Row_To_Save(g, g.id_, g.changed_);
+}
+
+}  // namespace detail
+
 namespace {
 
-const detail::Record_Table& Regions() {
-  static const detail::Record_Table table("GEOFENCE_REGIONS", "GEOFENCE_REGION_ID");
-  return table;
-}
+const detail::Stored_Table& Regions() { return detail::Columns_Of<Geofence_Region>::Map().Table(); }
 
 }  // namespace
 
@@ -40,10 +66,9 @@ void Geofence_Region::Load_from_Recordset(const Object_Ref& recordset) {
 }
 
 bool Geofence_Region::Save() {
-  return detail::Save_Record(Regions(), {*this, id_, changed_}, [this](Recordset& rs) {
-    rs.Set_Field_Value("NAME", Variant(name_));
-    rs.Set_Field_Value("GEOJSON", Variant(GeoJSON()));
-  });
+  if (!changed_) return false;
+  detail::Row_Save row = detail::Columns_Of<Geofence_Region>::Row_Of(*this);
+  return detail::Save_Rows({&row, 1});
 }
 
 bool Geofence_Region::Delete() {

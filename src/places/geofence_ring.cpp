@@ -187,11 +187,12 @@ void Geofence_Ring::Add_Pole_Steps() {
 
 void Geofence_Ring::Settle_Inside() {
   const double total = Wgs84().EllipsoidArea();
-  double area = 0, turn = 0;
+  double area = 0, turn = 0, magnitude = 0;
   for (const Ring_Edge& e : edges_) {
     perimeter_ += e.metres;
     turn += e.span;
     area += e.area;
+    magnitude += std::fabs(e.area);
   }
   winding_ = static_cast<int>(std::lround(turn / 360.0));
   if (winding_ < -1 || winding_ > 1) Refuse("the ring winds around the Earth more than once");
@@ -201,7 +202,10 @@ void Geofence_Ring::Settle_Inside() {
   const double north_side = total / 2.0 + (winding_ > 0 ? area : -area);
   const double smaller = winding_ == 0 ? std::min(poleless, total - poleless)
                                        : std::min(north_side, total - north_side);
-  if (smaller < 1e-6) Refuse("the ring encloses no area");
+  // Each edge's area (to the equator) is exact to about 1e-15 of itself, so a sum below
+  // 1e-13 of their magnitudes is rounding, not area: a ring whose edges retrace each other
+  // would otherwise take a side (and a winding) from the noise.
+  if (smaller < std::max(1e-6, 1e-13 * magnitude)) Refuse("the ring encloses no area");
   if (std::fabs(smaller - total / 2.0) < 1e-9 * total)
     Refuse("the ring cuts the Earth in halves: neither side is the smaller");
   if (winding_ == 0) {

@@ -1,8 +1,12 @@
 // GPS_Reading storage: one row of GPS_READINGS per stored reading, through the stored-
-// record skeleton and the calling thread's shared connection string.
+// record skeleton and the calling thread's shared connection string. The reading's
+// columns are declared once, below (the complete fix's from its table of extra fields);
+// loads, saves and the XML reader read them.
 
 #include <string>
+#include <utility>
 
+#include "common/text_forms.hpp"
 #include "morvek/error.hpp"
 #include "morvek/gps_reading.hpp"
 #include "readings/exact_coordinate.hpp"
@@ -13,11 +17,6 @@
 namespace morvek {
 namespace {
 
-const detail::Record_Table& Readings() {
-  static const detail::Record_Table table("GPS_READINGS", "GPS_READING_ID");
-  return table;
-}
-
 // The message when the complete fix's columns are missing.
 [[noreturn]] void Raise_Missing_Columns(std::string_view column) {
   throw Error(error_number::Database, "Morvek.GPS_Reading",
@@ -27,10 +26,159 @@ const detail::Record_Table& Readings() {
                   "altitudes, fix quality, satellites and DOPs");
 }
 
+// A coordinate column holds a Single's value, or a complete fix's exact double.
+void Load_Coordinate(const Variant& value, float& single, std::optional<double>& exact) {
+  single = value.To_Single();
+  if (value.Type() == Variant_Type::Double && detail::Is_Beyond_Single(value.To_Double(), single))
+    exact = value.To_Double();
+}
+
+// The Single of a coordinate's XML text, and the double behind it when the text is no
+// Single's own (what XML writes for a reading's exact coordinate).
+void Read_Coordinate_Text(const Variant& text, float& single, std::optional<double>& exact) {
+  single = text.To_Single();
+  exact.reset();
+  // The Single's own text stands for the Single, whatever double its digits parse to.
+  if (text.Type() == Variant_Type::String &&
+      text.To_String() == detail::Format_Single_Exact(single))
+    return;
+  const double precise = text.To_Double();
+  if (detail::Is_Beyond_Single(precise, single)) exact = precise;
+}
+
 }  // namespace
 
-// Every extra field into its column, Null while unknown; a database without the columns
-// takes a reading without extras as before and refuses one with them.
+namespace detail {
+namespace {
+
+using R = GPS_Reading;
+
+// The column of the complete fix's extra field I: Null while the field is unknown.
+template <std::size_t I>
+Stored_Column<R> Extra_Column() {
+  return {.name = Extra_Fields[I].tag.data(),
+          .kind = Field_Kind::Any,
+          .get = [](const R& r) { return Extra_Fields[I].Value(r.Extras()); },
+          .load = nullptr,
+          .write_at = 6 + static_cast<int>(I),
+          .nullable = true,
+          .optional = true};
+}
+
+}  // namespace
+
+template <>
+const Column_Map<GPS_Reading>& Columns_Of<GPS_Reading>::Map() {
+  // Loads read the columns in this order; a save assigns them in write_at order under
+  // their write_as names, and the XML reader takes its children in xml_at order.
+  static const Column_Map<R> map = [] {
+    std::vector<Stored_Column<R>> columns = {
+        {.name = "GPS_READING_ID",
+         .kind = Field_Kind::Long,
+         .get = nullptr,
+         .load = [](R& r, const Variant& v) { r.id_ = v.To_Long(); }},
+        {.name = "GMT",
+         .kind = Field_Kind::Date,
+         .get = [](const R& r) { return Variant::Date(r.gmt_); },
+         .load = [](R& r, const Variant& v) { r.gmt_ = v.To_Date(); },
+         .write_at = 0,
+         .xml = "GMT",
+         .xml_at = 0,
+         .put = [](R& r, const Variant& v) { r.Set_GMT(v.To_Date()); }},
+        {.name = "LATITUDE",
+         .kind = Field_Kind::Any,
+         .get =
+             [](const R& r) {
+               return r.exact_latitude_ ? Variant(*r.exact_latitude_) : Variant(r.latitude_);
+             },
+         .load = [](R& r, const Variant& v) { Load_Coordinate(v, r.latitude_, r.exact_latitude_); },
+         .write_as = "Latitude",
+         .write_at = 2,
+         .xml = "LATITUDE",
+         .xml_at = 1,
+         .put =
+             [](R& r, const Variant& v) {
+               float single;
+               std::optional<double> exact;
+               Read_Coordinate_Text(v, single, exact);
+               r.Set_Latitude(single);
+               r.exact_latitude_ = exact;
+             }},
+        {.name = "LONGITUDE",
+         .kind = Field_Kind::Any,
+         .get =
+             [](const R& r) {
+               return r.exact_longitude_ ? Variant(*r.exact_longitude_) : Variant(r.longitude_);
+             },
+         .load = [](R& r,
+                    const Variant& v) { Load_Coordinate(v, r.longitude_, r.exact_longitude_); },
+         .write_as = "Longitude",
+         .write_at = 3,
+         .xml = "LONGITUDE",
+         .xml_at = 2,
+         .put =
+             [](R& r, const Variant& v) {
+               float single;
+               std::optional<double> exact;
+               Read_Coordinate_Text(v, single, exact);
+               r.Set_Longitude(single);
+               r.exact_longitude_ = exact;
+             }},
+        {.name = "SPEED",
+         .kind = Field_Kind::Single,
+         .get = [](const R& r) { return Variant(r.speed_); },
+         .load = [](R& r, const Variant& v) { r.speed_ = v.To_Single(); },
+         .write_as = "Speed",
+         .write_at = 4,
+         .xml = "SPEED",
+         .xml_at = 3,
+         .put = [](R& r, const Variant& v) { r.Set_Speed(v.To_Single()); }},
+        {.name = "DIRECTION",
+         .kind = Field_Kind::Single,
+         .get = [](const R& r) { return Variant(r.direction_); },
+         .load = [](R& r, const Variant& v) { r.direction_ = v.To_Single(); },
+         .write_as = "Direction",
+         .write_at = 5,
+         .xml = "DIRECTION",
+         .xml_at = 4,
+         .put = [](R& r, const Variant& v) { r.Set_Direction(v.To_Single()); }},
+        {.name = "LOCKED",
+         .kind = Field_Kind::Boolean,
+         .get = [](const R& r) { return Variant(r.locked_); },
+         .load = [](R& r, const Variant& v) { r.locked_ = v.To_Boolean(); },
+         .write_as = "Locked",
+         .write_at = 1,
+         .xml = "LOCKED",
+         .xml_at = 5,
+         .put = [](R& r, const Variant& v) { r.Set_Locked(v.To_Boolean()); }},
+    };
+    // The complete fix's fields (schema version 2 on), loaded together by the reading,
+    // which reads them only from a row that has them.
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (columns.push_back(Extra_Column<I>()), ...);
+    }
+    (std::make_index_sequence<Extra_Fields.size()>());
+    return Column_Map<R>("GPS_READINGS", "GPS_READING_ID", std::move(columns),
+                         Raise_Missing_Columns);
+  }();
+  return map;
+}
+
+template <>
+Row_Save Columns_Of<GPS_Reading>::Row_Of(GPS_Reading& r) {
+  return Row_To_Save(r, r.id_, r.changed_);
+}
+
+}  // namespace detail
+
+namespace {
+
+const detail::Column_Map<GPS_Reading>& Columns() { return detail::Columns_Of<GPS_Reading>::Map(); }
+
+}  // namespace
+
+// A database without the complete fix's columns takes a reading without extras as before
+// and refuses one with them (the map's optional columns say so).
 void GPS_Reading::Assign_Extras(Recordset& rs) const {
   const bool has_columns = detail::Has_Column(rs, detail::Extra_Fields[0].tag);
   for (const detail::Extra_Field& field : detail::Extra_Fields) {
@@ -44,7 +192,7 @@ void GPS_Reading::Assign_Extras(Recordset& rs) const {
 
 bool GPS_Reading::Load_by_Id(std::int32_t id) {
   // True whenever the query ran; a reading that found no row is left with Id -1.
-  return detail::Load_Record_By_Id(Readings(), id,
+  return detail::Load_Record_By_Id(Columns().Table(), id,
                                    [this](const Object_Ref& rs) { Load_from_Recordset(rs); });
 }
 
@@ -57,20 +205,7 @@ void GPS_Reading::Load_from_Recordset(const Object_Ref& rs) {
   if (detail::At_End(rs)) return;
   // Each field is stored as soon as its column converts, without the setters: a failing
   // column leaves the earlier fields loaded, the later ones initial, the flag clear.
-  id_ = detail::Field_Value(rs, "GPS_READING_ID").To_Long();
-  gmt_ = detail::Field_Value(rs, "GMT").To_Date();
-  // A coordinate column holds a Single's value, or a complete fix's exact double.
-  auto coordinate = [&](const char* column, float& single, std::optional<double>& exact) {
-    const Variant value = detail::Field_Value(rs, column);
-    single = value.To_Single();
-    if (value.Type() == Variant_Type::Double && detail::Is_Beyond_Single(value.To_Double(), single))
-      exact = value.To_Double();
-  };
-  coordinate("LATITUDE", latitude_, exact_latitude_);
-  coordinate("LONGITUDE", longitude_, exact_longitude_);
-  speed_ = detail::Field_Value(rs, "SPEED").To_Single();
-  direction_ = detail::Field_Value(rs, "DIRECTION").To_Single();
-  locked_ = detail::Field_Value(rs, "LOCKED").To_Boolean();
+  Columns().Load(*this, rs);
   // The complete fix's columns, in a database that has them (schema version 2 on); a Null
   // is a field that was not known.
   if (detail::Has_Field(rs, detail::Extra_Fields[0].tag))
@@ -80,22 +215,14 @@ void GPS_Reading::Load_from_Recordset(const Object_Ref& rs) {
 }
 
 bool GPS_Reading::Save() {
-  return detail::Save_Record(Readings(), {*this, id_, changed_}, [this](Recordset& rs) {
-    rs.Set_Field_Value("GMT", Variant::Date(gmt_));
-    rs.Set_Field_Value("Locked", Variant(locked_));
-    rs.Set_Field_Value("Latitude",
-                       exact_latitude_ ? Variant(*exact_latitude_) : Variant(latitude_));
-    rs.Set_Field_Value("Longitude",
-                       exact_longitude_ ? Variant(*exact_longitude_) : Variant(longitude_));
-    rs.Set_Field_Value("Speed", Variant(speed_));
-    rs.Set_Field_Value("Direction", Variant(direction_));
-    Assign_Extras(rs);
-  });
+  if (!changed_) return false;
+  detail::Row_Save row = detail::Columns_Of<GPS_Reading>::Row_Of(*this);
+  return detail::Save_Rows({&row, 1});
 }
 
 bool GPS_Reading::Delete() {
   // True also when no row had the identifier; rows of other tables are not touched.
-  return detail::Delete_Record(Readings(), id_, [this] { Reset(); });
+  return detail::Delete_Record(Columns().Table(), id_, [this] { Reset(); });
 }
 
 }  // namespace morvek

@@ -10,8 +10,8 @@
 #include "morvek/gps_reading.hpp"
 #include "morvek/time.hpp"
 #include "morvek/xml_document.hpp"
-#include "readings/exact_coordinate.hpp"
 #include "readings/reading_extras.hpp"
+#include "storage/stored_columns.hpp"
 
 namespace morvek {
 namespace {
@@ -40,16 +40,6 @@ bool Whole_Second(double serial) {
 // The text of a coordinate: the exact double when the reading keeps one.
 std::string Coordinate_Text(float single, const std::optional<double>& exact) {
   return exact ? detail::Format_Double_Exact(*exact) : detail::Format_Single_Exact(single);
-}
-
-// The Single of a coordinate's text, and the double behind it when the text is no
-// Single's own (what XML writes for a reading's exact coordinate).
-void Load_Coordinate(const std::string& text, float& single, std::optional<double>& exact) {
-  const float value = Variant(text).To_Single();
-  single = value;
-  exact.reset();
-  const double precise = Variant(text).To_Double();
-  if (detail::Is_Beyond_Single(precise, value)) exact = precise;
 }
 
 }  // namespace
@@ -97,28 +87,7 @@ Variant GPS_Reading::Load_from_XMLDOM(const Object_Ref& tree) {
   // document order, wherever it is nested. The ID child is never read: the reading
   // keeps its own identifier. A text that does not convert stops the load there.
   if (document->Select_Single_Text("//GPS_READING")) {
-    if (auto text = document->Select_Single_Text("//GPS_READING/GMT"))
-      Set_GMT(Variant(*text).To_Date());
-    if (auto text = document->Select_Single_Text("//GPS_READING/LATITUDE")) {
-      float single;
-      std::optional<double> exact;
-      Load_Coordinate(*text, single, exact);
-      Set_Latitude(single);
-      exact_latitude_ = exact;
-    }
-    if (auto text = document->Select_Single_Text("//GPS_READING/LONGITUDE")) {
-      float single;
-      std::optional<double> exact;
-      Load_Coordinate(*text, single, exact);
-      Set_Longitude(single);
-      exact_longitude_ = exact;
-    }
-    if (auto text = document->Select_Single_Text("//GPS_READING/SPEED"))
-      Set_Speed(Variant(*text).To_Single());
-    if (auto text = document->Select_Single_Text("//GPS_READING/DIRECTION"))
-      Set_Direction(Variant(*text).To_Single());
-    if (auto text = document->Select_Single_Text("//GPS_READING/LOCKED"))
-      Set_Locked(Variant(*text).To_Boolean());
+    detail::Columns_Of<GPS_Reading>::Map().Read_XML(*this, *document, "GPS_READING");
     // The complete fix's fields that the element carries; the others stay as they are.
     Fix_Extras extras = extras_;
     bool any = false;

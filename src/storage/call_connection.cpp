@@ -32,7 +32,7 @@ void Raise_Spent_Joint_Write() {
 
 void Begin_Joint_Write(Joint_Write& joint) {
   joint.generation = Fork_Generation();
-  joint.use.emplace(Get_Connection_String());
+  joint.use.emplace(Current_Connection_String());
   joint.connection = joint.use->Get();
   try {
     Open_Engine_Of(joint.connection.get(), kConnectionSource).Begin_Write(kConnectionSource);
@@ -91,7 +91,7 @@ Call_Connection::Call_Connection() : exceptions_(std::uncaught_exceptions()) {
     joint_ = current_joint_write;
     connection_ = joint_->connection;
   } else {
-    use_.emplace(Get_Connection_String());
+    use_.emplace(Current_Connection_String());
     connection_ = use_->Get();
   }
 }

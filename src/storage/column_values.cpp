@@ -36,18 +36,18 @@ Column_Kind Kind_Of_Declared_Type(std::string_view declared_type) {
   return Column_Kind::Plain;
 }
 
-Column_Affinity Affinity_Of_Declared_Type(std::string_view declared_type) {
+Column_Values Values_Of_Declared_Type(std::string_view declared_type) {
   const std::string name = Base_Type_Name(declared_type);
-  if (Contains(name, "INT")) return Column_Affinity::Integer;
+  if (Contains(name, "INT")) return Column_Values::Integer;
   if (Contains(name, "CHAR") || Contains(name, "CLOB") || Contains(name, "TEXT"))
-    return Column_Affinity::Text;
-  if (name.empty() || Contains(name, "BLOB")) return Column_Affinity::Blob;
+    return Column_Values::Text;
+  if (name.empty() || Contains(name, "BLOB")) return Column_Values::Any;
   if (Contains(name, "REAL") || Contains(name, "FLOA") || Contains(name, "DOUB"))
-    return Column_Affinity::Real;
-  return Column_Affinity::Numeric;
+    return Column_Values::Real;
+  return Column_Values::Numeric;
 }
 
-Variant Value_For_Column(const Variant& value, Column_Kind kind, Column_Affinity affinity) {
+Variant Value_For_Column(const Variant& value, Column_Kind kind, Column_Values values) {
   if (value.Is_Empty() || value.Is_Null()) return Variant::Null();
   switch (kind) {
     case Column_Kind::Date:
@@ -57,8 +57,8 @@ Variant Value_For_Column(const Variant& value, Column_Kind kind, Column_Affinity
     case Column_Kind::Plain:
       break;
   }
-  const bool numeric = affinity == Column_Affinity::Integer || affinity == Column_Affinity::Real ||
-                       affinity == Column_Affinity::Numeric;
+  const bool numeric = values == Column_Values::Integer || values == Column_Values::Real ||
+                       values == Column_Values::Numeric;
   if (numeric && value.Type() == Variant_Type::String) return Variant(value.To_Double());
   switch (value.Type()) {
     case Variant_Type::Object:

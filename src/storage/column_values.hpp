@@ -15,17 +15,18 @@ enum class Column_Kind {
   Boolean,  // BOOLEAN, BOOL, BIT
 };
 
-// The type affinity of a declared type, by SQLite's rules (substrings of the name); it
-// decides whether text written to the column must be a number. Another engine maps its
-// column types onto these (an integer type to Integer, a text type to Text, ...).
-enum class Column_Affinity { Integer, Real, Numeric, Text, Blob };
+// The values a column holds, which decides whether text written to it must be a number:
+// whole numbers, reals, numbers of either kind, text, or anything. Each engine maps its
+// column types onto these (SQLite by the substrings of a declared type, its affinity
+// rules; PostgreSQL by the type's category).
+enum class Column_Values { Integer, Real, Numeric, Text, Any };
 
 Column_Kind Kind_Of_Declared_Type(std::string_view declared_type);
-Column_Affinity Affinity_Of_Declared_Type(std::string_view declared_type);
+Column_Values Values_Of_Declared_Type(std::string_view declared_type);
 
-// The value to store in a column of this kind and affinity: To_Date for date columns,
+// The value to store in a column of this kind holding these values: To_Date for date columns,
 // To_Boolean for Boolean columns, text as a number for numeric columns (Type mismatch
 // when it is none). Empty and Null stay Null.
-Variant Value_For_Column(const Variant& value, Column_Kind kind, Column_Affinity affinity);
+Variant Value_For_Column(const Variant& value, Column_Kind kind, Column_Values values);
 
 }  // namespace morvek::detail

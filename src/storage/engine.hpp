@@ -21,7 +21,11 @@
 //   does), so that no cached statement outlives the engine's own handle.
 // - A kept statement may meet a schema that another connection changed since it was
 //   prepared: Column_Count and Column describe the result as of the latest Step (SQLite
-//   compiles the statement again there), and callers read them after the first Step.
+//   compiles the statement again there; PostgreSQL prepares it again when the server says
+//   its result changed shape), and callers read them after the first Step.
+// - Every statement an engine sends to its database (a query, a write, a transaction
+//   command, a look-up of its own in the catalog, a setting) is counted with
+//   Count_Statement, so that tests and benchmarks can see what an operation costs.
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "morvek/recordset.hpp"
 #include "morvek/variant.hpp"
 #include "storage/column_values.hpp"
 #include "storage/statement_cache.hpp"
@@ -43,7 +48,7 @@ struct Column_Info {
   std::string origin_table;   // table the column comes from; empty for an expression
   std::string origin_column;  // that table's column name
   Column_Kind kind = Column_Kind::Plain;
-  Column_Affinity affinity = Column_Affinity::Blob;
+  Column_Values values = Column_Values::Any;
 };
 
 class Engine_Statement {
@@ -73,7 +78,41 @@ class Engine_Statement {
   virtual Variant Value(int index, Column_Kind kind) const = 0;
   // Rows the statement's last completed INSERT, UPDATE or DELETE changed.
   virtual std::int64_t Rows_Changed() const = 0;
+
+  // Asks that the next run, inside a transaction that began after this statement was
+  // prepared, fail (if it fails because its table changed) without spoiling that
+  // transaction, so that the caller can do its work another way. SQLite needs nothing
+  // for it; PostgreSQL runs it inside a savepoint.
+  virtual void Protect_Next_Run() {}
+
+  // The position of the first result column from `first` on named `name` (letter case
+  // ignored), or -1. The answer is remembered by the address of `name`, which must stay
+  // the same text for the statement's life (the library asks with its literals), until
+  // the columns are described anew.
+  int Column_Position(std::string_view name, int first = 0) const;
+
+ protected:
+  // Engines call it whenever they describe the result columns anew.
+  void Columns_Described() noexcept {
+    positions_.clear();
+    next_position_ = 0;
+  }
+
+ private:
+  struct Known_Position {
+    const char* name;
+    std::size_t size;
+    int first;
+    int position;
+  };
+  mutable std::vector<Known_Position> positions_;
+  mutable std::size_t next_position_ = 0;
 };
+
+// Statements the calling thread has sent to any database so far (see the conventions).
+std::uint64_t Statements_Sent() noexcept;
+// Counts one statement sent by the calling thread; engines call it.
+void Count_Statement() noexcept;
 
 class Engine_Connection {
  public:
@@ -116,16 +155,40 @@ class Engine_Connection {
   // The primary key columns of `table` in `schema`, in key order; empty when it has none.
   virtual std::vector<std::string> Primary_Key(const std::string& schema, const std::string& table,
                                                const char* source) = 0;
-  // Whether every row of an ordinary table has a row id (SQLite's rowid). With row ids,
-  // Inserted_Row_Condition is a condition (" WHERE rowid = last_insert_rowid()") that
-  // finds the row the last INSERT on this connection added; an engine without them
-  // returns "" there, and the record-access layer has its inserts return the new key
-  // ("INSERT ... RETURNING").
-  virtual bool Has_Row_Ids() const = 0;
-  virtual std::string Inserted_Row_Condition() const = 0;
+  // Inserts return the keys they assign with "INSERT ... RETURNING <key columns>" on
+  // every engine. For a table without a declared key, Last_Insert_Condition is a
+  // condition (" WHERE ...") that finds the row the last INSERT on this connection
+  // added, or "" when the engine has no way to find it.
+  virtual std::string Last_Insert_Condition() const = 0;
+
+  // True when `error`, raised by a statement of this connection, says that the tables
+  // are not what the statement names or was prepared for: a table or column that is not
+  // there, a result whose shape changed since it was prepared. A statement kept from an
+  // earlier call meets it when another connection changed the schema in between; the
+  // caller may then do the work another way (and must, inside a transaction it owns,
+  // roll that transaction back first).
+  virtual bool Is_Schema_Mismatch(const Database_Error& error) const = 0;
+
+  // A number that changes whenever the tables may have changed since it was last asked,
+  // learnt without a statement. Inside a write transaction it tells what the transaction
+  // sees; callers that remember what a table holds ask again when it moved. SQLite: the
+  // file's data version (any commit of any connection moves it); PostgreSQL: the times
+  // the server said a prepared statement's table changed under it.
+  virtual std::uint64_t Tables_Generation() = 0;
+
+  // What a caller learnt of a table's columns on this connection (whether it has the
+  // columns of a later schema), with the Tables_Generation it was learnt at; nullptr
+  // when nothing is known.
+  struct Table_Fit {
+    std::uint64_t generation = 0;
+    bool lacks_optional = false;
+  };
+  Table_Fit* Known_Fit(const void* table) noexcept;
+  void Note_Fit(const void* table, Table_Fit fit);
 
  private:
   std::unique_ptr<Statement_Cache> statements_;
+  std::vector<std::pair<const void*, Table_Fit>> fits_;
 };
 
 // Opens the database `connection_string` names with the engine its Provider chooses.

@@ -26,6 +26,9 @@ constexpr std::size_t kKeysPerQuery = 500;
 Row_View::Row_View(std::shared_ptr<const std::vector<Column_Info>> columns, int first, int end)
     : columns_(std::move(columns)), first_(first), end_(end) {}
 
+Row_View::Row_View(const Engine_Statement& statement, int first, int end)
+    : described_by_(&statement), first_(first), end_(end) {}
+
 void Row_View::Show_Statement_Row(const Engine_Statement& statement) {
   statement_ = &statement;
   row_ = nullptr;
@@ -45,6 +48,10 @@ void Row_View::Show_None() noexcept {
 }
 
 int Row_View::Position(std::string_view column) const {
+  if (described_by_ != nullptr) {
+    const int position = described_by_->Column_Position(column, first_);
+    return position < end_ ? position : -1;
+  }
   if (next_ask_ < asked_.size()) {
     const Asked& asked = asked_[next_ask_];
     if (asked.name == column.data() && asked.size == column.size()) {
@@ -74,7 +81,9 @@ Variant Row_View::Field(std::string_view column) const {
         "No current record: the recordset is at its end or the row no longer exists");
   const auto i = static_cast<std::size_t>(position);
   if (row_ != nullptr) return (*row_)[i];
-  return statement_->Value(position, (*columns_)[i].kind);
+  const Column_Kind kind =
+      described_by_ != nullptr ? described_by_->Column(position).kind : (*columns_)[i].kind;
+  return statement_->Value(position, kind);
 }
 
 Variant Row_View::Invoke(std::string_view, Invoke_Kind, Args&) {
@@ -150,6 +159,55 @@ void Joined_Query::Show() {
   } else {
     joined_->Show_Statement_Row(**statement_);
   }
+}
+
+bool Load_Joined_Row(Engine_Connection& db, const char* sql, std::span<const Variant> parameters,
+                     std::string_view joined_key,
+                     const std::function<void(const Object_Ref&)>& load) {
+  std::optional<Lent_Statement> statement;
+  try {
+    statement.emplace(db.Prepare_Cached(sql, kRecordsetSource));
+  } catch (const Database_Error&) {
+    return false;  // a table or column the join needs is missing: the caller's queries tell
+  }
+  Engine_Statement& query = **statement;
+  for (std::size_t i = 0; i < parameters.size(); ++i)
+    query.Bind(static_cast<int>(i + 1), parameters[i]);
+  const bool found = query.Step();
+  const int count = query.Column_Count();
+  const int marker = query.Column_Position(Joined_Query::kMarker);
+  if (marker < 0) return false;
+  const int key = query.Column_Position(joined_key, marker + 1);
+  if (key < 0) return false;
+  auto own = std::make_shared<Row_View>(query, 0, marker);
+  auto joined = std::make_shared<Row_View>(query, marker + 1, count);
+  own->Attach(joined);
+  if (!found) {
+    own->Show_None();
+    joined->Show_None();
+    load(Object_Ref(own));
+    return true;
+  }
+  own->Show_Statement_Row(query);
+  if (query.Value(key, query.Column(key).kind).Is_Null()) {
+    joined->Show_None();
+  } else {
+    joined->Show_Statement_Row(query);
+  }
+  // The row is loaded where it is; a second row would mean that a key the join relies on
+  // is not unique, and then the caller's queries decide (a load from them starts anew),
+  // also over a failure of this one.
+  try {
+    load(Object_Ref(own));
+  } catch (...) {
+    own->Show_None();
+    joined->Show_None();
+    if (query.Step()) return false;
+    throw;
+  }
+  own->Show_None();
+  joined->Show_None();
+  return !query.Step();
 }
 
 std::optional<Keyed_Rows> Keyed_Rows::Read(Engine_Connection& db, std::string_view table,

@@ -5,8 +5,10 @@
 // gives exactly what one query per object gives; otherwise the caller falls back to that.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +29,9 @@ using Row = std::vector<Variant>;
 class Row_View final : public Object {
  public:
   Row_View(std::shared_ptr<const std::vector<Column_Info>> columns, int first, int end);
+  // Columns [first, end) of `statement`'s result, named and read as it describes them
+  // (it must outlive the view's use).
+  Row_View(const Engine_Statement& statement, int first, int end);
 
   void Show_Statement_Row(const Engine_Statement& statement);  // its current row
   void Show_Row(const Row& row);  // a row read earlier (whole, by result position)
@@ -45,6 +50,7 @@ class Row_View final : public Object {
   int Position(std::string_view column) const;
 
   std::shared_ptr<const std::vector<Column_Info>> columns_;
+  const Engine_Statement* described_by_ = nullptr;  // names the columns when columns_ is null
   int first_, end_;
   const Engine_Statement* statement_ = nullptr;
   const Row* row_ = nullptr;
@@ -97,6 +103,19 @@ class Joined_Query {
   bool usable_ = false;
   bool row_ready_ = false;
 };
+
+// The one row of a query of the library's own that joins a row of table A to the row of
+// table B it refers to ("SELECT A.*, 0 AS <marker>, B.* FROM A LEFT JOIN B ON B.<key> =
+// A.<reference> WHERE <A's key> = ?1"), with `parameters` bound, handed to `load` as the
+// current row of A's columns, B's attached (at its end when the join found none, or when
+// `joined_key` is Null). It stands for a query of A and one of B only when the result
+// has one row or none, whatever the tables' keys: when the query cannot be prepared or
+// the result has more rows (a key that is not unique), nothing is handed over and the
+// result is false, for the caller to query each table in turn. Errors of running it
+// reach the caller.
+bool Load_Joined_Row(Engine_Connection& db, const char* sql, std::span<const Variant> parameters,
+                     std::string_view joined_key,
+                     const std::function<void(const Object_Ref&)>& load);
 
 // The rows of `table` whose whole-number `key` is one of `keys`, read with one query
 // per 500 keys. They stand for one query per key only when `key` is the table's one

@@ -210,7 +210,7 @@ void Recordset::Set_Field_Value_At(std::int32_t position, Variant value) {
     detail::Raise_Storage_Error(
         database_error::Not_Updatable, detail::kRecordsetSource,
         "Rows of " + target.table + " cannot be changed: the query does not select its key");
-  Variant stored = detail::Value_For_Column(value, column.kind, column.affinity);
+  Variant stored = detail::Value_For_Column(value, column.kind, column.values);
   if (impl_->edit == detail::Edit_Mode::None) {
     impl_->edit_row = impl_->rows[impl_->position];
     impl_->dirty.assign(impl_->columns.size(), false);

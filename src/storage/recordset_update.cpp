@@ -86,13 +86,14 @@ Row Recordset_State::Insert_Row(Engine_Connection& db, const Write_Target& targe
     sql += " (" + names + ") VALUES (" + marks + ")";
   }
   // The new row is found again by its key when the caller gave all of it, else by what
-  // the engine says locates the row it added (SQLite's rowid, which is the identifier
-  // itself for an INTEGER PRIMARY KEY). An engine without row ids has the insert return
-  // the key it assigned.
+  // the engine says locates the row the last insert added (on SQLite the identifier
+  // itself for an INTEGER PRIMARY KEY); an engine without such a condition has the insert
+  // return the key it assigned.
   bool key_given = !target.key_positions.empty();
   for (std::size_t k : target.key_positions)
     key_given = key_given && dirty[k] && !edit_row[k].Is_Null();
-  const bool returning = !key_given && !db.Has_Row_Ids() && !target.key_columns.empty();
+  const std::string located = db.Last_Insert_Condition();
+  const bool returning = !key_given && located.empty() && !target.key_columns.empty();
   if (returning) {
     sql += " RETURNING ";
     for (std::size_t k = 0; k < target.key_columns.size(); ++k)
@@ -115,8 +116,7 @@ Row Recordset_State::Insert_Row(Engine_Connection& db, const Write_Target& targe
   }
   if (returning && key_values.size() == target.key_columns.size())
     return Read_Back(db, columns, target, edit_row, Condition(target.key_columns, 1), key_values);
-  if (db.Has_Row_Ids())
-    return Read_Back(db, columns, target, edit_row, db.Inserted_Row_Condition(), {});
+  if (!located.empty()) return Read_Back(db, columns, target, edit_row, located, {});
   return edit_row;  // nothing locates the row: keep what was written
 }
 

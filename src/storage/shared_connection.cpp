@@ -13,6 +13,8 @@ std::string& Thread_Connection_String() {
 
 std::string Get_Connection_String() { return Thread_Connection_String(); }
 
+const std::string& Current_Connection_String() noexcept { return Thread_Connection_String(); }
+
 void Set_Connection_String(const std::string& value) { Thread_Connection_String() = value; }
 
 }  // namespace morvek::detail

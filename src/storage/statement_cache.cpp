@@ -4,6 +4,8 @@
 
 #include "storage/engine.hpp"
 
+#include "common/names.hpp"
+
 namespace morvek::detail {
 
 Lent_Statement::Lent_Statement(Engine_Statement& cached, bool& lent) noexcept
@@ -26,11 +28,22 @@ Lent_Statement::~Lent_Statement() {
   *lent_ = false;
 }
 
+Statement_Cache::Entries::value_type* Statement_Cache::Find(std::string_view sql) {
+  for (const Recent& recent : recent_)
+    if (recent.entry != nullptr && recent.text == sql.data() && recent.size == sql.size() &&
+        recent.entry->first == sql)
+      return recent.entry;
+  auto found = entries_.find(sql);
+  if (found == entries_.end()) return nullptr;
+  recent_[next_recent_] = {sql.data(), sql.size(), &*found};
+  next_recent_ = (next_recent_ + 1) % recent_.size();
+  return &*found;
+}
+
 Lent_Statement Statement_Cache::Lend(Engine_Connection& connection, std::string_view sql,
                                      const char* source) {
   ++uses_;
-  auto found = entries_.find(sql);
-  if (found != entries_.end()) {
+  if (auto* found = Find(sql)) {
     // A statement names in its errors the source it was prepared for; the same text
     // asked for by another source, or already on loan, is prepared beside the cache.
     if (found->second.lent || std::string_view(found->second.source) != source)
@@ -54,10 +67,14 @@ void Statement_Cache::Make_Room() noexcept {
     if (!it->second.lent &&
         (oldest == entries_.end() || it->second.last_use < oldest->second.last_use))
       oldest = it;
-  if (oldest != entries_.end()) entries_.erase(oldest);
+  if (oldest != entries_.end()) {
+    recent_.fill({});
+    entries_.erase(oldest);
+  }
 }
 
 void Statement_Cache::Clear() noexcept {
+  recent_.fill({});
   // A statement on loan stays (it is in use); like any statement, it must not outlive
   // its connection.
   for (auto it = entries_.begin(); it != entries_.end();) {
@@ -80,5 +97,50 @@ Lent_Statement Engine_Connection::Prepare_Cached(std::string_view sql, const cha
 void Engine_Connection::Drop_Cached_Statements() noexcept { statements_->Clear(); }
 
 bool Engine_Connection::Ready_For_Reuse(const char*) { return true; }
+
+Engine_Connection::Table_Fit* Engine_Connection::Known_Fit(const void* table) noexcept {
+  for (auto& [key, fit] : fits_)
+    if (key == table) return &fit;
+  return nullptr;
+}
+
+void Engine_Connection::Note_Fit(const void* table, Table_Fit fit) {
+  if (Table_Fit* known = Known_Fit(table)) {
+    *known = fit;
+  } else {
+    fits_.emplace_back(table, fit);
+  }
+}
+
+namespace {
+thread_local std::uint64_t statements_sent = 0;
+}  // namespace
+
+int Engine_Statement::Column_Position(std::string_view name, int first) const {
+  // Readers ask for the same names in the same order at every row: the next name asked
+  // for is most likely the one after the last found.
+  const std::size_t known = positions_.size();
+  for (std::size_t n = 0; n < known; ++n) {
+    const std::size_t at = (next_position_ + n) % known;
+    const Known_Position& k = positions_[at];
+    if (k.name == name.data() && k.size == name.size() && k.first == first) {
+      next_position_ = at + 1;
+      return k.position;
+    }
+  }
+  int position = -1;
+  const int count = Column_Count();
+  for (int i = first; i < count && position < 0; ++i)
+    if (Equal_Ignoring_Case(Column(i).name, name)) position = i;
+  // Bounded: a statement is asked for a few dozen names at most.
+  if (known < 64) {
+    positions_.push_back({name.data(), name.size(), first, position});
+    next_position_ = known + 1;
+  }
+  return position;
+}
+
+std::uint64_t Statements_Sent() noexcept { return statements_sent; }
+void Count_Statement() noexcept { ++statements_sent; }
 
 }  // namespace morvek::detail

@@ -2,6 +2,7 @@
 // Prepared statements kept on a connection between calls, keyed by their text, so that a
 // query the library runs again and again is compiled once per connection.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,10 +61,22 @@ class Statement_Cache {
       return std::hash<std::string_view>{}(text);
     }
   };
+  using Entries = std::unordered_map<std::string, Entry, Text_Hash, std::equal_to<>>;
   void Make_Room() noexcept;
+  Entries::value_type* Find(std::string_view sql);
 
-  std::unordered_map<std::string, Entry, Text_Hash, std::equal_to<>> entries_;
+  Entries entries_;
   std::uint64_t uses_ = 0;
+  // The entries asked for lately, by the address of the text asked with: the library
+  // asks with its literals, which are found again without hashing them (the text is
+  // still compared, so another text at the same address is no mistake).
+  struct Recent {
+    const char* text = nullptr;
+    std::size_t size = 0;
+    Entries::value_type* entry = nullptr;
+  };
+  std::array<Recent, 8> recent_{};
+  std::size_t next_recent_ = 0;
 };
 
 }  // namespace morvek::detail

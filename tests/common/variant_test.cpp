@@ -121,5 +121,19 @@ TEST(VariantArray, BoundsAndEmptySecondDimension) {
   EXPECT_TRUE(v.As_Array().At(0, 0).Is_Empty());
 }
 
+// Bounds at the ends of the 32-bit range once overflowed (lower - 1 for INT32_MIN); more
+// cells than a 32-bit count holds are refused instead of allocated.
+TEST(VariantArray, BoundsAtTheEndsOfTheRange) {
+  Variant_Array edge(INT32_MIN, INT32_MIN + 1, INT32_MAX - 1, INT32_MAX);
+  edge.At(INT32_MIN + 1, INT32_MAX) = Variant(std::int32_t{3});
+  EXPECT_EQ(edge.At(INT32_MIN + 1, INT32_MAX).To_Long(), 3);
+  EXPECT_EQ(Error_Number_Of([&] { (void)edge.At(INT32_MAX, INT32_MIN); }), 9);
+  Variant_Array empty(INT32_MIN, INT32_MIN, 0, -1);
+  EXPECT_EQ(empty.Upper_Bound(2), -1);
+  EXPECT_EQ(Error_Number_Of([] { Variant_Array(0, 0, 5, 3); }), 9);
+  EXPECT_EQ(Error_Number_Of([] { Variant_Array(0, INT32_MAX, 0, 1); }), 6);
+  EXPECT_EQ(Error_Number_Of([] { Variant_Array(INT32_MIN, INT32_MAX, 0, 0); }), 6);
+}
+
 }  // namespace
 }  // namespace morvek

@@ -196,6 +196,9 @@ TEST(Geofence_Region, Refuses_Bad_GeoJSON_Saying_Where) {
       {R"({"type":"FeatureCollection","features":{}})", "not an array"},
       // Found by the fuzz target: all on one meridian, the ring has no inside to keep.
       {Polygon("[[[0,0],[0,90],[0,-90]]]"), "encloses no area"},
+      // Found by the fuzz target: edges that retrace each other sum to rounding noise, whose
+      // sign decided the side (and so the winding written) differently each way round.
+      {Polygon("[[[733,0],[360,80],[-90,80],[0,80]]]"), "encloses no area"},
       {Polygon("[[[0,0],[120,0],[-120,0],[0,0]]]"), "neither side is the smaller"},
   };
   for (const Bad& b : bad) {

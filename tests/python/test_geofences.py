@@ -55,7 +55,8 @@ def test_monitor_events_is_a_generator_over_any_iterable():
     events = monitor.events(fixes(), "unit")
     first = next(events)
     assert (first.Kind, first.Region_Name, first.Observer) == ("enter", "yard", "unit")
-    assert first.Time == datetime.datetime(2024, 5, 18, 14, 0, 5)  # Dates come back naive, UTC
+    # Dates come back aware, in UTC.
+    assert first.Time == datetime.datetime(2024, 5, 18, 14, 0, 5, tzinfo=datetime.timezone.utc)
     assert [e.Kind for e in events] == ["exit"]
     region = morvek.create("Morvek.Geofence_Region")
     region.Set_Circle(0.0, 0.0, 100.0)

@@ -2,6 +2,9 @@
 methods (callables) from properties (read at once), and a method's docstring is its
 description."""
 
+import pydoc
+import typing
+
 import pytest
 
 import morvek
@@ -81,3 +84,74 @@ def test_out_arguments_come_from_the_description():
     walk = enumerator.NewEnum()
     assert walk.Next() == (True, 5)
     assert walk.Next() == (False, None)
+
+
+def test_members_are_descriptors_of_a_class_per_library_class():
+    r = morvek.GPS_Reading(Latitude=35.7804, Longitude=-78.6391)
+    cls = type(r)
+    assert cls is morvek.GPS_Reading and cls.__module__ == "morvek" and isinstance(r, morvek.Object)
+    # A property is a data descriptor of the class: reading it needs no failed lookup.
+    assert isinstance(vars(cls)["Latitude"], morvek.PropertyDescriptor)
+    assert hasattr(type(vars(cls)["Latitude"]), "__set__")
+    assert isinstance(vars(cls)["Distance_To"], morvek.MethodDescriptor)
+    assert "Latitude" not in vars(r)  # nothing is cached in the instance
+    points = morvek.Geocoded_PointSet()
+    assert isinstance(points, morvek.Set) and not isinstance(r, morvek.Set)
+    assert morvek.create("Morvek.Geocoded_PointSet").__class__ is type(points)
+
+
+# What each kind of member is from Python: (class, member, how it reads).
+KINDS = [
+    ("GPS_Reading", "Latitude", "value"),  # a property reads at once
+    ("GPS_Reading", "Id", "value"),
+    ("GPS_Reading", "Distance_To", "callable"),  # a method is a callable
+    ("Geocoded_PointSet", "Count", "value"),  # a method read as a value runs at once
+    ("Collection", "NewEnum", "callable"),
+    ("GPS", "NewReading", "event"),  # an event is not reachable by name
+]
+
+
+@pytest.mark.parametrize("class_name, member, kind", KINDS)
+def test_a_table_of_member_kinds(class_name, member, kind):
+    obj = getattr(morvek, class_name)()
+    if kind == "event":
+        with pytest.raises(AttributeError, match="an event, raised to handlers"):
+            getattr(obj, member)
+        assert member in dir(obj)
+    else:
+        value = getattr(obj, member)
+        assert callable(value) == (kind == "callable")
+        assert getattr(obj, member.lower()) == value or callable(value)  # any letter case
+
+
+def test_docstrings_signatures_and_keyword_arguments():
+    import inspect
+
+    r = morvek.GPS_Reading()
+    prop = morvek.GPS_Reading.Latitude.__doc__
+    assert prop.startswith("Latitude: Single\n") and "Decimal degrees" in prop
+    assert "(read only)" in morvek.GPS_Reading.Id.__doc__
+    assert str(inspect.signature(r.Distance_To)) == "(A: 'Object', theMetric: int = 1) -> float"
+    assert str(inspect.signature(morvek.GPS_Reading.Distance_To)).startswith("(self, /, A")
+    assert inspect.signature(r.Relative_Velocity).return_annotation == typing.Tuple[float, float]
+    assert "Statute miles" in pydoc.render_doc(morvek.GPS_Reading)
+    other = morvek.GPS_Reading(Latitude=1.0, Longitude=1.0)
+    assert r.Distance_To(A=other, theMetric=4) == r.Distance_To(other, 4) == 138.18796
+    assert r.distance_to(a=other) == r.Distance_To(other)  # keywords ignore letter case too
+    assert r.ETE(other, aDistanceMetric=4) == r.ETE(other, morvek.Missing, 4)
+    with pytest.raises(TypeError, match="unexpected keyword argument 'Metric'"):
+        r.Distance_To(other, Metric=2)
+    with pytest.raises(TypeError, match="multiple values for argument 'A'"):
+        r.Distance_To(other, A=other)
+    with pytest.raises(morvek.WrongArgumentCountError, match="missing required argument 'A'"):
+        r.Distance_To(theMetric=2)
+    assert morvek.call(r, "Distance_To", other, theMetric=4) == r.Distance_To(other, 4)
+
+
+def test_the_constructor_sets_properties():
+    p = morvek.Geocoded_Point(Name="home", Latitude=35.5)
+    assert (p.Name, p.Latitude, p.Id) == ("home", 35.5, -1)
+    with pytest.raises(TypeError, match="keyword arguments only"):
+        morvek.Geocoded_Point("home")
+    with pytest.raises(AttributeError):
+        morvek.Geocoded_Point(Altitude=3)

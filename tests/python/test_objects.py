@@ -26,7 +26,7 @@ def test_members_by_name_ignore_letter_case():
     assert r.distance_to(reading(35.5, 1.0), NAIVE_CITY_BLOCK) == r.Distance_To(
         reading(35.5, 1.0), NAIVE_CITY_BLOCK
     )
-    assert repr(r).startswith("<Morvek.GPS_Reading object at 0x")
+    assert repr(r) == "<GPS_Reading 35.5 0.0 2001-01-01T00:00:00Z unlocked>"
 
 
 def test_a_method_read_without_a_call_runs_nothing():
@@ -171,6 +171,7 @@ def test_copy_to_a_python_object_and_compare_with_it():
 
     box = Box()
     r.Copy_To(box)
+    # What the library writes into a Python object is exact, so that it compares equal.
     assert (box.Latitude, box.Longitude, box.Locked) == (single(35.1), single(-78.7), True)
     assert r.Equals(box)
     box.Speed = 3.5
@@ -187,27 +188,38 @@ def point(name):
     return p
 
 
-def test_sets_are_indexed_from_one_and_by_key_and_iterate_in_order():
+def test_sets_are_sequences_from_zero_with_keys_and_the_library_counts_from_one():
     s = morvek.create("Morvek.Geocoded_PointSet")
+    assert not s and len(s) == 0 and list(s) == []  # an empty set is falsy
     a, b, c, d = (point(n) for n in "ABCD")
     s.Add(a, "alpha")
     s.Add(b)
     s.Add(c)
     s.Add(d, "", 1)  # before position 1, without a key
-    assert len(s) == s.Count == 4
+    assert s and len(s) == s.Count == 4
     assert [p.Name for p in s] == ["D", "A", "B", "C"]
-    assert s[1] is d and s["ALPHA"] is a and s.item(2) is a
-    with pytest.raises(morvek.Error) as e:
-        s[0]
-    assert e.value.number == 9
-    with pytest.raises(morvek.Error) as e:
+    assert s[0] is d and s[-1] is c and s["ALPHA"] is a
+    assert s.item(1) is d and s.Item(2) is a  # the library's own members count from 1
+    assert [p.Name for p in s[1:3]] == ["A", "B"] and [p.Name for p in s[::-2]] == ["C", "A"]
+    assert [p.Name for p in reversed(s)] == ["C", "B", "A", "D"]
+    assert "alpha" in s and "beta" not in s and b in s and point("E") not in s
+    for index in (4, -5):
+        with pytest.raises(IndexError) as e:
+            s[index]
+        assert isinstance(e.value, morvek.SubscriptError) and e.value.number == 9
+        assert f"Geocoded_PointSet[{index}]" in str(e.value)
+    with pytest.raises(KeyError) as e:
         s["beta"]
-    assert e.value.number == 5
+    assert isinstance(e.value, morvek.Error) and e.value.number == 5 and "'beta'" in str(e.value)
     with pytest.raises(morvek.Error) as e:
+        s.item(0)
+    assert e.value.number == 9
+    with pytest.raises(morvek.DuplicateKeyError) as e:
         s.Add(b, "Alpha")
     assert e.value.number == 457 and len(s) == 4
-    s.Remove("alpha")
-    assert [p.Name for p in s] == ["D", "B", "C"]
+    del s["alpha"]
+    s.Remove(1)
+    assert [p.Name for p in s] == ["B", "C"]
 
 
 def test_a_collection_holds_python_objects_as_themselves():
@@ -217,4 +229,28 @@ def test_a_collection_holds_python_objects_as_themselves():
     assert c["here"] is spot and list(c) == [spot]
     del spot
     gc.collect()
-    assert c[1].Latitude == 1.0  # the collection keeps it alive
+    assert c[0].Latitude == 1.0  # the collection keeps it alive
+
+
+def test_readings_and_points_pickle_and_copy_by_their_fields():
+    import copy
+    import datetime as dt
+    import pickle
+
+    r = reading(35.7339, -78.7478, speed=5.3, direction=84.4)
+    r.GMT, r.Locked = dt.datetime(2024, 5, 18, 14, 0, tzinfo=dt.timezone.utc), True
+    p = morvek.Geocoded_Point(Name="home", Latitude=1.5, Longitude=2.5)
+    for original in (r, p):
+        for duplicate in (pickle.loads(pickle.dumps(original)), copy.copy(original),
+                          copy.deepcopy(original)):
+            assert type(duplicate) is type(original) and duplicate is not original
+            assert duplicate.XML == original.XML and duplicate.Equals(original)
+            assert duplicate.Id == -1  # a copy has no row
+    assert repr(pickle.loads(pickle.dumps(r))) == "<GPS_Reading 35.7339 -78.7478 2024-05-18T14:00:00Z locked>"
+    # An unknown field of the complete fix stays unknown in the copy.
+    if hasattr(r, "HDOP"):
+        r.HDOP = 1.5
+        twin = copy.copy(r)
+        assert twin.HDOP == 1.5 and twin.Altitude_MSL is None and twin.XML == r.XML
+    with pytest.raises(TypeError):
+        pickle.dumps(morvek.Geocoded_Event())  # an event holds objects: not copied by value

@@ -172,3 +172,26 @@ def test_manual_clock_no_data_and_simulator(receiver):
     finally:
         del gps
         morvek.use_clock(None)
+
+
+def test_a_gps_closes_its_port_at_the_end_of_with_and_gives_its_position(receiver):
+    first = []
+    with morvek.GPS() as gps:
+        gps.CommPort = receiver.port
+        gps.Enable()
+        gps.on_new_reading(first.append)
+        receiver.send(FIX)
+        assert morvek.run_until(lambda: first, 3)
+        position = gps.position  # the current reading, as a reading of its own
+        assert isinstance(position, morvek.GPS_Reading) and position is not gps.position
+        assert position.Latitude == 48.117302 and position.Locked is True
+        assert repr(position) == "<GPS_Reading 48.117302 11.516667 1994-03-23T12:35:19Z locked>"
+    # The port is closed: another GPS hears the receiver, the first no longer does.
+    fixes = []
+    with morvek.GPS() as other:
+        other.CommPort = receiver.port
+        other.Enable()
+        other.on_new_reading(fixes.append)
+        receiver.send(FIX_B)
+        assert morvek.run_until(lambda: fixes, 3)
+    assert len(first) == 1

@@ -45,22 +45,21 @@ def test_fixes_become_stored_events_that_load_back(gps, receiver, database):
     events = morvek.create("Morvek.Geocoded_EventSet")
     assert events.Load_All_for_Observer("ann") is True  # LIKE ignores ASCII case
     assert [e.Name for e in events] == ["fix 1", "fix 3"]
-    first = events[1]
+    first = events[0]
     assert first.Id == saved[0].Id and first is not saved[0]
-    assert first.GPS.GMT == dt.datetime(1994, 3, 23, 12, 35, 19)
+    assert first.GPS.GMT == dt.datetime(1994, 3, 23, 12, 35, 19, tzinfo=dt.timezone.utc)
     assert first.GPS.Equals(saved[0].GPS)
 
     events.Load_All_for_Event_Type(3)
-    counts = events.Count_by_Observer
-    assert isinstance(counts, morvek.Array) and counts.lower_bounds == (0, 0)
-    assert counts == [["ann", "bob", "Ann"], [1, 1, 1]]
+    assert events.Count_by_Observer == {"ann": 1, "bob": 1, "Ann": 1}
     assert list(events.Unique_Observers) == ["ann", "bob"]
+    assert "ANN" in events.Unique_Observers  # keyed by itself, letter case ignored
     xml = events.XML
     assert xml.startswith("<GEOCODED_EVENTSET><GEOCODED_EVENT>") and xml.count("<GPS_READING>") == 3
 
     # Reading and event from the XML export again.
     back = morvek.create("Morvek.Geocoded_Event")
-    back.Load_From_XML(first.XML)
+    assert back.Load_From_XML(first.XML) is True
     assert back.Equals(first) and back.Name == "fix 1"
 
 

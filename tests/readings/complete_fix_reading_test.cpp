@@ -131,6 +131,14 @@ TEST(Complete_Fix_Reading, XmlCarriesTheCompleteFixOnlyWhenItIsThere) {
   auto plain_back = GPS_Reading::Create();
   plain_back->Load_From_XML(plain->XML());
   EXPECT_FALSE(plain_back->Is_Complete_Fix());
+  // Found by the fuzz target: a Single written in its seven-digit form reads back as that
+  // Single, not as an exact value of the digits (which the writer would then write).
+  auto large = GPS_Reading::Create();
+  large->Set_Longitude(-78774728.0f);
+  const std::string once = large->XML();
+  auto twice = GPS_Reading::Create();
+  twice->Load_From_XML(once);
+  EXPECT_EQ(twice->XML(), once);
 }
 
 TEST(Complete_Fix_Reading, CopyAndEqualsBetweenReadingsAndWithOtherObjects) {

@@ -89,6 +89,33 @@ TEST_P(Kept_Connection, TablesChangedBetweenCallsGiveWhatANewConnectionGives) {
   }
 }
 
+// The same inside a batch, whose transaction a statement that no longer fits its table
+// must not spoil.
+TEST_P(Kept_Connection, TablesChangedBeforeABatchGiveItWhatANewConnectionGives) {
+  if (No_Database()) return;
+  const char* const changes[] = {"ALTER TABLE GPS_READINGS ADD COLUMN NOTE text",
+                                 "ALTER TABLE GPS_READINGS DROP COLUMN LOCKED"};
+  for (const char* change : changes) {
+    SCOPED_TRACE(change);
+    std::string outcomes[2];
+    for (const bool kept : {true, false}) {
+      Engine_Database db(GetParam());
+      Outcome();  // reading 1 saved, every statement of Outcome prepared and kept
+      if (!kept) Close_Thread_Connections();
+      db.Exec(change);
+      try {
+        Batch_Scope batch;
+        outcomes[kept ? 0 : 1] = Outcome();
+        batch.Commit();
+        outcomes[kept ? 0 : 1] += "; committed";
+      } catch (const Error& e) {
+        outcomes[kept ? 0 : 1] += "; batch failed " + Failure(e);
+      }
+    }
+    EXPECT_EQ(outcomes[0], outcomes[1]);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Kept_Connection, All_Engines(), Engine_Name);
 
 }  // namespace

@@ -44,16 +44,23 @@ class Postgres_Connection final : public Engine_Connection {
     return session_->Primary_Key(schema, table, source);
   }
   // Kept between calls, the session serves the next one as a new connection would: it
-  // is opened again when the server closed it (Postgres_Session::Ready), and what it knew
-  // of the tables (their columns, types and keys, the statements prepared on them) is
-  // dropped, as another connection may have changed the tables since.
+  // is opened again when the server closed it (Postgres_Session::Ready). Its prepared
+  // statements and what it learnt of types and table columns stay: a statement whose
+  // table another connection changed is planned again by the server, which says so when
+  // the result changed shape (the statement is then prepared again, Postgres_Statement).
+  // Primary keys are read again, as the server says nothing when one changes.
   bool Ready_For_Reuse(const char*) override {
-    Drop_Cached_Statements();
-    session_->Forget_Catalog();
+    session_->Forget_Keys();
     return true;
   }
-  bool Has_Row_Ids() const override { return false; }
-  std::string Inserted_Row_Condition() const override { return {}; }
+  std::string Last_Insert_Condition() const override { return {}; }
+  std::uint64_t Tables_Generation() override { return session_->Catalog_Generation(); }
+  // Class 42 (an undefined table or column, a type that does not match), a cached plan
+  // whose result changed (0A000) or a prepared statement that is gone (26000).
+  bool Is_Schema_Mismatch(const Database_Error& error) const override {
+    const std::string& state = error.Engine_State();
+    return state.rfind("42", 0) == 0 || state == "0A000" || state == "26000";
+  }
 
  private:
   std::unique_ptr<Postgres_Session> session_;

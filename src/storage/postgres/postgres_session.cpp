@@ -82,15 +82,19 @@ void Postgres_Session::Configure(const char* source) {
       std::to_string(limit) +
       "; SELECT set_config('synchronous_commit', 'on', false) "
       "WHERE current_setting('synchronous_commit') = 'off'";
+  Count_Statement();
   Check(Libpq().PQexec(connection_, settings.c_str()), PQTRANS_IDLE, source);
   lock_wait_ms_ = limit;
 }
 
 void Postgres_Session::Forget_Catalog() noexcept {
+  ++catalog_generation_;
   types_.clear();
   origins_.clear();
   keys_.clear();
 }
+
+void Postgres_Session::Forget_Keys() noexcept { keys_.clear(); }
 
 void Postgres_Session::Reopen(const char* source) {
   Libpq().PQreset(connection_);
@@ -130,6 +134,7 @@ void Postgres_Session::Ready(const char* source) {
   const long long limit = Lock_Wait_Limit().count();
   if (limit != lock_wait_ms_ && Libpq().PQtransactionStatus(connection_) == PQTRANS_IDLE) {
     const std::string set = "SET lock_timeout = " + std::to_string(limit);
+    Count_Statement();
     Check(Libpq().PQexec(connection_, set.c_str()), PQTRANS_IDLE, source);
     lock_wait_ms_ = limit;
   }
@@ -138,6 +143,7 @@ void Postgres_Session::Ready(const char* source) {
 void Postgres_Session::Execute(const char* sql, const char* source) {
   Ready(source);
   const PGTransactionStatusType before = Libpq().PQtransactionStatus(connection_);
+  Count_Statement();
   Check(Libpq().PQexec(connection_, sql), before, source);
 }
 
@@ -147,6 +153,7 @@ Pg_Result Postgres_Session::Query(const char* sql, const std::vector<std::string
   std::vector<const char*> values;
   for (const std::string& p : parameters) values.push_back(p.c_str());
   const PGTransactionStatusType before = Libpq().PQtransactionStatus(connection_);
+  Count_Statement();
   return Check(Libpq().PQexecParams(connection_, sql, static_cast<int>(values.size()), nullptr,
                                     values.data(), nullptr, nullptr, 0),
                before, source);
@@ -181,7 +188,10 @@ void Postgres_Session::Fail(const PGresult* result, PGTransactionStatusType stat
                        state);
 }
 
-void Postgres_Session::Begin(const char* source) { Execute("BEGIN", source); }
+void Postgres_Session::Begin(const char* source) {
+  Execute("BEGIN", source);
+  ++transaction_serial_;
+}
 
 void Postgres_Session::Commit(const char* source) {
   // Never on a connection opened again: the transaction to commit was on the old one.
@@ -191,6 +201,7 @@ void Postgres_Session::Commit(const char* source) {
   if (before == PQTRANS_IDLE)
     throw Database_Error(error_number::Database, source,
                          "There is no transaction to commit (SQLSTATE 25000)", 0, "25000");
+  Count_Statement();
   Pg_Result result(Libpq().PQexec(connection_, "COMMIT"));
   if (!Succeeded(result.get())) {
     if (Libpq().PQstatus(connection_) != CONNECTION_OK)
@@ -215,8 +226,10 @@ void Postgres_Session::Commit(const char* source) {
 void Postgres_Session::Rollback() noexcept {
   lost_in_transaction_ = false;
   if (Libpq().PQstatus(connection_) == CONNECTION_OK &&
-      Inside_Transaction(Libpq().PQtransactionStatus(connection_)))
+      Inside_Transaction(Libpq().PQtransactionStatus(connection_))) {
+    Count_Statement();
     Libpq().PQclear(Libpq().PQexec(connection_, "ROLLBACK"));
+  }
 }
 
 bool Postgres_Session::In_Transaction() const noexcept {
@@ -246,6 +259,7 @@ void Postgres_Session::Flush_Released() noexcept {
   try {
     std::string sql;
     for (const std::string& name : released_) sql += "DEALLOCATE " + name + ";";
+    Count_Statement();
     Libpq().PQclear(Libpq().PQexec(connection_, sql.c_str()));
     released_.clear();
   } catch (...) {

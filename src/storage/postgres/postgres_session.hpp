@@ -72,6 +72,8 @@ class Postgres_Session {
 
   // Transactions (the engine connection's Begin_Write, Commit, Rollback).
   void Begin(const char* source);
+  // Changes with each transaction Begin opens.
+  std::uint64_t Transaction_Serial() const noexcept { return transaction_serial_; }
   void Commit(const char* source);
   void Rollback() noexcept;
   bool In_Transaction() const noexcept;
@@ -88,9 +90,16 @@ class Postgres_Session {
   void Look_Up_Origins(const std::vector<std::pair<unsigned, int>>& columns, const char* source);
   std::vector<std::string> Primary_Key(const std::string& schema, const std::string& table,
                                        const char* source);
-  // Forgets what the catalog said: for a session kept between calls, whose tables another
-  // connection may have changed since.
+  // Forgets what the catalog said, when the server said that a table changed under a
+  // prepared statement.
   void Forget_Catalog() noexcept;
+  // Changes each time Forget_Catalog runs (the server said a table changed) and at a
+  // reconnection.
+  std::uint64_t Catalog_Generation() const noexcept { return catalog_generation_ + generation_; }
+  // Forgets the primary keys, at each call a session kept between calls serves: a key
+  // another connection dropped or added changes no statement's result, so the server
+  // says nothing of it.
+  void Forget_Keys() noexcept;
 
  private:
   void Configure(const char* source);
@@ -101,6 +110,8 @@ class Postgres_Session {
   Pg_Redaction redaction_;
   std::uint64_t generation_ = 0;
   std::uint64_t statement_counter_ = 0;
+  std::uint64_t transaction_serial_ = 0;
+  std::uint64_t catalog_generation_ = 0;
   bool lost_in_transaction_ = false;
   long long lock_wait_ms_ = -1;  // the lock_timeout set on the session
   std::vector<std::string> released_;

@@ -4,6 +4,7 @@
 // read), run with text parameters, its rows read as text.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@ class Postgres_Statement final : public Engine_Statement {
   const Column_Info& Column(int index) const override;
   Variant Value(int index, Column_Kind kind) const override;
   std::int64_t Rows_Changed() const override { return rows_changed_; }
+  void Protect_Next_Run() override { protect_next_ = true; }
 
  private:
   void Prepare_On_Server();
@@ -41,10 +43,19 @@ class Postgres_Statement final : public Engine_Statement {
   std::uint64_t generation_ = 0;
   std::vector<Pg_Value_Class> parameter_classes_;
   std::vector<Variant> parameters_;
+  std::vector<std::optional<std::string>> texts_;  // a run's parameters as the server reads them
+  std::vector<const char*> values_;
+  std::vector<int> lengths_, formats_;
   std::vector<Column_Info> columns_;
   std::vector<Pg_Value_Class> column_classes_;
   Pg_Result result_;
   bool executed_ = false;
+  bool stale_ = false;         // the server said it no longer fits its tables: prepare again
+  bool query_ = false;         // a SELECT, whose result's shape follows its tables
+  bool protect_next_ = false;  // Protect_Next_Run was asked
+  // The transaction (Postgres_Session::Transaction_Serial) it was prepared or last run
+  // in; 0 for none.
+  std::uint64_t known_in_transaction_ = 0;
   int row_ = -1;
   std::int64_t rows_changed_ = 0;
 };

@@ -111,22 +111,22 @@ Column_Kind Kind_Of_Pg_Type(const Pg_Type& type) {
   return Column_Kind::Plain;
 }
 
-Column_Affinity Affinity_Of_Pg_Type(const Pg_Type& type) {
+Column_Values Values_Of_Pg_Type(const Pg_Type& type) {
   switch (Value_Class_Of(type)) {
     case Pg_Value_Class::Integer:
     case Pg_Value_Class::Boolean:
-      return Column_Affinity::Integer;
+      return Column_Values::Integer;
     case Pg_Value_Class::Real:
-      return type.base == oid::Float4 || type.base == oid::Float8 ? Column_Affinity::Real
-                                                                  : Column_Affinity::Numeric;
+      return type.base == oid::Float4 || type.base == oid::Float8 ? Column_Values::Real
+                                                                  : Column_Values::Numeric;
     case Pg_Value_Class::Date_Time:
-      return Column_Affinity::Numeric;
+      return Column_Values::Numeric;
     case Pg_Value_Class::Text:
-      return type.category == 'S' ? Column_Affinity::Text : Column_Affinity::Blob;
+      return type.category == 'S' ? Column_Values::Text : Column_Values::Any;
     case Pg_Value_Class::Bytes:
       break;
   }
-  return Column_Affinity::Blob;
+  return Column_Values::Any;
 }
 
 Variant Pg_Result_Value(std::string_view text, Pg_Value_Class value_class, Column_Kind kind) {

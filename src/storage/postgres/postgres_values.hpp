@@ -1,7 +1,7 @@
 #pragma once
 // Values between the layer's variants and PostgreSQL's text forms: how a column type is
-// seen (kind and affinity, as for SQLite's declared types), reading a result value and
-// writing a parameter.
+// seen (its kind and the values it holds, as for SQLite's declared types), reading a result value
+// and writing a parameter.
 
 #include <optional>
 #include <string>
@@ -39,8 +39,8 @@ Pg_Value_Class Value_Class_Of(const Pg_Type& type);
 // The column kind of a column declared as `type`: Date for the library's DAY_SERIAL
 // domain and the date and time types, Boolean for bool, Plain otherwise.
 Column_Kind Kind_Of_Pg_Type(const Pg_Type& type);
-// The affinity the layer's value conversion uses for a column of `type`.
-Column_Affinity Affinity_Of_Pg_Type(const Pg_Type& type);
+// The values a column of `type` holds, for the layer's value conversion.
+Column_Values Values_Of_Pg_Type(const Pg_Type& type);
 
 // The variant of a result value in text form (not NULL), read as `kind`: numbers as
 // Long (Double beyond 32 bits) or Double, bool as Boolean, the date and time types as

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "morvek/recordset.hpp"
 #include "storage/busy_wait.hpp"
 #include "storage/connection_string.hpp"
+#include "storage/sqlite/file_watch.hpp"
 #include "storage/sqlite/sqlite_statement.hpp"
 
 namespace morvek::detail {
@@ -52,6 +54,7 @@ class Sqlite_Connection final : public Engine_Connection {
   // agree, the open file is that file, and a later call can tell whether a new open
   // would still reach it.
   void Note_Identity(const File_Identity& before) {
+    watch_ = std::make_unique<File_Watch>(path_);  // before the look, so nothing is missed
     File_Identity after;
     identity_known_ = Identity_Of(path_, after) && after == before;
     identity_ = after;
@@ -66,39 +69,45 @@ class Sqlite_Connection final : public Engine_Connection {
     sqlite3_busy_handler(db_, Busy_Wait_Handler, &busy_);
     // FULL: when a commit returns, the row is on disk whatever the journal mode.
     Execute_Fixed("PRAGMA synchronous=FULL", source);
+    Count_Statement();
     if (sqlite3_exec(db_, kSchemaProbe, nullptr, nullptr, nullptr) != SQLITE_OK)
       Raise_Sqlite_Error(db_, source, shown_name);
   }
 
   // A new open of the path would open the same file with the same rights when the file
   // there is still the open one with the same mode and owner (the open file cannot be
-  // removed and its inode reused while it is open). What a new open would then do is read
-  // the schema (its first setting does): that is repeated, so that a file overwritten in
-  // place or locked away fails here as it fails an open, with the same text.
-  bool Ready_For_Reuse(const char* source) override {
+  // removed and its inode reused while it is open). What a new open would then do is
+  // read the schema: the call's first statement does that here, and a failure that the
+  // open would have met there (a file overwritten in place, a lock that keeps the file
+  // unread) is raised as the connection's (Sqlite_Call_State), with the open's text. So
+  // the check costs no statement, and most calls not even a look at the path: the
+  // kernel's notifications say that nothing happened to it (File_Watch).
+  bool Ready_For_Reuse(const char*) override {
+    if (!identity_known_) return false;
     File_Identity now;
-    if (!identity_known_ || !Identity_Of(path_, now) || now != identity_) return false;
-    try {
-      Prepare_Cached(kSchemaProbe, source)->Run();
-    } catch (const Database_Error&) {
-      Raise_Sqlite_Error(db_, source);
-    }
+    if (!(watch_ != nullptr && watch_->Quiet()) && (!Identity_Of(path_, now) || now != identity_))
+      return false;
+    call_.first_since_reuse = true;
     return true;
   }
 
   std::unique_ptr<Engine_Statement> Prepare(std::string_view sql, const char* source) override {
-    return std::make_unique<Sqlite_Statement>(db_, sql, source);
+    return std::make_unique<Sqlite_Statement>(db_, call_, sql, source);
   }
 
   void Execute_Fixed(const char* sql, const char* source) override {
+    Count_Statement();
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-      Raise_Sqlite_Error(db_, source);
+      call_.Raise(db_, source, false);
+    call_.Succeeded();
   }
 
   void Begin_Write(const char* source) override { Execute_Fixed("BEGIN IMMEDIATE", source); }
   void Commit(const char* source) override { Execute_Fixed("COMMIT", source); }
   void Rollback() noexcept override {
-    if (In_Transaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!In_Transaction()) return;
+    Count_Statement();
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   bool In_Transaction() const override { return sqlite3_get_autocommit(db_) == 0; }
 
@@ -124,11 +133,26 @@ class Sqlite_Connection final : public Engine_Connection {
     return names;
   }
 
-  bool Has_Row_Ids() const override { return true; }
   // The rowid is the engine's own 64-bit number, which SQL reads on the same connection;
   // the text stays the same from insert to insert, so its statement is compiled once.
-  std::string Inserted_Row_Condition() const override {
+  std::string Last_Insert_Condition() const override {
     return " WHERE rowid = last_insert_rowid()";
+  }
+
+  // A missing table or column, or a statement that no longer compiles, is SQLite's
+  // generic error (its text names what is missing); SQLITE_SCHEMA when the schema changed
+  // under a statement that could not be compiled again.
+  // The pager's data version moves with every commit of any connection, this one's too;
+  // inside a transaction it is the version the transaction reads.
+  std::uint64_t Tables_Generation() override {
+    unsigned int version = 0;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return version;
+  }
+
+  bool Is_Schema_Mismatch(const Database_Error& error) const override {
+    const int primary = error.Engine_Code() & 0xFF;
+    return error.Engine_Code() != 0 && (primary == SQLITE_ERROR || primary == SQLITE_SCHEMA);
   }
 
  private:
@@ -144,11 +168,13 @@ class Sqlite_Connection final : public Engine_Connection {
   }
 
   sqlite3* db_;
+  Sqlite_Call_State call_;
   Busy_Wait busy_;
   std::string path_;
   std::string shown_name_;
   File_Identity identity_;
   bool identity_known_ = false;
+  std::unique_ptr<File_Watch> watch_;
   std::int64_t keys_version_ = -1;  // the schema version keys_ were read under
   std::unordered_map<std::string, std::vector<std::string>> keys_;
 };

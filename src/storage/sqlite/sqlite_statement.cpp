@@ -42,7 +42,7 @@ Column_Info Describe_Column(sqlite3_stmt* stmt, int i) {
   c.origin_column = Text_Or_Empty(sqlite3_column_origin_name(stmt, i));
   const std::string declared = Text_Or_Empty(sqlite3_column_decltype(stmt, i));
   c.kind = Kind_Of_Declared_Type(declared);
-  c.affinity = Affinity_Of_Declared_Type(declared);
+  c.values = Values_Of_Declared_Type(declared);
   return c;
 }
 
@@ -65,8 +65,16 @@ void Raise_Sqlite_Error(sqlite3* db, const char* source, std::string_view contex
   throw Database_Error(error_number::Database, source, std::move(message), code);
 }
 
-Sqlite_Statement::Sqlite_Statement(sqlite3* db, std::string_view sql, const char* source)
-    : db_(db), source_(source) {
+void Sqlite_Call_State::Raise(sqlite3* db, const char* source, bool reads_only) const {
+  const int primary = sqlite3_extended_errcode(db) & 0xFF;
+  if (first_since_reuse && (primary == SQLITE_NOTADB || (reads_only && primary == SQLITE_BUSY)))
+    Raise_Sqlite_Error(db, kConnectionSource);
+  Raise_Sqlite_Error(db, source);
+}
+
+Sqlite_Statement::Sqlite_Statement(sqlite3* db, Sqlite_Call_State& call, std::string_view sql,
+                                   const char* source)
+    : db_(db), call_(call), source_(source) {
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, &tail) != SQLITE_OK)
     Raise_Sqlite_Error(db, source);
@@ -82,6 +90,7 @@ Sqlite_Statement::Sqlite_Statement(sqlite3* db, std::string_view sql, const char
 }
 
 void Sqlite_Statement::Describe_Columns() {
+  Columns_Described();
   recompiled_ = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
   const int count = sqlite3_column_count(stmt_);
   columns_.clear();
@@ -123,15 +132,22 @@ void Sqlite_Statement::Bind(int index, const Variant& value) {
 }
 
 bool Sqlite_Statement::Step() {
+  if (!running_) {
+    running_ = true;
+    Count_Statement();
+  }
   const int rc = sqlite3_step(stmt_);
   // A statement kept across calls is recompiled by the step when another connection
   // changed the schema in between.
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Raise_Sqlite_Error(db_, source_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    call_.Raise(db_, source_, sqlite3_stmt_readonly(stmt_) != 0);
+  call_.Succeeded();
   if (sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0) != recompiled_) Describe_Columns();
   return rc == SQLITE_ROW;
 }
 
 void Sqlite_Statement::Reset() noexcept {
+  running_ = false;
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
 }
