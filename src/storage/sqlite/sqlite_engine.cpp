@@ -133,6 +133,17 @@ class Sqlite_Connection final : public Engine_Connection {
     return names;
   }
 
+  // AUTOINCREMENT is allowed on an INTEGER PRIMARY KEY of a rowid table alone, the one
+  // kind of key that is the rowid; the schema's facts come without a statement.
+  bool Inserts_Assign_Row_Id(const std::string& table, const std::string& key) override {
+    int autoincrement = 0;
+    if (sqlite3_table_column_metadata(db_, "main", table.c_str(), key.c_str(), nullptr, nullptr,
+                                      nullptr, nullptr, &autoincrement) != SQLITE_OK)
+      return false;
+    return autoincrement != 0;
+  }
+  std::int64_t Last_Row_Id() const override { return sqlite3_last_insert_rowid(db_); }
+
   // The rowid is the engine's own 64-bit number, which SQL reads on the same connection;
   // the text stays the same from insert to insert, so its statement is compiled once.
   std::string Last_Insert_Condition() const override {
