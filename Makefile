@@ -16,7 +16,7 @@ CTEST_ARGS ?= --output-on-failure -j $(JOBS) --timeout 600
 PREFIX     := $(abspath $(BUILD))/install
 
 .PHONY: all bootstrap build asan check test test-asan tsan fuzz minimal reliability example run \
-  bench compare view-bench format format-check members-doc python-stubs clean
+  bench compare view-bench ingest-load format format-check members-doc python-stubs clean
 
 all: build
 
@@ -41,8 +41,9 @@ test-asan: asan
 
 # The test programs whose tests start threads (their sources use std::thread or
 # std::async), built and run with the thread sanitizer.
-TSAN_TESTS := $(sort $(foreach f,$(shell grep -lE 'std::(thread|jthread|async)' tests/*/*.cpp),\
-  $(word 2,$(subst /, ,$(f)))))
+# The command's tests (tools) run the built command, which this build leaves out.
+TSAN_TESTS := $(filter-out tools,$(sort $(foreach f,$(shell grep -lE 'std::(thread|jthread|async)' \
+  tests/*/*.cpp),$(word 2,$(subst /, ,$(f))))))
 
 tsan: bootstrap
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEK_TSAN=ON \
@@ -134,6 +135,12 @@ python-stubs: build
 # cost of its bytes (bench/view-page-open.mjs). Not part of `make check`.
 view-bench: build
 	node bench/view-page-open.mjs --morvek $(BUILD)/tools/morvek --dir $(BUILD)/bench-view
+
+# 1,000 field units reporting at once to `serve --ingest` into PostgreSQL on the private
+# cluster, the server killed and restarted mid-run (bench/ingest_load.cpp). Loopback only,
+# about 20 s; not part of `make check`.
+ingest-load: build
+	$(BUILD)/bench/ingest_load
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')

@@ -34,21 +34,15 @@
 #include "morvek/gps_reading.hpp"
 #include "object_types.hpp"
 
-#if __has_include("morvek/nmea.hpp")
 #include "morvek/fix.hpp"
 #include "morvek/nmea.hpp"
-#define MORVEK_PYTHON_COMPLETE_FIX 1
-#else
-#define MORVEK_PYTHON_COMPLETE_FIX 0
-#endif
+#include "morvek/time.hpp"
 
 namespace morvek::python {
 namespace {
 
 constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
 constexpr std::int64_t Not_A_Time = std::numeric_limits<std::int64_t>::min();  // NumPy's NaT
-// Days from the library's epoch (1899-12-30) to the Unix epoch (1970-01-01).
-constexpr double Unix_Epoch_Serial = 25569.0;
 
 // One fix, as NumPy reads it (morvek._bulk builds the dtype from Fix_Fields).
 struct Fix_Row {
@@ -108,7 +102,6 @@ class Fix_Decoder {
     if (rules < 0 || rules > 2)
       Raise_Python(error_number::Invalid_Procedure_Call,
                    "read_fixes(rules=" + std::to_string(rules) + ")", "rules is 0, 1 or 2");
-#if MORVEK_PYTHON_COMPLETE_FIX
     if (rules == 2 && !date.is_none()) {
       if (!Is_Date(date))
         Raise_Python(error_number::Type_Mismatch, "read_fixes(date=...)",
@@ -116,13 +109,6 @@ class Fix_Decoder {
       epochs_.Set_Fallback_Date(date.attr("year").cast<int>(), date.attr("month").cast<int>(),
                                 date.attr("day").cast<int>());
     }
-#else
-    if (rules == 2)
-      Raise_Python(error_number::Invalid_Procedure_Call, "read_fixes(rules=2)",
-                   "rule set 2 (the complete fix) is not in this build of the library; use "
-                   "rules=1 for the RMC sentences of any receiver");
-    (void)date;
-#endif
     if (rules != 2) reading_ = GPS_Reading::Create();
   }
 
@@ -151,12 +137,10 @@ class Fix_Decoder {
 
   // The whole log at once, `all` valid until the call returns (a mapped file).
   void Feed_Whole(std::string_view all) {
-#if MORVEK_PYTHON_COMPLETE_FIX
     if (rules_ == 2 && partial_.empty()) {
       Pipeline(all);
       return;
     }
-#endif
     for (std::size_t at = 0; at < all.size(); at += Piece_Size) Feed(all.substr(at, Piece_Size));
   }
 
@@ -167,9 +151,7 @@ class Fix_Decoder {
       lines_.assign(1, carried_);
       Lines(lines_);
     }
-#if MORVEK_PYTHON_COMPLETE_FIX
     if (rules_ == 2 && epochs_.Finish()) Take(epochs_.Completed(0));
-#endif
   }
 
   const std::vector<Fix_Row>& Rows() const noexcept { return rows_; }
@@ -187,14 +169,12 @@ class Fix_Decoder {
   }
 
   void Lines(const std::vector<std::string_view>& lines) {
-#if MORVEK_PYTHON_COMPLETE_FIX
     if (rules_ == 2) {
       piece_.lines = lines;
       Decode_In_Parallel(piece_);
       Gather(piece_);
       return;
     }
-#endif
     for (std::string_view line : lines) {
       const std::string_view sentence = Sentence_Of(line);
       if (!sentence.empty()) Reading_Line(sentence);
@@ -230,7 +210,6 @@ class Fix_Decoder {
     return start >= sentence.size() || sentence[start] == ',' || sentence[start] == '*';
   }
 
-#if MORVEK_PYTHON_COMPLETE_FIX
   static double Value(const std::optional<double>& v) { return v ? *v : Nan; }
   static double Value(const std::optional<float>& v) { return v ? Shortest_Double(*v) : Nan; }
   static std::int16_t Value(const std::optional<std::int16_t>& v) { return v ? *v : -1; }
@@ -349,7 +328,6 @@ class Fix_Decoder {
   static constexpr std::size_t Max_Threads = 4;
   Nmea_Epochs epochs_;
   Piece_Of_Lines piece_;
-#endif
   std::vector<std::string_view> lines_;
   std::string carried_;
 
@@ -499,7 +477,7 @@ py::dict Event_Columns(py::handle set_object) {
 }  // namespace
 
 void Bind_Bulk_Data(py::module_& m) {
-  m.attr("COMPLETE_FIX") = py::bool_(MORVEK_PYTHON_COMPLETE_FIX != 0);
+  m.attr("COMPLETE_FIX") = py::bool_(true);
   m.def(
       "_fix_layout",
       [] {

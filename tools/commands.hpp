@@ -27,6 +27,7 @@ extern const Command Monitor_Command;
 extern const Command Demo_Command;
 extern const Command View_Command;
 extern const Command Serve_Command;
+extern const Command Units_Command;
 extern const Command Fences_Command;
 
 }  // namespace morvek::tool

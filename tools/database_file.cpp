@@ -92,7 +92,7 @@ bool Is_Connection_Key(const std::string& key) {
   return false;
 }
 
-bool Names_Server(const std::string& connection_string) {
+bool Provider_Names_Server(const std::string& connection_string) {
   for (const auto& [key, value] : Pairs_Of(connection_string)) {
     if (key != "provider") continue;
     const std::string provider = Lower(value);
@@ -113,6 +113,10 @@ void Run(const Object_Ref& connection, const std::string& sql) {
 }
 
 }  // namespace
+
+bool Names_Server(const std::string& connection_string) {
+  return Provider_Names_Server(connection_string);
+}
 
 std::string Connection_String_For(const std::string& path) {
   std::string quoted = "\"";

@@ -19,6 +19,8 @@ std::string Connection_String_For(const std::string& path);
 bool Is_Connection_String(const std::string& database);
 // The connection string of `database`: itself, or Connection_String_For a file.
 std::string Connection_String_Of(const std::string& database);
+// True when a connection string names a PostgreSQL server rather than an SQLite file.
+bool Names_Server(const std::string& connection_string);
 // How messages name a database: the path, or "the server database" (a connection string
 // may hold a password, so it is never repeated).
 std::string Database_Name(const std::string& database);

@@ -1,5 +1,7 @@
 #include "http_listener.hpp"
 
+#include <sys/socket.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -41,6 +43,13 @@ Http_Listener::Http_Listener(std::size_t threads) {
   server_.set_read_timeout(10, 0);
   server_.set_write_timeout(10, 0);
   server_.set_payload_max_length(64 * 1024);  // the page's routes take no bodies
+  // cpp-httplib's own options (an address that may be bound again at once), and the
+  // socket kept, so that Bind can give it a longer queue of connections.
+  server_.set_socket_options([this](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listening_ = sock;
+  });
 }
 
 Http_Listener::~Http_Listener() { Stop(); }
@@ -51,6 +60,9 @@ int Http_Listener::Bind(const Listen_Address& address) {
                          : server_.bind_to_port(address.host, port);
   if (!bound)
     throw Failure("cannot listen on " + address.Text(address.port) + ": " + std::strerror(errno));
+  // cpp-httplib listens with a queue of 5 connections: many units connecting at once would
+  // see theirs refused and try again a second later. Listening again changes the length.
+  if (listening_ >= 0) ::listen(listening_, SOMAXCONN);
   if (address.Loopback()) {
     std::string suffix = ":" + std::to_string(port);
     allowed_hosts_[0] = address.Text(port);

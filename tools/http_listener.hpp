@@ -44,6 +44,7 @@ class Http_Listener {
   httplib::Server server_;
   std::thread thread_;
   std::string allowed_hosts_[3];
+  int listening_ = -1;  // the listening socket, once bound
 };
 
 }  // namespace morvek::tool

@@ -12,6 +12,8 @@ namespace {
 
 // Events read in one poll at most: a burst larger than this takes a few polls.
 constexpr std::size_t Most_Per_Poll = 5000;
+// How long a gap in the identifiers is waited for before the rows after it are shown.
+constexpr auto Gap_Wait = std::chrono::seconds(2);
 
 }  // namespace
 
@@ -97,6 +99,8 @@ std::string Live_Feed::Message_Of(const Event_Row& row) {
 
 void Live_Feed::Poll(std::string database, Event_Filter filter, std::chrono::milliseconds period) {
   std::int64_t seen = Last_Id();
+  std::int64_t gap_after = -1;  // the gap waited for is the one after this identifier
+  std::chrono::steady_clock::time_point gap_seen{};
   bool failing = false;
   try {
     Use_Database(database);
@@ -115,8 +119,21 @@ void Live_Feed::Poll(std::string database, Event_Filter filter, std::chrono::mil
       for (const Skipped_Row& row : events.skipped)
         seen = std::max<std::int64_t>(seen, row.event_id);
       std::vector<Feed_Message> messages;
+      const auto now = std::chrono::steady_clock::now();
       for (const Event_Row& row : events.rows) {
-        seen = std::max<std::int64_t>(seen, row.id);
+        // Identifiers are given out when a row is inserted, but rows become visible when
+        // their transaction commits: on a server with several writers a lower identifier
+        // can appear after a higher one. Past a gap the feed waits a little for it (the
+        // page's streams follow identifiers), then takes the gap as a row that will never
+        // come (rolled back, or deleted).
+        if (row.id > seen + 1) {
+          if (gap_after != seen) {
+            gap_after = seen;
+            gap_seen = now;
+          }
+          if (now - gap_seen < Gap_Wait) break;
+        }
+        seen = row.id;
         if (Has_Position(row) && Filter_Matches(filter, row))
           messages.push_back({row.id, Message_Of(row)});
       }

@@ -18,9 +18,9 @@ namespace {
 using namespace morvek::tool;
 
 const Command* const All_Commands[] = {
-    &Decode_Command, &Import_Command,    &Record_Command, &Replay_Command, &Export_Command,
-    &View_Command,   &Serve_Command,     &Stats_Command,  &Db_Command,     &Monitor_Command,
-    &Demo_Command,   &Create_Db_Command, &Fences_Command};
+    &Decode_Command,  &Import_Command, &Record_Command,    &Replay_Command, &Export_Command,
+    &View_Command,    &Serve_Command,  &Units_Command,     &Stats_Command,  &Db_Command,
+    &Monitor_Command, &Demo_Command,   &Create_Db_Command, &Fences_Command};
 
 void Print_Overview(std::FILE* out) {
   std::fputs(

@@ -43,7 +43,7 @@ int Run(const Arguments& args) {
   auto gps = GPS::Create();
   std::string device = Choose_Serial_Device(line, *gps, 1);
   Choose_Sentence_Rules(line, *gps);
-  Choose_Baud(line, *gps);
+  const bool serial = Choose_Baud(line, *gps) > 0;
   gps->Enable();
   if (!Port_Open(*gps))
     throw Failure("cannot open " + device + ": it is in use by another program");
@@ -58,8 +58,11 @@ int Run(const Arguments& args) {
 
   const char* display = std::getenv("DISPLAY");
   // The settings say the line speed ("9600,N,8,1").
-  std::fprintf(stderr, "monitor: opened %s (port %d, %s)\n", device.c_str(), gps->CommPort(),
-               gps->Settings().c_str());
+  if (serial)
+    std::fprintf(stderr, "monitor: opened %s (port %d, %s)\n", device.c_str(), gps->CommPort(),
+                 gps->Settings().c_str());
+  else
+    std::fprintf(stderr, "monitor: reading %s\n", device.c_str());
   if (display != nullptr && *display != '\0') {
     std::fprintf(stderr, "monitor: the GPS Monitor window opens on display %s when it answers\n",
                  display);
@@ -90,7 +93,9 @@ const Command Monitor_Command{
     "usage: morvek monitor [--device PATH | --port N] [--seconds S] [--simulator]\n"
     "                      [--rules 0|1|2] [--baud N]\n"
     "\n"
-    "Opens the receiver's serial device (default: port 1, /dev/ttyS0) and shows the\n"
+    "Opens the receiver's serial device (default: port 1, /dev/ttyS0; --device also takes\n"
+    "tcp://HOST:PORT, udp://[ADDR]:PORT, gpsd://HOST[:PORT], a log file or -, as for\n"
+    "morvek record) and shows the\n"
     "library's GPS Monitor window when a display exists. Each fix prints on standard output\n"
     "as a JSON line (as morvek decode writes them); link changes go to standard error. Runs\n"
     "until Ctrl-C (or S seconds).\n"

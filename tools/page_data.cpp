@@ -5,6 +5,7 @@
 #include <map>
 
 #include "morvek/text.hpp"
+#include "morvek/time.hpp"
 #include "track_geometry.hpp"
 #include "value_text.hpp"
 
@@ -12,8 +13,6 @@ namespace morvek::tool {
 namespace {
 
 std::string Json_Quoted(std::string_view text) { return "\"" + Json_String(text) + "\""; }
-
-constexpr double Unix_Epoch_Serial = 25569;  // 1970-01-01 as a date serial
 
 std::string Type_Name_Of(const Event_Row& row) {
   return row.type_name.empty() ? "type " + std::to_string(row.type) : row.type_name;

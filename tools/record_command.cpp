@@ -103,7 +103,8 @@ int Run(const Arguments& args) {
     gps->Set_Mode(GPS_MODE_SIMULATOR);
   } else {
     source = Choose_Serial_Device(line, *gps, 1);
-    recording.line_speed = std::to_string(Choose_Baud(line, *gps)) + " baud";
+    if (const int baud = Choose_Baud(line, *gps); baud > 0)
+      recording.line_speed = std::to_string(baud) + " baud";
     gps->Enable();
     if (!Port_Open(*gps))
       throw Failure("cannot open " + source + ": it is in use by another program");
@@ -179,7 +180,10 @@ const Command Record_Command{
     "its fix arrives; Ctrl-C ends cleanly with the port closed.\n"
     "\n"
     "  --device PATH  the receiver's device (/dev/ttyUSB0, /dev/ttyACM0, a pseudo-terminal\n"
-    "                 of morvek replay)\n"
+    "                 of morvek replay), or a source: tcp://HOST:PORT (an NMEA stream),\n"
+    "                 udp://[ADDR]:PORT (NMEA datagrams), gpsd://HOST[:PORT] (gpsd), a\n"
+    "                 log file at its pace (file://LOG; LOG?rate=R R times faster,\n"
+    "                 LOG?rate=max at once) or - (standard input)\n"
     "  --port N       serial port N (1 to 16; port N is /dev/ttyS<N-1>)\n"
     "  --simulator    the library's simulator: one fixed fix every 15 seconds\n"
     "  --rules R      the sentence rules as for morvek decode (default 2, the complete fix)\n"

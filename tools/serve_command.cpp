@@ -1,6 +1,8 @@
 // morvek serve: the map page of a database, live: the page shows the events saved into
 // the database while it is open (server-sent events), and where each observer is now.
-// The server only reads the database. This is the command of the program morvek-serve,
+// The page only reads the database; with --ingest (and --ingest-nmea) the server also
+// receives positions from field units and writes them (ingest_service.hpp). This is the
+// command of the program morvek-serve,
 // which `morvek serve` runs in its place (serve_launcher.cpp), so that the HTTP server
 // and its libraries load for `serve` alone.
 
@@ -15,6 +17,7 @@
 #include "database_file.hpp"
 #include "event_selection.hpp"
 #include "http_listener.hpp"
+#include "ingest_service.hpp"
 #include "interrupts.hpp"
 #include "live_feed.hpp"
 #include "page_html.hpp"
@@ -53,11 +56,14 @@ int Run(const Arguments& args) {
   const std::vector<Accepted_Option>& page_options = Page_Options();
   options.insert(options.end(), page_options.begin(), page_options.end());
   options.insert(options.end(), {{"--db", Takes_Value}, {"--listen", Takes_Value}});
+  const std::vector<Accepted_Option>& ingest_option_list = Ingest_Option_List();
+  options.insert(options.end(), ingest_option_list.begin(), ingest_option_list.end());
   Command_Line line(args, options, 0, 0);
   std::string database = line.Required("--db", "FILE");
   Event_Filter filter = Parse_Event_Filter(line);
   Listen_Address address =
       Parse_Listen_Address(line.Value_Or("--listen", "127.0.0.1:8080"), "--listen");
+  const Ingest_Options ingest_options = Parse_Ingest_Options(line);
 
   // The first page: it checks the database and the options before the server starts,
   // and gives the feed its starting point.
@@ -148,8 +154,12 @@ int Run(const Arguments& args) {
         [&streams](bool) { streams.fetch_sub(1); });
   });
 
+  std::unique_ptr<Ingest_Service> ingest;
+  if (ingest_options.http || ingest_options.nmea)
+    ingest = std::make_unique<Ingest_Service>(database, ingest_options);
   int port = listener.Bind(address);
   listener.Start();
+  if (ingest) ingest->Start();
   Interrupts interrupts;
   std::printf("http://%s/\n", address.Text(port).c_str());
   std::fflush(stdout);
@@ -162,6 +172,7 @@ int Run(const Arguments& args) {
                  address.host.c_str());
   pollfd wake{interrupts.Wake_Fd(), POLLIN, 0};
   while (!Interrupts::Requested()) ::poll(&wake, 1, 1000);
+  if (ingest) ingest->Stop();
   feed.Stop();
   listener.Stop();
   std::fprintf(stderr, "serve: stopped\n");

@@ -1,7 +1,8 @@
-// morvek serve, as the morvek program runs it: in place of this process, the program
-// morvek-serve beside it (the same commands, with the HTTP server). The server's library
-// and what it brings (OpenSSL, brotli) are thereby loaded for `serve` alone; every other
-// command starts without them, at about half the memory.
+// morvek serve (and morvek units), as the morvek program runs them: in place of this
+// process, the program morvek-serve beside it (the same commands, with the HTTP server and
+// the field units' tokens). The server's library and what it brings (OpenSSL, brotli) are
+// thereby loaded for these alone; every other command starts without them, at about half
+// the memory.
 
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "commands.hpp"
 #include "serve_help.hpp"
+#include "units_help.hpp"
 
 namespace morvek::tool {
 namespace {
@@ -25,9 +27,9 @@ std::string Own_Folder() {
   return text.substr(0, text.rfind('/') + 1);
 }
 
-int Run(const Arguments& args) {
+int Run_In_Serve_Program(const char* command, const Arguments& args) {
   const std::string program = Own_Folder() + "morvek-serve";
-  std::vector<std::string> words = {program, "serve"};
+  std::vector<std::string> words = {program, command};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -37,8 +39,12 @@ int Run(const Arguments& args) {
   throw Failure("cannot run " + program + ": " + std::strerror(errno));
 }
 
+int Run_Serve(const Arguments& args) { return Run_In_Serve_Program("serve", args); }
+int Run_Units(const Arguments& args) { return Run_In_Serve_Program("units", args); }
+
 }  // namespace
 
-const Command Serve_Command{"serve", Serve_Summary, Serve_Help, Run};
+const Command Serve_Command{"serve", Serve_Summary, Serve_Help, Run_Serve};
+const Command Units_Command{"units", Units_Summary, Units_Help, Run_Units};
 
 }  // namespace morvek::tool

@@ -141,6 +141,28 @@ class MORVEK_EXPORT GPS : public Object {
   std::int16_t CommPort() const;
   void Set_CommPort(std::int16_t port);
 
+  // What Enable reads instead of the serial port; "" (the default) is the serial port,
+  // exactly as without this property:
+  //   "tcp://HOST:PORT"     an NMEA stream from a TCP server ("tcp://localhost:10110");
+  //                         when the peer goes away it connects again after a pause that
+  //                         doubles from 1 s to 30 s, and NoData comes meanwhile as from a
+  //                         silent port
+  //   "udp://[ADDR]:PORT"   NMEA datagrams sent to PORT ("udp://:10110"; ADDR a local
+  //                         address, or a multicast group to join)
+  //   "gpsd://HOST[:PORT]"  gpsd's JSON reports (port 2947): each TPV report is a fix
+  //                         with the fields of the complete fix (SKY's DOPs, satellites
+  //                         used and in view and Satellites, GST's errors), whatever
+  //                         Sentence_Rules says
+  //   "PATH", "file://PATH", "-"   an NMEA log (or standard input) at the pace of its RMC
+  //                         time fields; "?rate=R" R times faster, "?rate=max" at once
+  // NMEA from every source goes through the same framing, rule set, epochs and events as
+  // the serial port's. Writing it while the port (or a source) is open closes that and
+  // opens the new one; CommPort and Settings keep their values. Text that names no source
+  // raises 5 (Invalid procedure call) and changes nothing. Nothing else reports errors:
+  // a source that cannot be reached stays silent (NoData), as a port that does not open.
+  std::string Source() const;
+  void Set_Source(const std::string& source);
+
   // Connects C++ handlers; returns an id for Disconnect. Several may be connected; each
   // event reaches them in connection order. The GPS owns the handlers, so a handler must
   // not hold the GPS itself (a captured shared_ptr<GPS> or Object_Ref of it keeps the

@@ -308,6 +308,11 @@ class GPS(Object):
     """
     CommPort: int
     """Serial port number 1 to 16 (see Serial_Ports); other numbers keep the old port"""
+    Source: str
+    """What Enable reads instead of the serial port: "tcp://HOST:PORT",
+    "udp://[ADDR]:PORT", "gpsd://HOST[:PORT]", a log file or "-" (at its pace;
+    "?rate=R", "?rate=max"); "" the serial port; 5 for other text
+    """
     NewReading: Any
     """An event: A valid fix arrived; Position is the live current reading"""
     Unlocked: Any

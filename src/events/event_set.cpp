@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/member_table.hpp"
+#include "common/set_members.hpp"
 #include "events/event_set_members.hpp"
 #include "morvek/error.hpp"
 
@@ -74,19 +75,7 @@ const detail::Member_Table<Geocoded_EventSet>& Members() {
   using detail::Optional;
   static const auto table = [] {
     detail::Member_Table<S> t;
-    t.Property("Name", &S::Name, &S::Set_Name, "The set's name; not stored, not in the XML");
-    t.Method("item", &S::Item, {{"Index", "Variant"}},
-             "The member at a position from 1 (9 outside) or with a key, letter case "
-             "ignored (5 for an unknown key)");
-    t.Alias("", "item");
-    t.Value_Method("Count", &S::Count, "The number of members");
-    t.Method("Delete", &S::Delete,
-             "Deletes every member's row, last first, and empties the set (6 beyond 32767 "
-             "members)");
-    t.Method("Remove", &S::Remove, {{"Index", "Variant"}},
-             "Removes the member at a position or with a key; the event is not changed");
-    t.Method("NewEnum", &S::NewEnum, "An enumerator of the members in order: Next(item) and Reset");
-    t.Alias("_NewEnum", "NewEnum");
+    detail::Add_Set_Members(t, "event");
     t.Method(
         "Add",
         [](S& s, const Variant& item, const Variant& key, const Variant& before,

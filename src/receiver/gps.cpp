@@ -148,6 +148,8 @@ void GPS::Hide_GUI() {
   Owned();
   window_->Hide_GUI();
 }
+std::string GPS::Source() const { return Owned().Source(); }
+void GPS::Set_Source(const std::string& source) { Owned().Set_Source(source); }
 std::string GPS::Settings() const { return Owned().Settings(); }
 void GPS::Set_Settings(const std::string& settings) { Owned().Set_Settings(settings); }
 std::int16_t GPS::CommPort() const { return Owned().CommPort(); }
@@ -233,6 +235,10 @@ const detail::Member_Table<GPS>& Members() {
     t.Property("CommPort", &GPS::CommPort, &GPS::Set_CommPort,
                "Serial port number 1 to 16 (see Serial_Ports); other numbers keep the old "
                "port");
+    t.Property("Source", &GPS::Source, &GPS::Set_Source,
+               "What Enable reads instead of the serial port: \"tcp://HOST:PORT\", "
+               "\"udp://[ADDR]:PORT\", \"gpsd://HOST[:PORT]\", a log file or \"-\" (at its "
+               "pace; \"?rate=R\", \"?rate=max\"); \"\" the serial port; 5 for other text");
     t.Event("NewReading", {{"Position", "GPS_Reading"}},
             "A valid fix arrived; Position is the live current reading");
     t.Event("Unlocked", {}, "A sentence without a valid fix arrived");

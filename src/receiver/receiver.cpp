@@ -63,6 +63,7 @@ void Receiver::Close() noexcept {
   if (closed_) return;
   closed_ = true;
   port_.Close();
+  if (source_) source_->Close();
   for (Message_Loop::Timer_Id* timer : {&heartbeat_, &quiet_timer_}) {
     if (*timer == 0) continue;
     Message_Loop::Timer_Id id = *timer;
@@ -121,21 +122,65 @@ void Receiver::Set_Settings(const std::string& settings) {
 
 void Receiver::Enable() {
   Ensure_Loaded();
-  if (!closed_ && !port_.Port_Open()) {
-    try {
-      port_.Set_Port_Open(true);
-    } catch (...) {
-      // A port that cannot be opened stays closed without a message.
-      Report_Failure(std::current_exception(), "GPS.Enable");
-    }
-  }
+  if (!closed_ && !Port_Open()) Open_Input();
   Show_Port_State();
 }
 
 void Receiver::Disable() {
   Ensure_Loaded();
-  port_.Close();
+  Close_Input();
   Show_Port_State();
+}
+
+void Receiver::Open_Input() {
+  if (source_) {
+    source_->Open();  // a source reports nothing: it keeps trying, or stays silent
+    return;
+  }
+  try {
+    port_.Set_Port_Open(true);
+  } catch (...) {
+    // A port that cannot be opened stays closed without a message.
+    Report_Failure(std::current_exception(), "GPS.Enable");
+  }
+}
+
+void Receiver::Close_Input() noexcept {
+  port_.Close();
+  if (source_) source_->Close();
+}
+
+std::shared_ptr<Receiver_Source> Receiver::Make_Source(const Source_Address& address) {
+  // The source tells the receiver only while it lives, and on the receiver's thread.
+  std::weak_ptr<Receiver> self = weak_from_this();
+  Receiver_Source::Sink sink;
+  sink.text = [self](std::string_view text) {
+    if (auto receiver = self.lock()) receiver->Receive_Text(text);
+  };
+  sink.report = [self](std::string_view line) {
+    if (auto receiver = self.lock()) receiver->Receive_Gpsd_Report(line);
+  };
+  sink.state = [self] {
+    if (auto receiver = self.lock())
+      if (receiver->loaded_ && !receiver->closed_) receiver->Show_Port_State();
+  };
+  return Make_Receiver_Source(address, std::move(sink));
+}
+
+void Receiver::Set_Source(const std::string& text) {
+  Check_Thread();
+  if (text == source_text_) return;
+  std::optional<Source_Address> address;
+  if (!text.empty()) {
+    address = Parse_Source_Address(text);
+    if (!address) Raise(error_number::Invalid_Procedure_Call);
+  }
+  const bool was_open = !closed_ && Port_Open();
+  Close_Input();
+  source_ = address ? Make_Source(*address) : nullptr;
+  source_text_ = text;
+  if (was_open) Open_Input();
+  if (loaded_ && !closed_) Show_Port_State();
 }
 
 // The status lives in what the display was told: the decoding tests it (a sentence of
@@ -157,7 +202,7 @@ void Receiver::Show_No_Data() {
 }
 
 void Receiver::Show_Port_State() {
-  if (display_) display_->Show_Port_State(port_.Comm_Port(), port_.Port_Open());
+  if (display_) display_->Show_Port_State(port_.Comm_Port(), Port_Open());
 }
 
 }  // namespace morvek::detail

@@ -20,6 +20,7 @@
 #include "morvek/message_loop.hpp"
 #include "morvek/nmea.hpp"
 #include "nmea/sentence_rules.hpp"
+#include "receiver/receiver_source.hpp"
 #include "receiver/serial_port.hpp"
 
 namespace morvek::detail {
@@ -94,10 +95,22 @@ class Receiver : public std::enable_shared_from_this<Receiver> {
   void Set_CommPort(std::int16_t port);  // refused values keep the old port; no error
   std::string Settings();
   void Set_Settings(const std::string& settings);  // malformed text keeps the old; no error
-  void Enable();   // opens the port if closed; failures leave it closed silently
-  void Disable();  // closes the port if open
-  bool Port_Open() const noexcept { return port_.Port_Open(); }
+  void Enable();   // opens the port (or the source) if closed; failures leave it closed silently
+  void Disable();  // closes the port (or the source) if open
+  // The serial port is open, or the source is (also while a TCP source reconnects).
+  bool Port_Open() const noexcept { return source_ ? source_->Is_Open() : port_.Port_Open(); }
   std::int16_t Port_Number() const noexcept { return port_.Comm_Port(); }
+
+  // --- Source: what the receiver reads instead of its serial port (source_address.hpp) ---
+  // "" (the default) is the serial port. Setting another text closes what was open and
+  // opens the new source when the port or a source was open; the port's number and
+  // settings stay as they are. Text that names no source raises 5 and changes nothing.
+  // The same framing, decoding, epochs and events apply to every source's NMEA; gpsd's
+  // reports give the complete fix whatever the rule set.
+  const std::string& Source() const noexcept { return source_text_; }
+  void Set_Source(const std::string& text);
+  // True while a TCP or gpsd source has its connection (a source's state otherwise).
+  bool Source_Connected() const noexcept { return source_ && source_->Connected(); }
 
   // --- State (none of these starts the receiver) ---
   std::int16_t Mode() const noexcept { return mode_; }
@@ -122,6 +135,9 @@ class Receiver : public std::enable_shared_from_this<Receiver> {
   void Parse_Sentence(std::string_view sentence);
   // Appends received text to the buffer and frames every complete line in order.
   void Receive_Text(std::string_view text);
+  // One line of gpsd's JSON protocol: shown as the last sentence, counted as data, and a
+  // TPV report (with the last SKY's and GST's values) delivered as a complete fix.
+  void Receive_Gpsd_Report(std::string_view line);
   // One heartbeat tick: the simulator sentence, or the no-data check.
   void Heartbeat_Tick();
 
@@ -135,6 +151,14 @@ class Receiver : public std::enable_shared_from_this<Receiver> {
   void Decode_Complete_Fix(std::string_view sentence);
   // Stores, shows and raises an epoch's fix; false when it said nothing of a fix.
   bool Deliver_Epoch(const Nmea_Epochs::Epoch& epoch, const Nmea_Epochs& epochs);
+  bool Deliver_Fix(const Fix& fix);
+  void Deliver_Gpsd_Epoch();
+  void End_Gpsd_Epoch_Before_Next();
+  // Any sentence or report that is no fix shows that the receiver is alive.
+  void Alive_Without_Fix();
+  std::shared_ptr<Receiver_Source> Make_Source(const Source_Address& address);
+  void Open_Input();
+  void Close_Input() noexcept;
   void Arm_Quiet_Timer();
   void Quiet_Tick();
   // The status changes: each tells the display, then records the status.
@@ -166,6 +190,15 @@ class Receiver : public std::enable_shared_from_this<Receiver> {
   double last_sentence_time_ = 0;        // of rule set 2's last sentence (the loop's clock)
   std::vector<Nmea_Satellite> satellites_;
   Receiver_Status status_ = Receiver_Status::Unknown;
+
+  std::string source_text_;                  // GPS.Source ("" the serial port)
+  std::shared_ptr<Receiver_Source> source_;  // made from it
+  // gpsd's epoch: the TPV held until its SKY and GST have come, the last SKY's and GST's
+  // values, the kind of report merged last, and the kind learnt to end a cycle.
+  std::optional<Fix> gpsd_held_;
+  std::optional<double> gpsd_delivered_gmt_;  // of the epoch delivered last
+  Fix_Extras gpsd_sky_, gpsd_errors_;
+  int gpsd_last_kind_ = 0, gpsd_end_kind_ = 0;  // Gpsd_Report::Kind + 1; 0 none
 };
 
 }  // namespace morvek::detail

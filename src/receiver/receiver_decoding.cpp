@@ -110,10 +110,7 @@ void Receiver::Decode_Complete_Fix(std::string_view sentence) {
     }
   }
   // Any other sentence shows that the receiver is alive.
-  if (!told && status_ == Receiver_Status::No_Data) {
-    Show_Poor_Signal();
-    Raise_Unlocked();
-  }
+  if (!told) Alive_Without_Fix();
 }
 
 // A receiver that falls silent after a cycle (the end of its output, a pause) has its last
@@ -131,14 +128,15 @@ void Receiver::Quiet_Tick() {
   std::shared_ptr<Receiver> keep_alive = weak_from_this().lock();
   if (quiet_timer_ != 0) Message_Loop::Current().Remove_Timer(quiet_timer_);
   quiet_timer_ = 0;
-  if (closed_ || !epochs_) return;
+  if (closed_ || (!epochs_ && !gpsd_held_)) return;
   try {
     const double quiet_days = Message_Loop::Current().Now() - last_sentence_time_;
     if (quiet_days * 86400000.0 < Quiet_Epoch_Ms - 1) {
       Arm_Quiet_Timer();  // a sentence came meanwhile: wait for a second after it
       return;
     }
-    if (epochs_->Finish()) {
+    if (gpsd_held_) Deliver_Gpsd_Epoch();
+    if (epochs_ && epochs_->Finish()) {
       const Nmea_Epochs::Epoch epoch = epochs_->Completed(0);
       Deliver_Epoch(epoch, *epochs_);
     }
@@ -148,11 +146,14 @@ void Receiver::Quiet_Tick() {
 }
 
 bool Receiver::Deliver_Epoch(const Nmea_Epochs::Epoch& epoch, const Nmea_Epochs& epochs) {
-  GPS_Reading& reading = *Reading();
   satellites_.assign(epochs.Satellite_Count(), Nmea_Satellite{});
   for (std::size_t i = 0; i < epochs.Satellite_Count(); ++i) satellites_[i] = epochs.Satellite(i);
-  const Fix& fix = epoch.fix;
-  if (epoch.Positioned()) {
+  return Deliver_Fix(epoch.fix);
+}
+
+bool Receiver::Deliver_Fix(const Fix& fix) {
+  GPS_Reading& reading = *Reading();
+  if (fix.locked.value_or(false) && fix.Has_Position()) {
     reading.Set_Locked(true);
     if (fix.gmt) reading.Set_GMT(*fix.gmt);
     reading.Set_Exact_Latitude(*fix.latitude);
@@ -174,6 +175,13 @@ bool Receiver::Deliver_Epoch(const Nmea_Epochs::Epoch& epoch, const Nmea_Epochs&
     return true;
   }
   return false;
+}
+
+void Receiver::Alive_Without_Fix() {
+  if (status_ == Receiver_Status::No_Data) {
+    Show_Poor_Signal();
+    Raise_Unlocked();
+  }
 }
 
 void Receiver::Parse_Sentence(std::string_view sentence) {

@@ -67,8 +67,8 @@ class Schema_Upgrade : public Engine_Test {
 
   // No Morvek tables and no version mark.
   void Empty() const {
-    const char* tables[] = {"GEOCODED_EVENTS", "GEOCODED_POINTS", "EVENT_TYPES",
-                            "GPS_READINGS",    "TEST_REGIONS",    "GEOFENCE_REGIONS"};
+    const char* tables[] = {"GEOCODED_EVENTS", "GEOCODED_POINTS",  "EVENT_TYPES", "GPS_READINGS",
+                            "TEST_REGIONS",    "GEOFENCE_REGIONS", "FIELD_UNITS"};
     for (const char* table : tables) Db().Exec(std::string("DROP TABLE IF EXISTS ") + table);
     if (Is_Sqlite()) {
       Db().Exec("PRAGMA user_version = 0");

@@ -56,6 +56,8 @@ class Tool_Process {
   std::string First_Line(std::chrono::milliseconds timeout);
   // Collects output until `text` shows on standard error, or the timeout.
   bool Wait_For_Err(const std::string& text, std::chrono::milliseconds timeout);
+  // What standard error holds so far (after First_Line or Wait_For_Err).
+  const std::string& Err_So_Far() const { return result_.err; }
   void Signal(int number);
   // Waits for the end (killing the process at the timeout) and returns what it did.
   Tool_Result Finish();
