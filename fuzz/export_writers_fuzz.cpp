@@ -164,10 +164,19 @@ std::optional<std::vector<std::vector<std::string>>> Csv_Records(std::string_vie
   return records;
 }
 
+// The rows as the writers read them (from memory, as the demo's).
+struct Rows_Source {
+  explicit Rows_Source(const std::vector<Event_Row>& rows)
+      : selected{Geocoded_EventSet::Create(), rows, {}}, source(selected) {}
+  tool::Selected_Events selected;
+  tool::Events_In_Memory source;
+};
+
 void Check_Csv(const std::vector<Event_Row>& rows, Csv_Options options) {
   std::string text;
   tool::Output_File out(tool::Output_File::Into_Memory{}, text);
-  tool::Write_Csv(rows, out, options);
+  Rows_Source events(rows);
+  tool::Write_Csv(events.source, out, options);
   auto records = Csv_Records(text);
   fuzz::Check(records.has_value(), "CSV reads as RFC 4180");
   fuzz::Check(records->size() == rows.size() + 1, "CSV: a header and one record per event");
@@ -184,7 +193,8 @@ void Check_Csv(const std::vector<Event_Row>& rows, Csv_Options options) {
 void Check_Geojson(const std::vector<Event_Row>& rows) {
   std::string text;
   tool::Output_File out(tool::Output_File::Into_Memory{}, text);
-  tool::Write_Geojson(rows, out);
+  Rows_Source events(rows);
+  tool::Write_Geojson(events.source, out);
   nlohmann::json document;
   try {
     document = nlohmann::json::parse(text);
@@ -205,11 +215,12 @@ void Check_Geojson(const std::vector<Event_Row>& rows) {
 
 void Check_Xml_Writers(const std::vector<Event_Row>& rows) {
   std::string gpx, svg;
+  Rows_Source events(rows);
   tool::Output_File gpx_out(tool::Output_File::Into_Memory{}, gpx);
-  tool::Write_Gpx(rows, gpx_out);
+  tool::Write_Gpx(events.source, gpx_out);
   fuzz::Check(Well_Formed_Xml(gpx), "GPX is well-formed XML");
   tool::Output_File svg_out(tool::Output_File::Into_Memory{}, svg);
-  tool::Write_Svg(rows, svg_out);
+  tool::Write_Svg(tool::Summarize_For_Map(events.source), svg_out);
   fuzz::Check(Well_Formed_Xml(svg), "SVG is well-formed XML");
 }
 

@@ -175,7 +175,8 @@ int Run(const Arguments& args) {
   std::string written = log;
   for (const char* format : {"gpx", "geojson", "svg"}) {
     std::string file = (folder / (std::string("demo.") + format)).string();
-    Export_Events(events, format, file, {}, database_file);
+    Events_In_Memory rows(events);
+    Export_Events(rows, format, file, {}, database_file);
     written += (written.empty() ? "" : ", ") + file;
   }
   std::printf("wrote %s\n", written.c_str());

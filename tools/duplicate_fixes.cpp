@@ -1,48 +1,42 @@
 #include "duplicate_fixes.hpp"
 
 #include <algorithm>
-#include <optional>
-#include <set>
-#include <tuple>
 
-#include "event_loading.hpp"
-#include "morvek/gps_reading.hpp"
+#include "morvek/event_cursor.hpp"
+#include "morvek/recordset.hpp"
 
 namespace morvek::tool {
 
-std::size_t Drop_Stored_Fixes(std::vector<Fix>& fixes, const std::string& observer,
-                              std::int16_t event_type) {
-  // Each fix as the reading its event would hold: that is what the stored events hold.
-  using Key = std::tuple<double, float, float>;
-  auto key_of = [](const GPS_Reading& r) { return Key{r.GMT(), r.Latitude(), r.Longitude()}; };
-  std::vector<Key> keys;
-  keys.reserve(fixes.size());
-  std::optional<double> first, last;
-  for (const Fix& fix : fixes) {
-    keys.push_back(key_of(*Reading_Of(fix)));
-    const double gmt = std::get<0>(keys.back());
-    first = std::min(first.value_or(gmt), gmt);
-    last = std::max(last.value_or(gmt), gmt);
-  }
-  if (!first) return 0;
+Stored_Fixes::Stored_Fixes(const std::string& observer, std::int16_t event_type) {
   // The observer as a LIKE pattern matches at least the observer itself (its "%" and "_"
   // match themselves too); the exact name is compared below.
-  Loaded_Events stored = Load_Events(observer, first, last);
-  std::set<Key> taken;
-  for (const std::shared_ptr<Geocoded_Event>& event : *stored.set) {
-    if (!event || event->Observer() != observer || event->Event_Type() != event_type ||
-        !event->GPS())
-      continue;
-    taken.insert(key_of(*event->GPS()));
+  Event_Query query;
+  query.observer = observer;
+  query.event_type = event_type;
+  Event_Cursor stored(query);
+  for (;;) {
+    try {
+      if (!stored.Next()) break;
+    } catch (const Database_Error&) {
+      throw;
+    } catch (const Error&) {
+      continue;  // a row that does not convert holds no event
+    }
+    const Geocoded_Event& event = *stored.Event();
+    if (event.Observer() != observer || !event.GPS()) continue;
+    const Key key{event.GPS()->GMT(), event.GPS()->Latitude(), event.GPS()->Longitude()};
+    // NaN equals nothing, a fix to import included (and would spoil the order).
+    if (std::get<0>(key) == std::get<0>(key) && std::get<1>(key) == std::get<1>(key) &&
+        std::get<2>(key) == std::get<2>(key))
+      keys_.push_back(key);
   }
-  if (taken.empty()) return 0;
-  std::vector<Fix> kept;
-  kept.reserve(fixes.size());
-  for (std::size_t i = 0; i < fixes.size(); ++i)
-    if (taken.count(keys[i]) == 0) kept.push_back(std::move(fixes[i]));
-  const std::size_t dropped = fixes.size() - kept.size();
-  fixes = std::move(kept);
-  return dropped;
+  std::sort(keys_.begin(), keys_.end());
+}
+
+bool Stored_Fixes::Holds(const GPS_Reading& reading) const {
+  if (keys_.empty()) return false;
+  return std::binary_search(keys_.begin(), keys_.end(),
+                            Key{reading.GMT(), reading.Latitude(), reading.Longitude()});
 }
 
 }  // namespace morvek::tool

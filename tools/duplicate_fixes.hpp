@@ -6,16 +6,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "nmea_fixes.hpp"
+#include "morvek/geocoded_event.hpp"
 
 namespace morvek::tool {
 
-// Takes out of `fixes` each one that `observer` (exactly as written) already has an event
-// of `event_type` at: the same GMT, latitude and longitude. Returns how many it took out.
-// Rows of the database that do not convert count as no event.
-std::size_t Drop_Stored_Fixes(std::vector<Fix>& fixes, const std::string& observer,
-                              std::int16_t event_type);
+// The times and positions at which `observer` (exactly as written) has events of
+// `event_type` in the thread's database, read once (a compact key per stored event of
+// that observer and type, however long the log to import). Rows of the database that do
+// not convert count as no event.
+class Stored_Fixes {
+ public:
+  Stored_Fixes(const std::string& observer, std::int16_t event_type);
+  // True when the database holds an event at the reading's GMT, latitude and longitude.
+  bool Holds(const GPS_Reading& reading) const;
+
+ private:
+  using Key = std::tuple<double, float, float>;
+  std::vector<Key> keys_;  // sorted
+};
 
 }  // namespace morvek::tool

@@ -230,6 +230,14 @@ Loaded_Events Load_Events_After(std::int32_t id, std::int32_t most) {
       });
 }
 
+Skipped_Row Describe_Failure(std::int32_t event_id, const Error& failure) {
+  auto connection = Connection::Create();
+  connection->Open(Database::Create()->ConnectionString());
+  Skipped_Row found = Find_Failure(Object_Ref(connection), event_id, failure);
+  connection->Close();
+  return found;
+}
+
 std::optional<Skipped_Row> Unwritable(const Geocoded_Event& event) {
   const std::shared_ptr<GPS_Reading>& reading = event.GPS();
   if (!reading) return std::nullopt;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "morvek/error.hpp"
 #include "morvek/geocoded_eventset.hpp"
 
 namespace morvek::tool {
@@ -38,6 +39,10 @@ Loaded_Events Load_Events(const std::string& observer, std::optional<double> fro
 // Up to `most` events with an identifier above `id`, in identifier order, as Load_Events
 // loads them.
 Loaded_Events Load_Events_After(std::int32_t id, std::int32_t most);
+
+// Which row and column of event `event_id` made its load fail with `failure` (looked up
+// on a connection of its own), for a command that reads its events one at a time.
+Skipped_Row Describe_Failure(std::int32_t event_id, const Error& failure);
 
 // Why an event that loaded cannot be written (its GMT is no date of the library's range);
 // nullopt when it can.

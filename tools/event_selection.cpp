@@ -72,34 +72,59 @@ void Require_Filter_Type(const Event_Filter& filter) {
   if (filter.type) Require_Event_Type(*filter.type);
 }
 
+void Row_Converter::Fill(const Geocoded_Event& event, Event_Row& row) {
+  row.id = event.Id();
+  row.name = event.Name();
+  row.observer = event.Observer();
+  row.notes = event.Notes();
+  row.type = event.Event_Type();
+  auto known = type_names_.find(row.type);
+  if (known == type_names_.end())
+    known = type_names_.emplace(row.type, Event_Type_Name(row.type)).first;
+  row.type_name = known->second;
+  const Event_Row blank;
+  row.gmt = blank.gmt;
+  row.latitude = blank.latitude;
+  row.longitude = blank.longitude;
+  row.speed = blank.speed;
+  row.direction = blank.direction;
+  row.locked = blank.locked;
+  row.fix = blank.fix;
+  row.altitude = blank.altitude;
+  if (const std::shared_ptr<GPS_Reading>& r = event.GPS()) {
+    row.gmt = r->GMT();
+    row.latitude = r->Latitude();
+    row.longitude = r->Longitude();
+    row.speed = r->Speed();
+    row.direction = r->Direction();
+    row.locked = r->Locked();
+    row.fix = r->As_Fix();
+    row.altitude = row.fix.extras.altitude.value_or(std::numeric_limits<double>::quiet_NaN());
+  }
+}
+
 std::vector<Event_Row> Rows_Of(Geocoded_EventSet& set) {
   std::vector<Event_Row> rows;
-  std::map<std::int16_t, std::string> type_names;
+  Row_Converter converter;
   rows.reserve(static_cast<std::size_t>(set.Count()));
   for (const std::shared_ptr<Geocoded_Event>& event : set) {
     Event_Row row;
-    row.id = event->Id();
-    row.name = event->Name();
-    row.observer = event->Observer();
-    row.notes = event->Notes();
-    row.type = event->Event_Type();
-    auto known = type_names.find(row.type);
-    if (known == type_names.end())
-      known = type_names.emplace(row.type, Event_Type_Name(row.type)).first;
-    row.type_name = known->second;
-    if (const std::shared_ptr<GPS_Reading>& r = event->GPS()) {
-      row.gmt = r->GMT();
-      row.latitude = r->Latitude();
-      row.longitude = r->Longitude();
-      row.speed = r->Speed();
-      row.direction = r->Direction();
-      row.locked = r->Locked();
-      row.fix = r->As_Fix();
-      row.altitude = row.fix.extras.altitude.value_or(std::numeric_limits<double>::quiet_NaN());
-    }
+    converter.Fill(*event, row);
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+Event_Query Query_Of(const Event_Filter& filter, Event_Order order) {
+  Event_Query query;
+  query.observer = Observers_Of(filter).Database_Pattern();
+  if (filter.from || filter.to) {
+    query.from = filter.from.value_or(Earliest());
+    query.to = filter.to.value_or(Latest());
+  }
+  query.event_type = filter.type;
+  query.order = order;
+  return query;
 }
 
 Selected_Events Select_Events_After(std::int64_t id, std::size_t most) {

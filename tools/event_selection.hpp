@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "command_line.hpp"
 #include "event_loading.hpp"
+#include "morvek/event_cursor.hpp"
 #include "morvek/fix.hpp"
 #include "morvek/geocoded_eventset.hpp"
 #include "observer_pattern.hpp"
@@ -71,6 +73,21 @@ Selected_Events Select_Events(const Event_Filter& filter);
 
 // The events of a set as rows, in its order.
 std::vector<Event_Row> Rows_Of(Geocoded_EventSet& set);
+
+// Takes events out into rows, looking each event type's name up once.
+class Row_Converter {
+ public:
+  // Every field of `row` from `event` (its strings reuse their room).
+  void Fill(const Geocoded_Event& event, Event_Row& row);
+
+ private:
+  std::map<std::int16_t, std::string> type_names_;
+};
+
+// The library's query of the filter's events in `order`: a superset of what the filter
+// selects (as Select_Events asks the database; narrow it with Observers_Of(filter) and
+// Matches). An open end of the time window is the first or last date there is.
+Event_Query Query_Of(const Event_Filter& filter, Event_Order order);
 
 // Up to `most` events with an identifier above `id`, in identifier order (what a live
 // page has not seen yet); rows that do not convert are in `skipped`.

@@ -12,22 +12,27 @@
 
 namespace morvek::tool {
 
-// Writes the events in `format` to `path` ("-": standard output); the file appears whole.
-bool Export_Events(const Selected_Events& events, const std::string& format,
-                   const std::string& path, Csv_Options csv, const std::string& never) {
+void Write_Xml(Event_Source& events, Output_File& out) {
+  out.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GEOCODED_EVENTSET>");
+  events.Each_Event([&](const Geocoded_Event& event) { out.Write(event.XML()); });
+  out.Write("</GEOCODED_EVENTSET>\n");
+}
+
+bool Export_Events(Event_Source& events, const std::string& format, const std::string& path,
+                   Csv_Options csv, const std::string& never, Map_Summary* map) {
   Output_File out(path, never);
   if (format == "xml") {
-    out.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    out.Write(events.set->XML());
-    out.Write("\n");
+    Write_Xml(events, out);
   } else if (format == "gpx") {
-    Write_Gpx(events.rows, out);
+    Write_Gpx(events, out);
   } else if (format == "geojson") {
-    Write_Geojson(events.rows, out);
+    Write_Geojson(events, out);
   } else if (format == "csv") {
-    Write_Csv(events.rows, out, csv);
+    Write_Csv(events, out, csv);
   } else {
-    Write_Svg(events.rows, out);
+    Map_Summary summary = Summarize_For_Map(events);
+    Write_Svg(summary, out);
+    if (map != nullptr) *map = std::move(summary);
   }
   out.Commit();
   return out.To_Standard_Output();
@@ -52,22 +57,27 @@ int Run(const Arguments& args) {
 
   Use_Database(database);
   Require_Filter_Type(filter);
-  Selected_Events events = Select_Events(filter);
+  Database_Events events(filter);
+  Map_Summary map;
   // The database being read is never the output, under any of its names.
-  const bool to_stdout =
-      Export_Events(events, format, path, csv, Is_Connection_String(database) ? "" : database);
-  std::fprintf(stderr, "export: %s as %s %s\n",
-               Counted(events.rows.size(), "event", "events").c_str(), format.c_str(),
-               to_stdout ? "on standard output" : ("in " + path).c_str());
-  std::size_t unplaced = 0;
-  for (const Event_Row& row : events.rows) unplaced += !Has_Position(row);
-  if (unplaced > 0 && format != "xml" && format != "csv")
+  const bool to_stdout = Export_Events(events, format, path, csv,
+                                       Is_Connection_String(database) ? "" : database, &map);
+  const Pass_Counts& counts = events.Last_Pass();
+  std::fprintf(stderr, "export: %s as %s %s\n", Counted(counts.events, "event", "events").c_str(),
+               format.c_str(), to_stdout ? "on standard output" : ("in " + path).c_str());
+  if (counts.unplaced > 0 && format != "xml" && format != "csv")
     std::fprintf(stderr, "export: %s without a usable position %s not on the map\n",
-                 Counted(unplaced, "event", "events").c_str(), unplaced == 1 ? "is" : "are");
-  if (format == "svg" && unplaced == events.rows.size())
+                 Counted(counts.unplaced, "event", "events").c_str(),
+                 counts.unplaced == 1 ? "is" : "are");
+  if (format == "svg" && counts.unplaced == counts.events)
     std::fprintf(stderr, "export: no event of the selection has a position: the map is empty\n");
-  Report_Skipped("export", events.skipped);
-  return events.skipped.empty() ? 0 : 1;
+  if (map.thinned)
+    std::fprintf(stderr,
+                 "export: the map draws %zu of the %zu events with a position, those that show "
+                 "at its scale; its legend counts them all\n",
+                 map.rows.size(), map.positioned);
+  Report_Skipped("export", events.Skipped());
+  return events.Skipped().empty() ? 0 : 1;
 }
 
 }  // namespace

@@ -5,11 +5,12 @@
 
 namespace morvek::tool {
 
-void Write_Csv(const std::vector<Event_Row>& rows, Output_File& out, Csv_Options cells) {
+void Write_Csv(Event_Source& events, Output_File& out, Csv_Options cells) {
   out.Write(
       "id,time,lat,lon,speed,direction,locked,observer,event_type,event_type_name,name,notes\n");
-  for (const Event_Row& row : rows) {
-    std::string line = std::to_string(row.id) + "," + Iso_Time(row.gmt) + ",";
+  std::string line;
+  events.Each_Row(Row_Order::Identifier, [&](const Event_Row& row) {
+    line = std::to_string(row.id) + "," + Iso_Time(row.gmt) + ",";
     Append_Float(line, row.latitude);
     line += ',';
     Append_Float(line, row.longitude);
@@ -22,7 +23,7 @@ void Write_Csv(const std::vector<Event_Row>& rows, Output_File& out, Csv_Options
             Csv_Cell(row.type_name, cells) + "," + Csv_Cell(row.name, cells) + "," +
             Csv_Cell(row.notes, cells) + "\n";
     out.Write(line);
-  }
+  });
 }
 
 }  // namespace morvek::tool

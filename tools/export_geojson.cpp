@@ -24,12 +24,13 @@ void Append_Number(std::string& out, float value) {
 
 }  // namespace
 
-void Write_Geojson(const std::vector<Event_Row>& rows, Output_File& out) {
+void Write_Geojson(Event_Source& events, Output_File& out) {
   out.Write("{\"type\":\"FeatureCollection\",\"features\":[\n");
   bool first = true;
-  for (const Event_Row& row : rows) {
-    if (!Has_Position(row)) continue;
-    std::string feature = first ? "" : ",\n";
+  std::string feature;
+  events.Each_Row(Row_Order::Identifier, [&](const Event_Row& row) {
+    if (!Has_Position(row)) return;
+    feature = first ? "" : ",\n";
     first = false;
     // Positions are [longitude, latitude], as RFC 7946 orders them.
     feature += "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[";
@@ -52,7 +53,7 @@ void Write_Geojson(const std::vector<Event_Row>& rows, Output_File& out) {
     Append_Number(feature, row.direction);
     feature += row.locked ? ",\"locked\":true}}" : ",\"locked\":false}}";
     out.Write(feature);
-  }
+  });
   out.Write("\n]}\n");
 }
 

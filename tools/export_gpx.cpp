@@ -5,23 +5,48 @@
 
 #include "export_formats.hpp"
 #include "morvek/text.hpp"
-#include "track_geometry.hpp"
+#include "spool_file.hpp"
 #include "value_text.hpp"
 
 namespace morvek::tool {
 namespace {
 
 // A coordinate: the exact degrees of a complete fix, else the reading's Single.
-std::string Coordinate_Text(float single, const std::optional<double>& exact) {
-  if (exact && static_cast<double>(static_cast<float>(*exact)) != *exact)
-    return Double_Text(*exact);
-  return Float_Text(single);
+void Append_Coordinate(std::string& out, float single, const std::optional<double>& exact) {
+  if (exact && static_cast<double>(static_cast<float>(*exact)) != *exact) {
+    out += Double_Text(*exact);
+  } else {
+    Append_Float(out, single);
+  }
 }
 
-// lat="..." lon="..." of an element.
-std::string Position_Attributes(const Event_Row& row) {
-  return "lat=\"" + Coordinate_Text(row.latitude, row.fix.latitude) + "\" lon=\"" +
-         Coordinate_Text(row.longitude, row.fix.longitude) + "\"";
+// <trkpt lat="..." lon="..."> and the like: the element's start tag, appended to `out`.
+void Append_Start(std::string& out, const char* tag, const Event_Row& row) {
+  out += '<';
+  out += tag;
+  out += " lat=\"";
+  Append_Coordinate(out, row.latitude, row.fix.latitude);
+  out += "\" lon=\"";
+  Append_Coordinate(out, row.longitude, row.fix.longitude);
+  out += "\">";
+}
+
+// <tag>text</tag>, or nothing for empty text (GPX leaves absent values out). `plain` text
+// (a time or a word the command wrote) needs no escaping.
+void Append_Element(std::string& out, const char* tag, const std::string& text,
+                    bool plain = false) {
+  if (text.empty()) return;
+  out += '<';
+  out += tag;
+  out += '>';
+  out += plain ? text : Xml_Text(text, Xml_Quotes::Escaped);
+  out += "</";
+  out += tag;
+  out += '>';
+}
+
+void Append_Number(std::string& out, const char* tag, const std::optional<double>& value) {
+  if (value) Append_Element(out, tag, Double_Text(*value), true);
 }
 
 // The GPX fix type: dgps and pps from the GGA quality, else the fix mode.
@@ -34,48 +59,98 @@ std::string Fix_Type(const Fix_Extras& x) {
   return "";
 }
 
-std::string Number_Element(const char* tag, const std::optional<double>& value) {
-  return value ? std::string("<") + tag + ">" + Double_Text(*value) + "</" + tag + ">" : "";
-}
-
-// <tag>text</tag>, or nothing for empty text (GPX leaves absent values out).
-std::string Element(const char* tag, const std::string& text) {
-  if (text.empty()) return "";
-  return std::string("<") + tag + ">" + Xml_Text(text, Xml_Quotes::Escaped) + "</" + tag + ">";
-}
-
 // fix, sat, hdop, vdop, pdop: the schema's order after the waypoint's type.
-std::string Quality_Elements(const Fix_Extras& x) {
-  std::string text = Element("fix", Fix_Type(x));
-  if (x.satellites_used) text += "<sat>" + std::to_string(*x.satellites_used) + "</sat>";
-  return text + Number_Element("hdop", x.hdop) + Number_Element("vdop", x.vdop) +
-         Number_Element("pdop", x.pdop);
+void Append_Quality(std::string& out, const Fix_Extras& x) {
+  Append_Element(out, "fix", Fix_Type(x), true);
+  if (x.satellites_used) Append_Element(out, "sat", std::to_string(*x.satellites_used), true);
+  Append_Number(out, "hdop", x.hdop);
+  Append_Number(out, "vdop", x.vdop);
+  Append_Number(out, "pdop", x.pdop);
+}
+
+// A track point: <trkpt ...>, its altitude, time and fix quality.
+void Append_Track_Point(std::string& out, const Event_Row& row, const std::string& time) {
+  Append_Start(out, "trkpt", row);
+  Append_Number(out, "ele", row.fix.extras.altitude);
+  Append_Element(out, "time", time, true);
+  Append_Quality(out, row.fix.extras);
+  out += "</trkpt>\n";
+}
+
+void Append_Track_Start(std::string& out, const std::string& observer) {
+  out += "<trk>";
+  Append_Element(out, "name", observer);
+  out += "<trkseg>\n";
 }
 
 }  // namespace
 
-void Write_Gpx(const std::vector<Event_Row>& rows, Output_File& out) {
+void Write_Gpx(Event_Source& events, Output_File& out) {
   out.Write(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<gpx version=\"1.1\" creator=\"morvek\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n");
-  // The schema's order of a waypoint's children: ele, time, name, cmt, desc, src, link,
-  // sym, type, fix, sat, hdop, vdop, pdop.
-  for (const Event_Row& row : rows) {
-    if (!Has_Position(row)) continue;
+  // The waypoints, by identifier. While the events with a position are all of one observer
+  // and come in time order (the import of a log), the same pass spools their track, which
+  // follows the waypoints as GPX orders them; else a second pass reads the events track by
+  // track.
+  Spool_File track;
+  std::string observer, time, text;
+  bool one_track = true, started = false;
+  double last_time = 0;
+  events.Each_Row(Row_Order::Identifier, [&](const Event_Row& row) {
+    if (!Has_Position(row)) return;
     const Fix_Extras& x = row.fix.extras;
-    out.Write("<wpt " + Position_Attributes(row) + ">" + Number_Element("ele", x.altitude) +
-              Element("time", Iso_Time(row.gmt)) + Element("name", row.name) +
-              Element("desc", row.notes) + Element("src", row.observer) +
-              Element("type", row.type_name) + Quality_Elements(x) + "</wpt>\n");
-  }
-  for (const Track& track : Tracks_Of(rows)) {
-    out.Write("<trk>" + Element("name", track.observer) + "<trkseg>\n");
-    for (const Event_Row* point : track.points)
-      out.Write("<trkpt " + Position_Attributes(*point) + ">" +
-                Number_Element("ele", point->fix.extras.altitude) +
-                Element("time", Iso_Time(point->gmt)) + Quality_Elements(point->fix.extras) +
-                "</trkpt>\n");
-    out.Write("</trkseg></trk>\n");
+    time.clear();
+    Append_Iso_Time(time, row.gmt);
+    // The schema's order of a waypoint's children: ele, time, name, cmt, desc, src, link,
+    // sym, type, fix, sat, hdop, vdop, pdop.
+    text.clear();
+    Append_Start(text, "wpt", row);
+    Append_Number(text, "ele", x.altitude);
+    Append_Element(text, "time", time, true);
+    Append_Element(text, "name", row.name);
+    Append_Element(text, "desc", row.notes);
+    Append_Element(text, "src", row.observer);
+    Append_Element(text, "type", row.type_name);
+    Append_Quality(text, x);
+    text += "</wpt>\n";
+    out.Write(text);
+    if (!one_track) return;
+    if (started && (row.observer != observer || !(row.gmt >= last_time))) {
+      one_track = false;
+      track.Clear();
+      return;
+    }
+    text.clear();
+    if (!started) {
+      Append_Track_Start(text, row.observer);
+      observer = row.observer;
+      started = true;
+    }
+    Append_Track_Point(text, row, time);
+    track.Write(text);
+    last_time = row.gmt;
+  });
+  if (one_track) {
+    if (started) track.Write("</trkseg></trk>\n");
+    track.Copy_To(out);
+  } else {
+    bool in_track = false;
+    events.Each_Row(Row_Order::Track, [&](const Event_Row& row) {
+      if (!Has_Position(row)) return;
+      text.clear();
+      if (!in_track || row.observer != observer) {
+        if (in_track) text += "</trkseg></trk>\n";
+        Append_Track_Start(text, row.observer);
+        observer = row.observer;
+        in_track = true;
+      }
+      time.clear();
+      Append_Iso_Time(time, row.gmt);
+      Append_Track_Point(text, row, time);
+      out.Write(text);
+    });
+    if (in_track) out.Write("</trkseg></trk>\n");
   }
   out.Write("</gpx>\n");
 }

@@ -11,6 +11,7 @@
 #include "map_labels.hpp"
 #include "map_palette.hpp"
 #include "map_panels.hpp"
+#include "map_summary.hpp"
 #include "morvek/text.hpp"
 #include "track_geometry.hpp"
 #include "value_text.hpp"
@@ -140,7 +141,8 @@ void Write_Empty(Output_File& out) {
 
 }  // namespace
 
-void Write_Svg(const std::vector<Event_Row>& rows, Output_File& out) {
+void Write_Svg(const Map_Summary& map, Output_File& out) {
+  const std::vector<Event_Row>& rows = map.rows;
   std::vector<Track> tracks = Tracks_Of(rows);
   std::vector<const Event_Row*> points;
   for (const Track& t : tracks) points.insert(points.end(), t.points.begin(), t.points.end());
@@ -308,12 +310,13 @@ void Write_Svg(const std::vector<Event_Row>& rows, Output_File& out) {
   // The legend: observers' tracks on the left, event types and marks on the right.
   double y = legend_top;
   for (std::size_t t = 0; t < tracks.size(); ++t, y += 18) {
+    const Map_Track_Total& totals = map.tracks.at(tracks[t].observer);  // of every event
     out.Write("<g class=\"legend-observer\">" +
               Line(Margin, y - 4, Margin + 24, y - 4,
                    " stroke-width=\"3\" stroke=\"" + colours[t] + "\"") +
               Text(Margin + 32, y,
-                   tracks[t].observer + " (" + std::to_string(tracks[t].points.size()) +
-                       " events, " + Fixed_Text(Track_Miles(tracks[t]), 2) + " miles)") +
+                   tracks[t].observer + " (" + std::to_string(totals.events) + " events, " +
+                       Fixed_Text(totals.miles, 2) + " miles)") +
               "</g>\n");
   }
   double x = Picture_Width / 2 + Margin / 2;
@@ -321,15 +324,16 @@ void Write_Svg(const std::vector<Event_Row>& rows, Output_File& out) {
   for (const std::string& name : type_names) {
     out.Write("<g class=\"legend-type\">" +
               Marker(style_of.at(name), x + 4, y - 4, 4.5, "legend-marker") +
-              Text(x + 16, y, name + " (" + std::to_string(type_count[name]) + ")") + "</g>\n");
+              Text(x + 16, y, name + " (" + std::to_string(map.type_counts.at(name)) + ")") +
+              "</g>\n");
     y += 18;
   }
-  if (track_point_count > 0) {
+  if (map.track_points > 0) {
     out.Write(
         "<g class=\"legend-type\"><circle cx=\"" + Number(x + 4) + "\" cy=\"" + Number(y - 4) +
         "\" r=\"2\" fill=\"#555\"/>" +
         Text(x + 16, y,
-             "Track point (" + std::to_string(track_point_count) + "): dots along the tracks") +
+             "Track point (" + std::to_string(map.track_points) + "): dots along the tracks") +
         "</g>\n");
     y += 18;
   }

@@ -1,7 +1,9 @@
-// morvek import: the locked fixes of an NMEA log as geocoded events in a database.
+// morvek import: the locked fixes of NMEA logs as geocoded events in a database.
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,58 +23,76 @@
 namespace morvek::tool {
 namespace {
 
-// Every K-th locked fix of the log. The whole log is read before the database is touched,
-// so a log that cannot be read or holds nothing to import changes nothing.
-std::vector<Fix> Read_Fixes(Line_Reader& input, int rules, std::int64_t every, Decode_Tally& tally,
-                            std::vector<Fix>* all_locked) {
-  std::vector<Fix> fixes, read;
-  Fix_Reader reader(rules);
-  Every_Kth pick(every);
-  auto keep = [&] {
-    for (const Fix& fix : read) {
-      if (!fix.locked.value_or(false)) continue;
-      if (all_locked != nullptr) all_locked->push_back(fix);
-      if (pick.Take()) fixes.push_back(fix);
-    }
-    read.clear();
-  };
-  std::string_view line;
-  while (input.Next(line)) {
-    reader.Line(line, read);
-    keep();
-  }
-  reader.Finish(read);
-  keep();
-  tally = reader.Tally();
-  tally.lines = input.Lines();
-  return fixes;
+// "import: 1200 events, 12% of walk.log" (no share for standard input).
+std::string Progress_Text(std::size_t events, const Line_Reader& input) {
+  std::string text = "import: " + std::to_string(events) + " events";
+  if (input.File_Size() > 0)
+    text += ", " + std::to_string(input.Bytes_Done() * 100 / input.File_Size()) + "% of " +
+            Terminal_Text(input.Name());
+  return text;
 }
 
-// Each geofence event of the locked fixes as a geocoded event of its kind's own type,
-// named by its region, with a reading at the crossing (its time and position, the
-// deciding fix's speed and course).
-std::vector<std::shared_ptr<Geocoded_Event>> Fence_Event_Records(Geofence_Monitor& monitor,
-                                                                 const std::vector<Fix>& fixes,
-                                                                 const Event_Template& event) {
-  std::vector<std::shared_ptr<Geocoded_Event>> out;
-  std::int16_t types[4] = {0, 0, 0, 0};
-  for (const Fix& fix : fixes) {
-    if (!fix.gmt || !fix.Has_Position()) continue;
-    for (const Geofence_Event& e : monitor.Check(Geofence_Fix_Of(fix), event.observer)) {
-      if (types[e.kind] == 0) types[e.kind] = Fence_Event_Type(e.kind);
+// The geofence events of the locked fixes, fix by fix, each as a geocoded event of its
+// kind's own type, named by its region, with a reading at the crossing (its time and
+// position, the deciding fix's speed and course). They are saved after the fixes' events.
+class Fence_Crossings {
+ public:
+  explicit Fence_Crossings(Geofence_Monitor& monitor) : monitor_(monitor) {}
+
+  void Check(const Fix& fix, const Event_Template& event) {
+    if (!fix.gmt || !fix.Has_Position()) return;
+    for (const Geofence_Event& e : monitor_.Check(Geofence_Fix_Of(fix), event.observer)) {
+      if (types_[e.kind] == 0) types_[e.kind] = Fence_Event_Type(e.kind);
       Fix at = fix;
       at.gmt = e.time;
       at.latitude = e.latitude;
       at.longitude = e.longitude;
       Event_Template kind = event;
-      kind.event_type = types[e.kind];
+      kind.event_type = types_[e.kind];
       kind.notes = std::string("geofence ") + Geofence_Event_Name(e.kind) + ", " + event.notes;
       auto record = Event_For(at, kind);
       record->Set_Name(e.region->Name());
-      out.push_back(std::move(record));
+      records_.push_back(std::move(record));
     }
   }
-  return out;
+  const std::vector<std::shared_ptr<Geocoded_Event>>& Records() const noexcept { return records_; }
+
+ private:
+  Geofence_Monitor& monitor_;
+  std::int16_t types_[4] = {0, 0, 0, 0};
+  std::vector<std::shared_ptr<Geocoded_Event>> records_;
+};
+
+// Adds every K-th locked fix of the log to the batch as it is read (and checks each
+// locked fix against the geofences, when asked). The tally of the log.
+Decode_Tally Import_Log(Line_Reader& input, int rules, std::int64_t every,
+                        const Event_Template& event, Import_Batch& batch,
+                        Fence_Crossings* crossings, std::size_t& picked, Status_Line& progress) {
+  Fix_Reader reader(rules);
+  Every_Kth pick(every);
+  std::vector<Fix> read;  // the fixes of one line (an epoch's end under rule set 2)
+  auto add = [&] {
+    for (const Fix& fix : read) {
+      if (!fix.locked.value_or(false)) continue;
+      if (crossings != nullptr) crossings->Check(fix, event);
+      if (!pick.Take()) continue;
+      ++picked;
+      batch.Add(fix, event);
+    }
+    read.clear();
+    if (progress.Active()) progress.Update(Progress_Text(batch.Added(), input));
+  };
+  std::string_view line;
+  while (input.Next(line)) {
+    Import_Batch::Check_Interrupt();
+    reader.Line(line, read);
+    if (!read.empty()) add();
+  }
+  reader.Finish(read);
+  add();
+  Decode_Tally tally = reader.Tally();
+  tally.lines = input.Lines();
+  return tally;
 }
 
 int Run(const Arguments& args) {
@@ -113,57 +133,54 @@ int Run(const Arguments& args) {
     Apply_Monitor_Options(line, *monitor);
     Object_Ref(monitor).Call("Load_Regions");
   }
+  Fence_Crossings crossings(*monitor);
 
-  // Every log is read in full before the database is touched.
-  std::vector<Log_Fixes> logs;
+  // What the database holds already of this observer and type, read before the batch.
+  std::optional<Stored_Fixes> stored;
+  if (skip_duplicates) stored.emplace(options.event.observer, options.event.event_type);
+  // The geofence check makes the event types of its kinds as it meets them, on a
+  // connection of its own: with it, the fixes are saved once the logs are read.
+  Import_Batch batch(stored ? &*stored : nullptr, fences);
+  std::deque<Event_Template> events;  // one per log: the notes name it (held by the batch)
   std::vector<std::string> summaries;
-  std::vector<std::shared_ptr<Geocoded_Event>> crossings;
-  for (const std::string& path : paths) {
-    Line_Reader input(path);
-    const std::string name = Terminal_Text(input.Name());
-    Decode_Tally tally;
-    std::vector<Fix> locked;
-    Log_Fixes log{options.event,
-                  Read_Fixes(input, rules, options.every, tally, fences ? &locked : nullptr)};
-    log.event.notes = "imported from " + input.Name();
-    if (tally.fixes == 0)
-      throw Failure("nothing decodes in " + name + " (" + Summary_Of(tally) +
-                    (input.Saw_Binary() ? "; the input holds binary data)" : ")") +
-                    "; nothing was imported");
-    if (log.fixes.empty())
-      throw Failure(name + " holds no locked fix (" + Summary_Of(tally) +
-                    "); nothing was imported");
-    summaries.push_back("import: " + name + ": " + Summary_Of(tally));
-    if (fences)
-      for (auto& crossing : Fence_Event_Records(*monitor, locked, log.event))
-        crossings.push_back(std::move(crossing));
-    logs.push_back(std::move(log));
+  {
+    Status_Line progress;
+    for (const std::string& path : paths) {
+      Line_Reader input(path);
+      const std::string name = Terminal_Text(input.Name());
+      events.push_back(options.event);
+      events.back().notes = "imported from " + input.Name();
+      std::size_t picked = 0;
+      Decode_Tally tally = Import_Log(input, rules, options.every, events.back(), batch,
+                                      fences ? &crossings : nullptr, picked, progress);
+      if (tally.fixes == 0)
+        throw Failure("nothing decodes in " + name + " (" + Summary_Of(tally) +
+                      (input.Saw_Binary() ? "; the input holds binary data)" : ")") +
+                      "; nothing was imported");
+      if (picked == 0)
+        throw Failure(name + " holds no locked fix (" + Summary_Of(tally) +
+                      "); nothing was imported");
+      summaries.push_back("import: " + name + ": " + Summary_Of(tally));
+    }
+    batch.Save_Also(crossings.Records());
+    batch.Commit();
   }
-  std::size_t duplicates = 0;
-  if (skip_duplicates)
-    for (Log_Fixes& log : logs)
-      duplicates += Drop_Stored_Fixes(log.fixes, options.event.observer, options.event.event_type);
-
-  Status_Line progress;
-  Save_All_Or_None(logs, progress, crossings);
-  std::size_t saved = 0;
-  for (const Log_Fixes& log : logs) saved += log.fixes.size();
   for (const std::string& summary : summaries) std::fprintf(stderr, "%s\n", summary.c_str());
-  if (duplicates > 0)
+  if (batch.Duplicates() > 0)
     std::fprintf(stderr,
                  "import: %s skipped: observer %s has events of type %d at their time and "
                  "position already (--no-skip-duplicates imports them)\n",
-                 Counted(duplicates, "fix", "fixes").c_str(),
+                 Counted(batch.Duplicates(), "fix", "fixes").c_str(),
                  Terminal_Text(options.event.observer).c_str(), options.event.event_type);
   std::fprintf(stderr, "import: %s of observer %s, type %d (%s), in %s\n",
-               Counted(saved, "event", "events").c_str(),
+               Counted(batch.Events(), "event", "events").c_str(),
                Terminal_Text(options.event.observer).c_str(), options.event.event_type,
                Terminal_Text(Event_Type_Name(options.event.event_type)).c_str(),
                Terminal_Text(Database_Name(database)).c_str());
   if (fences)
     std::fprintf(
         stderr, "import: %s against %s\n",
-        Counted(crossings.size(), "geofence event", "geofence events").c_str(),
+        Counted(crossings.Records().size(), "geofence event", "geofence events").c_str(),
         Counted(static_cast<std::size_t>(monitor->Region_Count()), "region", "regions").c_str());
   return 0;
 }
@@ -190,11 +207,15 @@ const Command Import_Command{
     "  --fences    also each enter, exit (and dwell) of the log's locked fixes against the\n"
     "              database's geofence regions, as an event of type \"Geofence enter\",\n"
     "              \"Geofence exit\" or \"Geofence dwell\" (added to EVENT_TYPES when\n"
-    "              missing) named by its region, at the crossing's time and position\n"
+    "              missing) named by its region, at the crossing's time and position;\n"
+    "              the logs are then read in full before their events are saved\n"
     "\n"
-    "The logs are read in full before the database is touched. The import is all or\n"
-    "nothing: when a save fails or the import is interrupted, the events it saved are\n"
-    "removed again and the database is as it was. A progress line shows on a terminal.\n",
+    "Each event is saved as its fix is read, in one transaction that the end of the last\n"
+    "log commits, so the import is all or nothing: when a save fails, a log holds nothing\n"
+    "to import or the import is interrupted, the events it saved are removed again and the\n"
+    "database is as it was (logs that hold nothing to import leave it untouched). From its\n"
+    "first event to its end the import holds the database's write lock. A progress line\n"
+    "shows on a terminal.\n",
     Run};
 
 }  // namespace morvek::tool

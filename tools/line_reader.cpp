@@ -33,6 +33,7 @@ Line_Reader::Line_Reader(const std::string& path)
       throw Failure("cannot read " + name_ + ": " + std::strerror(EISDIR));
     }
     regular_file_ = S_ISREG(st.st_mode);
+    if (regular_file_) file_size_ = static_cast<std::uint64_t>(st.st_size);
   }
 }
 
@@ -57,6 +58,7 @@ bool Line_Reader::Fill() {
       if (std::memchr(buffer_.data() + end_, '\0', static_cast<std::size_t>(n)) != nullptr)
         saw_binary_ = true;
       end_ += static_cast<std::size_t>(n);
+      bytes_read_ += static_cast<std::uint64_t>(n);
       return true;
     }
     if (n == 0) {

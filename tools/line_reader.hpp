@@ -5,6 +5,7 @@
 // a line longer than Max_Line bytes (binary data with no line end) is skipped whole.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,10 @@ class Line_Reader {
   std::size_t Lines() const noexcept { return lines_; }
   // True once a NUL byte was read: the input holds binary data.
   bool Saw_Binary() const noexcept { return saw_binary_; }
+  // Bytes of the input behind the lines returned so far, and the size of a file (0 for a
+  // pipe or terminal, whose size is not known): how far a reader has got.
+  std::uint64_t Bytes_Done() const noexcept { return bytes_read_ - (end_ - begin_); }
+  std::uint64_t File_Size() const noexcept { return file_size_; }
 
  private:
   // Reads more input behind what is kept; false at the end of the input.
@@ -39,6 +44,8 @@ class Line_Reader {
   int fd_ = -1;
   bool owns_fd_ = false;
   bool regular_file_ = false;
+  std::uint64_t file_size_ = 0;
+  std::uint64_t bytes_read_ = 0;
   std::string name_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0, end_ = 0;  // the unread bytes are buffer_[begin_, end_)

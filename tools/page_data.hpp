@@ -4,12 +4,14 @@
 // into a file, `serve` into each page it sends.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "event_selection.hpp"
+#include "event_source.hpp"
 #include "map_palette.hpp"
 
 namespace morvek::tool {
@@ -73,6 +75,29 @@ double Unix_Seconds(double serial);
 // The page of selected events: a track per observer (events with a map position, by
 // time), and a marker for each event that is not a track point.
 Page_Data Page_From_Events(const std::vector<Event_Row>& rows, std::string title);
+// The same from a source read once, track by track: only the page's own columns are held
+// (about 24 bytes a fix), not the events.
+Page_Data Page_From_Source(Event_Source& events, std::string title);
+
+// A page made fix by fix: each observer's events together, in time order.
+class Page_Builder {
+ public:
+  explicit Page_Builder(std::string title);
+  // An event (one without a map position is left out).
+  void Add(const Event_Row& row);
+  // The page, with its tracks' colours and its types' styles. Its tracks come in the
+  // order of their first event (by identifier), and its types in the order their first
+  // fix comes, whatever order the tracks were added in.
+  Page_Data Finish();
+
+ private:
+  void Order_Tracks();
+
+  Page_Data page_;
+  std::map<std::string, std::size_t> type_index_;
+  std::vector<std::int32_t> first_ids_;   // each track's least event identifier
+  std::vector<std::uint16_t> fix_types_;  // each fix's index into page_.types
+};
 
 // The marker style of every type of `types` that is drawn as markers, the same as in
 // the SVG export.

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 #include "base64_text.hpp"
 #include "morvek/text.hpp"
@@ -39,23 +41,56 @@ std::string Number(double value) {
 }
 
 // The typed arrays, each at an offset that is a multiple of 8, little-endian as the
-// page's typed arrays read them on every machine the command is built for.
+// page's typed arrays read them on every machine the command is built for. The index
+// goes into the page's JSON first; the bytes follow as base64, encoded piece by piece
+// straight from the arrays.
 class Blob {
  public:
   template <class T>
   void Add(const char* name, const char* kind, const std::vector<T>& values) {
-    while (bytes_.size() % 8 != 0) bytes_ += '\0';
+    size_ = (size_ + 7) / 8 * 8;
     if (!index_.empty()) index_ += ",";
     index_ += "{\"name\":\"" + std::string(name) + "\",\"kind\":\"" + kind +
-              "\",\"offset\":" + std::to_string(bytes_.size()) +
+              "\",\"offset\":" + std::to_string(size_) +
               ",\"length\":" + std::to_string(values.size()) + "}";
-    bytes_.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+    pieces_.push_back({size_, std::string_view(reinterpret_cast<const char*>(values.data()),
+                                               values.size() * sizeof(T))});
+    size_ += values.size() * sizeof(T);
   }
-  const std::string& Bytes() const { return bytes_; }
   const std::string& Index() const { return index_; }
+  std::size_t Size() const { return size_; }
+
+  // The bytes as base64, handed to `write` in pieces.
+  void Write_Base64(const std::function<void(std::string_view)>& write) const {
+    constexpr std::size_t Chunk = 48 * 1024;  // a multiple of 3: no padding inside
+    std::string bytes, text;
+    std::size_t at = 0;
+    auto flush = [&](bool last) {
+      const std::size_t whole = last ? bytes.size() : bytes.size() / 3 * 3;
+      text.clear();
+      Append_Base64(text, std::string_view(bytes).substr(0, whole));
+      write(text);
+      bytes.erase(0, whole);
+    };
+    for (const Piece& piece : pieces_) {
+      bytes.append(piece.offset - at, '\0');  // the padding before an array
+      for (std::size_t i = 0; i < piece.bytes.size(); i += Chunk) {
+        bytes.append(piece.bytes.substr(i, Chunk));
+        if (bytes.size() >= Chunk) flush(false);
+      }
+      at = piece.offset + piece.bytes.size();
+    }
+    flush(true);
+  }
 
  private:
-  std::string bytes_, index_;
+  struct Piece {
+    std::size_t offset;
+    std::string_view bytes;
+  };
+  std::vector<Piece> pieces_;
+  std::string index_;
+  std::size_t size_ = 0;
 };
 
 static_assert(std::endian::native == std::endian::little, "the page reads little-endian arrays");
@@ -70,7 +105,7 @@ std::string Page_Policy(bool live) {
          "manifest-src 'none'; base-uri 'none'; form-action 'none'";
 }
 
-std::string Page_Html(const Page_Data& page) {
+void Write_Page_Html(const Page_Data& page, const std::function<void(std::string_view)>& write) {
   Blob blob;
   blob.Add("t", "f64", page.time);
   blob.Add("lat", "f32", page.latitude);
@@ -129,24 +164,26 @@ std::string Page_Html(const Page_Data& page) {
             ",\"after\":" + std::to_string(page.live->after) + "}";
   meta += "}";
 
-  std::string html;
-  html.reserve(blob.Bytes().size() * 4 / 3 + meta.size() + Page_Script_Size + Page_Style_Size +
-               4096);
-  html +=
+  write(
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
       Page_Policy(page.live.has_value()) +
       "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta name=\"referrer\" content=\"no-referrer\">\n<title>" +
-      Xml_Attribute(page.title) + "</title>\n<style>";
-  html.append(Page_Style, Page_Style_Size);
-  html += "</style>\n</head>\n<body>\n<script type=\"application/json\" id=\"morvek-meta\">";
-  html += Script_Safe(std::move(meta));
-  html += "</script>\n<script type=\"application/octet-stream\" id=\"morvek-data\">";
-  Append_Base64(html, blob.Bytes());
-  html += "</script>\n<script>";
-  html.append(Page_Script, Page_Script_Size);
-  html += "</script>\n</body>\n</html>\n";
+      Xml_Attribute(page.title) + "</title>\n<style>");
+  write(std::string_view(Page_Style, Page_Style_Size));
+  write("</style>\n</head>\n<body>\n<script type=\"application/json\" id=\"morvek-meta\">");
+  write(Script_Safe(std::move(meta)));
+  write("</script>\n<script type=\"application/octet-stream\" id=\"morvek-data\">");
+  blob.Write_Base64(write);
+  write("</script>\n<script>");
+  write(std::string_view(Page_Script, Page_Script_Size));
+  write("</script>\n</body>\n</html>\n");
+}
+
+std::string Page_Html(const Page_Data& page) {
+  std::string html;
+  Write_Page_Html(page, [&](std::string_view text) { html += text; });
   return html;
 }
 

@@ -1,9 +1,7 @@
 #include "tile_archive.hpp"
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +11,7 @@
 
 #include "command_line.hpp"
 #include "pmtiles_format.hpp"
+#include "tile_libraries.hpp"
 
 namespace morvek::tool {
 namespace {
@@ -33,28 +32,32 @@ std::string Mime_Of(const std::string& format, const std::string& path) {
 class Mbtiles final : public Tile_Archive {
  public:
   explicit Mbtiles(const std::string& path) : path_(path) {
-    if (sqlite3_open_v2(path.c_str(), &db_.handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-      throw Failure("cannot open " + path + ": " + sqlite3_errmsg(db_.handle));
+    if (Tile_Libraries().sqlite3_open_v2(path.c_str(), &db_.handle, SQLITE_OPEN_READONLY,
+                                         nullptr) != SQLITE_OK)
+      throw Failure("cannot open " + path + ": " + Tile_Libraries().sqlite3_errmsg(db_.handle));
     std::string format = Text("SELECT value FROM metadata WHERE name = 'format'");
     mime_ = Mime_Of(format.empty() ? "png" : format, path);
     min_zoom_ = std::stoi(Text("SELECT COALESCE(MIN(zoom_level), 0) FROM tiles"));
     max_zoom_ = std::stoi(Text("SELECT COALESCE(MAX(zoom_level), 0) FROM tiles"));
-    if (sqlite3_prepare_v2(db_.handle,
-                           "SELECT tile_data FROM tiles WHERE zoom_level = ? AND tile_column = ? "
-                           "AND tile_row = ?",
-                           -1, &tile_.handle, nullptr) != SQLITE_OK)
-      throw Failure(path + " is not an MBTiles archive (" + sqlite3_errmsg(db_.handle) + ")");
+    if (Tile_Libraries().sqlite3_prepare_v2(
+            db_.handle,
+            "SELECT tile_data FROM tiles WHERE zoom_level = ? AND tile_column = ? "
+            "AND tile_row = ?",
+            -1, &tile_.handle, nullptr) != SQLITE_OK)
+      throw Failure(path + " is not an MBTiles archive (" +
+                    Tile_Libraries().sqlite3_errmsg(db_.handle) + ")");
   }
 
   std::optional<std::string> Tile(int z, std::uint32_t x, std::uint32_t y) override {
     sqlite3_stmt* tile = tile_.handle;
-    sqlite3_reset(tile);
-    sqlite3_bind_int(tile, 1, z);
-    sqlite3_bind_int64(tile, 2, x);
-    sqlite3_bind_int64(tile, 3, (std::int64_t{1} << z) - 1 - y);  // rows count from the south
-    if (sqlite3_step(tile) != SQLITE_ROW) return std::nullopt;
-    const void* data = sqlite3_column_blob(tile, 0);
-    int size = sqlite3_column_bytes(tile, 0);
+    Tile_Libraries().sqlite3_reset(tile);
+    Tile_Libraries().sqlite3_bind_int(tile, 1, z);
+    Tile_Libraries().sqlite3_bind_int64(tile, 2, x);
+    Tile_Libraries().sqlite3_bind_int64(
+        tile, 3, (std::int64_t{1} << z) - 1 - y);  // rows count from the south
+    if (Tile_Libraries().sqlite3_step(tile) != SQLITE_ROW) return std::nullopt;
+    const void* data = Tile_Libraries().sqlite3_column_blob(tile, 0);
+    int size = Tile_Libraries().sqlite3_column_bytes(tile, 0);
     return std::string(static_cast<const char*>(data), static_cast<std::size_t>(size));
   }
 
@@ -62,22 +65,28 @@ class Mbtiles final : public Tile_Archive {
   std::string Text(const char* sql) {
     sqlite3_stmt* statement = nullptr;
     std::string value;
-    if (sqlite3_prepare_v2(db_.handle, sql, -1, &statement, nullptr) != SQLITE_OK)
-      throw Failure(path_ + " is not an MBTiles archive (" + sqlite3_errmsg(db_.handle) + ")");
-    if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr)
-      value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    sqlite3_finalize(statement);
+    if (Tile_Libraries().sqlite3_prepare_v2(db_.handle, sql, -1, &statement, nullptr) != SQLITE_OK)
+      throw Failure(path_ + " is not an MBTiles archive (" +
+                    Tile_Libraries().sqlite3_errmsg(db_.handle) + ")");
+    if (Tile_Libraries().sqlite3_step(statement) == SQLITE_ROW &&
+        Tile_Libraries().sqlite3_column_text(statement, 0) != nullptr)
+      value = reinterpret_cast<const char*>(Tile_Libraries().sqlite3_column_text(statement, 0));
+    Tile_Libraries().sqlite3_finalize(statement);
     return value;
   }
 
   // Members, so that a constructor that throws still closes what it opened.
   struct Database {
     sqlite3* handle = nullptr;
-    ~Database() { sqlite3_close(handle); }
+    ~Database() {
+      if (handle != nullptr) Tile_Libraries().sqlite3_close(handle);
+    }
   };
   struct Statement {
     sqlite3_stmt* handle = nullptr;
-    ~Statement() { sqlite3_finalize(handle); }
+    ~Statement() {
+      if (handle != nullptr) Tile_Libraries().sqlite3_finalize(handle);
+    }
   };
 
   std::string path_;
@@ -87,7 +96,9 @@ class Mbtiles final : public Tile_Archive {
 
 std::string Inflate(std::string_view bytes) {
   z_stream z{};
-  if (inflateInit2(&z, 15 + 32) != Z_OK) throw std::invalid_argument("cannot inflate");
+  if (Tile_Libraries().inflateInit2_(&z, 15 + 32, ZLIB_VERSION,
+                                     static_cast<int>(sizeof(z_stream))) != Z_OK)
+    throw std::invalid_argument("cannot inflate");
   std::string out;
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
   z.avail_in = static_cast<uInt>(bytes.size());
@@ -96,11 +107,11 @@ std::string Inflate(std::string_view bytes) {
   while (status == Z_OK) {
     z.next_out = reinterpret_cast<Bytef*>(chunk);
     z.avail_out = sizeof chunk;
-    status = inflate(&z, Z_NO_FLUSH);
+    status = Tile_Libraries().inflate(&z, Z_NO_FLUSH);
     out.append(chunk, sizeof chunk - z.avail_out);
     if (out.size() > Most_Inflated) status = Z_MEM_ERROR;
   }
-  inflateEnd(&z);
+  Tile_Libraries().inflateEnd(&z);
   if (status != Z_STREAM_END) throw std::invalid_argument("compressed data does not inflate");
   return out;
 }

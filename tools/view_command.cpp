@@ -40,14 +40,14 @@ int Run(const Arguments& args) {
     std::string database = *line.Value("--db");
     Use_Database(database);
     Require_Filter_Type(filter);
-    Selected_Events events = Select_Events(filter);
-    page = Page_From_Events(events.rows, "Morvek: " + Database_Name(database));
-    skipped = std::move(events.skipped);
+    Database_Events events(filter);
+    page = Page_From_Source(events, "Morvek: " + Database_Name(database));
+    skipped = events.Skipped();
     never = Is_Connection_String(database) ? "" : database;
   }
   Add_Page_Options(page, line);
   Output_File out(path, never);
-  out.Write(Page_Html(page));
+  Write_Page_Html(page, [&](std::string_view text) { out.Write(text); });
   out.Commit();
   std::size_t fixes = page.time.size();
   std::fprintf(stderr, "view: %zu fixes of %zu tracks, %zu markers%s%s\n", fixes,

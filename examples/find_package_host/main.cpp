@@ -3,8 +3,12 @@
 // another reading and to its own position object, reads the relative velocity through
 // out arguments, and round-trips the reading through XML. Exits 0 when every result is
 // what the library documents, 1 otherwise.
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -101,6 +105,31 @@ int main() {
     Check(morvek::Parse_Iso_8601(when)->serial == target.Get("GMT").To_Date(),
           "the ISO text reads back");
     Check(morvek::Xml_Text("Tom & Jerry") == "Tom &amp; Jerry", "text escaped for XML");
+
+    // A host that uses SQLite itself: the library loads SQLite when it first opens a
+    // database, and shares the host's. Both see one file's rows.
+    char path[] = "/tmp/morvek-example-XXXXXX";
+    const int fd = ::mkstemp(path);
+    if (fd >= 0) ::close(fd);
+    std::remove(path);
+    morvek::Create_Database(path);
+    morvek::Create_Object("Morvek.Database")
+        .Put("ConnectionString", Variant(std::string("Data Source=") + path));
+    Check(target.Call("Save", {}).To_Boolean(), "the reading is saved");
+    sqlite3* own = nullptr;
+    int readings = -1;
+    if (sqlite3_open_v2(path, &own, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* count = nullptr;
+      sqlite3_prepare_v2(own, "SELECT COUNT(*) FROM GPS_READINGS", -1, &count, nullptr);
+      if (count != nullptr && sqlite3_step(count) == SQLITE_ROW)
+        readings = sqlite3_column_int(count, 0);
+      sqlite3_finalize(count);
+    }
+    sqlite3_close(own);
+    morvek::Close_Thread_Connections();
+    std::remove(path);
+    std::printf("Rows the host's own SQLite reads: %d\n", readings);
+    Check(readings == 1, "the host's SQLite reads the row the library saved");
   } catch (const morvek::Error& e) {
     std::printf("FAILED with error %d (%s): %s\n", e.Number(), e.Source().c_str(),
                 e.Description().c_str());

@@ -35,6 +35,7 @@
 #include "morvek/geocoded_region.hpp"
 #include "morvek/geofence_region.hpp"
 
+#include "morvek/event_cursor.hpp"
 #include "morvek/event_type.hpp"
 #include "morvek/geocoded_event.hpp"
 #include "morvek/geocoded_eventset.hpp"

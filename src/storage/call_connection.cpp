@@ -53,11 +53,7 @@ void Fail_Joint_Write(Joint_Write& joint) noexcept {
     joint.use->Drop();
   }
   // The objects that took their new state from the writes get their old state back.
-  for (auto step = joint.undo.rbegin(); step != joint.undo.rend(); ++step) {
-    const std::shared_ptr<Object> owner = step->owner.lock();  // alive while it runs
-    if (owner != nullptr || !step->owner_shared) step->step();
-  }
-  joint.undo.clear();
+  joint.undo.Roll_Back();
 }
 
 void Commit_Joint_Write(Joint_Write& joint) {
@@ -71,7 +67,7 @@ void Commit_Joint_Write(Joint_Write& joint) {
     throw;
   }
   joint.committed = true;
-  joint.undo.clear();
+  joint.undo.Clear();
   End_Joint_Write(joint);
 }
 
@@ -139,13 +135,11 @@ void Write_Together(const std::function<void()>& body) {
 }
 
 void On_Rollback(Object& owner, std::function<void()> undo) {
-  Joint_Write* joint = current_joint_write;
-  if (joint == nullptr) return;
-  Joint_Write::Undo step;
-  step.owner = owner.weak_from_this();
-  step.owner_shared = !step.owner.expired();
-  step.step = std::move(undo);
-  joint->undo.push_back(std::move(step));
+  if (current_joint_write != nullptr) current_joint_write->undo.Add(owner, std::move(undo));
+}
+
+void On_Rollback_Record(Object& owner, std::int32_t& id, bool& changed, std::int32_t old_id) {
+  if (current_joint_write != nullptr) current_joint_write->undo.Record(owner, id, changed, old_id);
 }
 
 }  // namespace morvek::detail

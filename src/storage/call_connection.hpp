@@ -14,6 +14,7 @@
 #include "morvek/recordset.hpp"
 #include "storage/connection_cache.hpp"
 #include "storage/engine.hpp"
+#include "storage/undo_log.hpp"
 
 namespace morvek::detail {
 
@@ -21,15 +22,9 @@ namespace morvek::detail {
 // any call inside it rolls all of it back at once and runs the undo steps (newest
 // first): the joint write is then spent, and every later call inside it raises.
 struct Joint_Write {
-  struct Undo {
-    std::weak_ptr<Object> owner;
-    bool owner_shared = false;  // false: the owner is not held by a shared_ptr
-    std::function<void()> step;
-  };
-
   std::optional<Thread_Connection> use;  // the thread's connection, in use throughout
   std::shared_ptr<Connection> connection;
-  std::vector<Undo> undo;
+  Undo_Log undo;
   std::uint64_t generation = 0;  // a joint write of the parent is never touched by a child
   bool committed = false;
   bool spent = false;
@@ -61,6 +56,11 @@ class Call_Connection {
   Engine_Connection& Engine() const;
   // True inside a joint write: the joint write owns the transaction, not this call.
   bool Joined() const noexcept { return joint_ != nullptr; }
+  // Outside a joint write: the thread drops the connection when this call ends, as it
+  // does after a call that ends by an exception (for a call that outlives its failure).
+  void Drop() noexcept {
+    if (use_) use_->Drop();
+  }
 
  private:
   std::optional<Thread_Connection> use_;

@@ -160,6 +160,13 @@ class Engine_Connection {
   // condition (" WHERE ...") that finds the row the last INSERT on this connection
   // added, or "" when the engine has no way to find it.
   virtual std::string Last_Insert_Condition() const = 0;
+  // True when an INSERT into `table` gets its key column `key` assigned as the engine's
+  // own row id, which Last_Row_Id then gives without a statement; the insert then needs
+  // no RETURNING. SQLite: an INTEGER PRIMARY KEY declared AUTOINCREMENT (which is always
+  // the rowid). The default: false.
+  virtual bool Inserts_Assign_Row_Id(const std::string& table, const std::string& key);
+  // The row id the last INSERT of this connection assigned (see Inserts_Assign_Row_Id).
+  virtual std::int64_t Last_Row_Id() const;
 
   // True when `error`, raised by a statement of this connection, says that the tables
   // are not what the statement names or was prepared for: a table or column that is not

@@ -4,6 +4,7 @@
 // (connection_cache.hpp) with the results of a connection of its own; inside a joint
 // write (Write_Together, a Batch_Scope) they all use the joint write's.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -46,6 +47,11 @@ void Write_Together(const std::function<void()>& body);
 // alive then (an owner not held by a shared_ptr must outlive the joint write). Outside a
 // joint write every write is final when it returns, and `undo` is dropped.
 void On_Rollback(Object& owner, std::function<void()> undo);
+// The same for a stored object's identifier and changed flag (fields of `owner`): a
+// rollback sets them to `old_id` and true, as they were before the object's first save in
+// the joint write. The joint write keeps no more than that, and nothing once `owner` is
+// released, however many objects it saves.
+void On_Rollback_Record(Object& owner, std::int32_t& id, bool& changed, std::int32_t old_id);
 
 // Late-bound row access for Load_from_Recordset, working on any recordset object: a
 // morvek::Recordset directly, any other object through EOF, MoveNext and

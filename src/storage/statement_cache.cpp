@@ -98,6 +98,12 @@ void Engine_Connection::Drop_Cached_Statements() noexcept { statements_->Clear()
 
 bool Engine_Connection::Ready_For_Reuse(const char*) { return true; }
 
+bool Engine_Connection::Inserts_Assign_Row_Id(const std::string&, const std::string&) {
+  return false;
+}
+
+std::int64_t Engine_Connection::Last_Row_Id() const { return 0; }
+
 Engine_Connection::Table_Fit* Engine_Connection::Known_Fit(const void* table) noexcept {
   for (auto& [key, fit] : fits_)
     if (key == table) return &fit;

@@ -78,6 +78,7 @@ Stored_Table::Stored_Table(std::string table_name, std::string key_name,
   delete_by_id = "DELETE FROM " + table + " WHERE " + key + " = ?1";
   std::tie(insert_returning, update_by_id) =
       Write_Statements(*this, std::vector<bool>(written.size(), true), key);
+  insert_plain = insert_returning.substr(0, insert_returning.rfind(" RETURNING "));
   std::vector<bool> core(written.size());
   bool any_optional = false;
   for (std::size_t i = 0; i < written.size(); ++i) {

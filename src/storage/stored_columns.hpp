@@ -79,6 +79,7 @@ struct Stored_Table {
   std::string select_by_id;                            // SELECT * FROM <table> WHERE <key> = ?1
   std::string select_for_write;                        // select * from <table> WHERE <key> = ?1
   std::string insert_returning;  // INSERT INTO <table> (<written>) VALUES (...) RETURNING <key>
+  std::string insert_plain;      // the same without RETURNING
   std::string update_by_id;      // UPDATE <table> SET <written> = ... WHERE <key> = ?n+1
   std::string delete_by_id;      // DELETE FROM <table> WHERE <key> = ?1
   // The same INSERT and UPDATE without the optional columns, for a table of an older

@@ -62,10 +62,18 @@ enum class Fast_Write { Written, Through_Recordset };
 // The statement that writes `row` on `db`: the full INSERT or UPDATE, or, for a table of
 // an older schema that lacks the optional columns, the one without them (`core`). What
 // the table holds is remembered on the connection while its tables stay as they were.
-Lent_Statement Statement_For(Engine_Connection& db, const Row_Save& row, bool& core) {
+//
+// A new row's key comes back from its INSERT (RETURNING), or, where the engine assigns it
+// as its own row id (`by_row_id`), from the engine without a statement: SQLite keeps what
+// an INSERT ... RETURNING returns in temporary storage, which inside a long transaction
+// (an import of millions of rows in one batch) ends up written to a file for every row.
+Lent_Statement Statement_For(Engine_Connection& db, const Row_Save& row, bool& core,
+                             bool& by_row_id) {
   const Stored_Table& table = *row.table;
   const bool is_new = *row.id == -1;
   core = false;
+  by_row_id = is_new && db.Inserts_Assign_Row_Id(table.table, table.key);
+  const std::string& full_insert = by_row_id ? table.insert_plain : table.insert_returning;
   if (table.Has_Optional()) {
     const std::uint64_t generation = db.Tables_Generation();
     const Engine_Connection::Table_Fit* fit = db.Known_Fit(&table);
@@ -73,8 +81,8 @@ Lent_Statement Statement_For(Engine_Connection& db, const Row_Save& row, bool& c
       core = fit->lacks_optional;
     } else {
       try {
-        Lent_Statement full = db.Prepare_Cached(
-            is_new ? table.insert_returning : table.update_by_id, kRecordsetSource);
+        Lent_Statement full =
+            db.Prepare_Cached(is_new ? full_insert : table.update_by_id, kRecordsetSource);
         db.Note_Fit(&table, {generation, false});
         return full;
       } catch (const Database_Error& e) {
@@ -84,8 +92,9 @@ Lent_Statement Statement_For(Engine_Connection& db, const Row_Save& row, bool& c
       }
     }
   }
+  if (core) by_row_id = false;
   const std::string& text = core ? (is_new ? table.insert_core : table.update_core)
-                                 : (is_new ? table.insert_returning : table.update_by_id);
+                                 : (is_new ? full_insert : table.update_by_id);
   return db.Prepare_Cached(text, kRecordsetSource);
 }
 
@@ -105,9 +114,9 @@ Fast_Write Write_With_Statements(std::span<Row_Save> rows, std::vector<Applied>&
       if (!*row.changed) continue;
       // A statement that does not fit the tables fails to prepare before anything of it
       // ran (on PostgreSQL inside a savepoint, so a transaction goes on).
-      bool core = false;
+      bool core = false, by_row_id = false;
       preparing = true;
-      std::optional<Lent_Statement> lent(Statement_For(db, row, core));
+      std::optional<Lent_Statement> lent(Statement_For(db, row, core, by_row_id));
       preparing = false;
       std::int32_t id = *row.id;
       Fast_Write outcome = Fast_Write::Written;
@@ -122,6 +131,18 @@ Fast_Write Write_With_Statements(std::span<Row_Save> rows, std::vector<Applied>&
             continue;
           }
           statement.Bind(++bound, values[i]);
+        }
+        if (id == -1 && by_row_id) {
+          // The engine's row id is the new row's key; a row a trigger kept out changed none.
+          statement.Run();
+          if (statement.Rows_Changed() == 0) {
+            if (!transaction) Raise_Row_Gone();
+            outcome = Fast_Write::Through_Recordset;
+            return;
+          }
+          // As a key read back: one beyond 32 bits raises Overflow.
+          id = Variant(static_cast<double>(db.Last_Row_Id())).To_Long();
+          return;
         }
         if (id == -1) {
           // RETURNING gives the new row's key; a row a trigger kept out returns none.
@@ -160,7 +181,7 @@ Fast_Write Write_With_Statements(std::span<Row_Save> rows, std::vector<Applied>&
           if (!db.Is_Schema_Mismatch(e)) throw;
           lent.reset();
           preparing = true;
-          lent.emplace(Statement_For(db, row, core));
+          lent.emplace(Statement_For(db, row, core, by_row_id));
           preparing = false;
           write(**lent);
         }
@@ -213,10 +234,8 @@ void Write_One_Through_Recordset(Row_Save& row) {
         if (is_new) assigned_id = rs.Field_Value(row.table->key).To_Long();
       },
       {Variant(old_id)});
-  On_Rollback(*row.owner, [&id = *row.id, &changed = *row.changed, old_id] {
-    id = old_id;
-    changed = true;
-  });
+  // The owner holds the fields a rollback sets back; only while the owner lives.
+  On_Rollback_Record(*row.owner, *row.id, *row.changed, old_id);
   *row.id = assigned_id;
   *row.changed = false;
 }
@@ -226,13 +245,9 @@ void Write_One_Through_Recordset(Row_Save& row) {
 bool Save_Rows(std::span<Row_Save> rows) {
   std::vector<Applied> applied;
   if (Write_With_Statements(rows, applied) == Fast_Write::Written) {
-    // The owner holds the fields the undo step writes; it runs only while the owner lives.
+    // The owner holds the fields a rollback sets back; only while the owner lives.
     for (const Applied& done : applied)
-      On_Rollback(*done.row->owner,
-                  [&id = *done.row->id, &changed = *done.row->changed, old_id = done.old_id] {
-                    id = old_id;
-                    changed = true;
-                  });
+      On_Rollback_Record(*done.row->owner, *done.row->id, *done.row->changed, done.old_id);
     return true;
   }
   if (rows.size() == 1) {

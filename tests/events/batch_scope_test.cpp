@@ -21,6 +21,7 @@
 #include "morvek/recordset.hpp"
 #include "readings/reading_peer.hpp"
 #include "storage/busy_wait.hpp"
+#include "storage/call_connection.hpp"
 #include "storage/shared_connection.hpp"
 #include "support/child_process.hpp"
 #include "support/database_test.hpp"
@@ -149,6 +150,30 @@ TEST_P(Batch, EndWithoutCommitLeavesTheRowsAndGivesTheObjectsBackTheirState) {
             9);
   EXPECT_EQ(Count_Rows("GPS_READINGS"), 2);
   EXPECT_EQ(Count_Rows("GEOCODED_POINTS"), 2);
+}
+
+// A batch of many saves keeps what a rollback needs of the objects still alive, and
+// nothing of those released (an import saves millions of events, each released at once):
+// the objects kept through every sweep of the log still get their state back.
+TEST_P(Batch, KeepsNothingOfTheObjectsReleasedInIt) {
+  if (No_Database()) return;
+  auto kept = New_Reading(1.0f);
+  GPS_Reading not_shared;  // outlives the batch, as one not held by a shared_ptr must
+  not_shared.Set_Speed(2.0f);
+  {
+    Batch_Scope batch;
+    kept->Save();
+    not_shared.Save();
+    for (int i = 0; i < 3000; ++i) New_Reading(static_cast<float>(i))->Save();
+    kept->Set_Speed(3.0f);
+    kept->Save();  // a second save: the first one's state is what comes back
+    EXPECT_LE(detail::Current_Joint_Write()->undo.Size(), 1024u);
+  }
+  EXPECT_EQ(Count_Rows("GPS_READINGS"), 0);
+  EXPECT_EQ(kept->Id(), -1);
+  EXPECT_TRUE(kept->Changed());
+  EXPECT_EQ(not_shared.Id(), -1);
+  EXPECT_TRUE(not_shared.Changed());
 }
 
 // A load, save or delete that fails in the batch rolls all of it back at once; the

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "morvek/error.hpp"
+#include "morvek/event_cursor.hpp"
 #include "morvek/event_type.hpp"
 #include "morvek/geocoded_eventset.hpp"
+#include "storage/shared_connection.hpp"
 #include "support/database_test.hpp"
 #include "support/expect_error.hpp"
 
@@ -92,9 +94,9 @@ class One_Query : public Database_Test {
   }
 };
 
-TEST_P(One_Query, SetsLoadAsWithOneQueryPerEvent) {
-  if (No_Database()) return;
-  const Change changes[] = {
+// Changes to the rows of Fill_Events where one query and a query per event could part.
+const std::vector<Change>& Event_Changes() {
+  static const std::vector<Change> changes = {
       {"the rows as saved", "", ""},
       {"a reading whose time is null",
        "UPDATE GPS_READINGS SET GMT = NULL WHERE GPS_READING_ID = 3",
@@ -125,6 +127,11 @@ TEST_P(One_Query, SetsLoadAsWithOneQueryPerEvent) {
        "ALTER TABLE GEOCODED_EVENTS DROP CONSTRAINT geocoded_events_pkey"},
       {"no table of readings", "DROP TABLE GPS_READINGS", "DROP TABLE GPS_READINGS"},
   };
+  return changes;
+}
+
+TEST_P(One_Query, SetsLoadAsWithOneQueryPerEvent) {
+  if (No_Database()) return;
   struct Loader {
     const char* what;
     std::function<void(Geocoded_EventSet&)> joined;
@@ -143,7 +150,7 @@ TEST_P(One_Query, SetsLoadAsWithOneQueryPerEvent) {
        "E.GPS_READING_ID WHERE E.OBSERVER_MONIKER LIKE 'a%' AND R.GMT >= 37001.5 AND "
        "R.GMT <= 37006.0 ORDER BY E.GEOCODED_EVENT_ID"},
   };
-  for (const Change& change : changes) {
+  for (const Change& change : Event_Changes()) {
     if ((Is_Sqlite() ? change.sqlite : change.postgresql) == nullptr) continue;
     SCOPED_TRACE(change.what);
     const auto db = Database_With(change, Fill_Events);
@@ -152,6 +159,102 @@ TEST_P(One_Query, SetsLoadAsWithOneQueryPerEvent) {
       const std::string expected =
           Load_Outcome([&](Geocoded_EventSet& s) { s.Load_from_SQL(loader.events_only); });
       EXPECT_EQ(Load_Outcome(loader.joined), expected);
+    }
+  }
+}
+
+// One line per event (its XML and flags) or per row that failed to load (the error).
+std::string Event_Line(const Geocoded_Event& event) {
+  return "\n" + event.XML() + (event.Changed() ? " changed" : "") +
+         (event.GPS()->Changed() ? " reading changed" : "");
+}
+
+// The events of a cursor over `query`, going on past the rows that fail.
+std::string Cursor_Outcome(const Event_Query& query) {
+  std::string out;
+  try {
+    Event_Cursor cursor(query);
+    for (;;) {
+      try {
+        if (!cursor.Next()) break;
+        out += Event_Line(*cursor.Event());
+      } catch (const Error& e) {
+        out += "\n" + Failure(e);
+      }
+    }
+  } catch (const Error& e) {
+    out += "\n" + Failure(e);
+  }
+  return out;
+}
+
+// The same from `events_only` (a query of the events alone) read through a recordset, each
+// event loading its reading with a query of its own.
+std::string Row_By_Row_Outcome(const std::string& events_only) {
+  std::string out;
+  try {
+    Object_Ref connection = Create_Object("Morvek.Connection");
+    Args open{Variant(detail::Get_Connection_String()), Variant(""), Variant(""),
+              Variant(std::int32_t{-1})};
+    connection.Call("Open", open);
+    Object_Ref rs = Create_Object("Morvek.Recordset");
+    Args args{Variant(events_only), Variant(connection), Variant(std::int32_t{3}),
+              Variant(std::int32_t{3}), Variant(std::int32_t{1})};
+    rs.Call("Open", args);
+    while (!rs.Get("EOF").To_Boolean()) {
+      auto event = Geocoded_Event::Create();
+      try {
+        event->Load_from_Recordset(rs);
+        out += Event_Line(*event);
+      } catch (const Error& e) {
+        out += "\n" + Failure(e);
+      }
+      Args none;
+      rs.Call("MoveNext", none);
+    }
+  } catch (const Error& e) {
+    out += "\n" + Failure(e);
+  }
+  return out;
+}
+
+TEST_P(One_Query, CursorsReadAsWithOneQueryPerEvent) {
+  if (No_Database()) return;
+  struct Selection {
+    const char* what;
+    Event_Query query;
+    const char* events_only;
+  };
+  Event_Query window;
+  window.observer = "a%";
+  window.from = 37001.5;
+  window.to = 37006.0;
+  Event_Query of_type;
+  of_type.event_type = 3;
+  Event_Query tracks;
+  tracks.order = Event_Order::Observer_Then_Time;
+  const Selection selections[] = {
+      {"everyone", Event_Query{},
+       "SELECT * FROM GEOCODED_EVENTS WHERE OBSERVER_MONIKER LIKE '%' ORDER BY "
+       "GEOCODED_EVENT_ID"},
+      {"time window", window,
+       "SELECT E.* FROM GEOCODED_EVENTS AS E JOIN GPS_READINGS AS R ON R.GPS_READING_ID = "
+       "E.GPS_READING_ID WHERE E.OBSERVER_MONIKER LIKE 'a%' AND R.GMT >= 37001.5 AND "
+       "R.GMT <= 37006.0 ORDER BY E.GEOCODED_EVENT_ID"},
+      {"event type", of_type,
+       "SELECT * FROM GEOCODED_EVENTS WHERE EVENT_TYPE_ID = 3 ORDER BY GEOCODED_EVENT_ID"},
+      {"observer then time", tracks,
+       "SELECT E.* FROM GEOCODED_EVENTS AS E LEFT JOIN GPS_READINGS AS R ON R.GPS_READING_ID = "
+       "E.GPS_READING_ID ORDER BY E.OBSERVER_MONIKER || '', R.GMT IS NOT NULL, R.GMT, "
+       "E.GEOCODED_EVENT_ID"},
+  };
+  for (const Change& change : Event_Changes()) {
+    if ((Is_Sqlite() ? change.sqlite : change.postgresql) == nullptr) continue;
+    SCOPED_TRACE(change.what);
+    const auto db = Database_With(change, Fill_Events);
+    for (const Selection& selection : selections) {
+      SCOPED_TRACE(selection.what);
+      EXPECT_EQ(Cursor_Outcome(selection.query), Row_By_Row_Outcome(selection.events_only));
     }
   }
 }

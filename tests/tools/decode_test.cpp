@@ -132,5 +132,24 @@ TEST_F(Morvek_Decode, InputsThatDoNotDecodeAreFailures) {
     Expect_Refused(Run_Tool({"decode", Path("secret.log")}), 1, "Permission denied");
 }
 
+// The libraries a run of the command loaded, as the dynamic loader reports them.
+std::string Loaded_Libraries(const std::vector<std::string>& args) {
+  Tool_Options options;
+  options.set_env = {{"LD_DEBUG", "files"}};
+  return Run_Tool(args, options).err;
+}
+
+// Decoding reads no database and no document: SQLite and libxml2 are loaded only by the
+// commands that use them.
+TEST_F(Morvek_Decode, LoadsNeitherSqliteNorLibxml2) {
+  const std::string log = Write("walk.log", Walk_Log());
+  const std::string decode = Loaded_Libraries({"decode", log});
+  ASSERT_NE(decode.find("libmorvek"), std::string::npos) << decode;
+  EXPECT_EQ(decode.find("libsqlite3"), std::string::npos);
+  EXPECT_EQ(decode.find("libxml2"), std::string::npos);
+  const std::string db = New_Database();
+  EXPECT_NE(Loaded_Libraries({"stats", "--db", db}).find("libsqlite3"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace morvek::test

@@ -242,6 +242,89 @@ TEST_F(Morvek_Export, SelectionByObserverTimeAndType) {
   EXPECT_EQ(ids({"--observer", "nobody"}), "");
 }
 
+// A track per observer, letter case counting, each with its points in time order,
+// whatever order the events were stored in.
+TEST_F(Morvek_Export, GpxTracksGroupEachObserverInTimeOrder) {
+  // ann 19:49:11, Ann 19:49:12, bob 19:49:11, ann 19:49:10 (stored last, earliest).
+  Execute(db_, "UPDATE GEOCODED_EVENTS SET OBSERVER_MONIKER = 'Ann' WHERE GEOCODED_EVENT_ID = 2");
+  Execute(db_,
+          "UPDATE GEOCODED_EVENTS SET OBSERVER_MONIKER = 'ann', NAME = 'earliest' WHERE "
+          "GEOCODED_EVENT_ID = 4");
+  Execute(db_, "UPDATE GPS_READINGS SET GMT = GMT - 2.0 / 86400 WHERE GPS_READING_ID = 4");
+  std::string gpx = Read(Export("gpx"));
+  std::optional<std::vector<std::string>> names = Element_Texts(gpx, "name");
+  ASSERT_TRUE(names) << "the GPX is not well-formed";
+  // The waypoints' names by identifier, then the tracks' (SQLite orders the observers
+  // byte by byte).
+  EXPECT_EQ(*names,
+            (std::vector<std::string>{"2009-08-01T19:49:11Z", "2009-08-01T19:49:12Z",
+                                      "2009-08-01T19:49:11Z", "earliest", "Ann", "ann", "bob"}));
+  EXPECT_NE(gpx.find("<trk><name>ann</name><trkseg>\n"
+                     "<trkpt lat=\"35.78042\" lon=\"-78.639\"><time>2009-08-01T19:49:10Z</time>"
+                     "</trkpt>\n<trkpt lat=\"35.7804\" lon=\"-78.6391\"><time>"
+                     "2009-08-01T19:49:11Z</time></trkpt>\n</trkseg></trk>\n"),
+            std::string::npos)
+      << gpx;
+}
+
+// NMEA RMC fixes one second apart along a line going north-east.
+std::string Drive_Log(int fixes) {
+  std::string log;
+  for (int i = 0; i < fixes; ++i) {
+    const int seconds = 8 * 3600 + i;
+    char body[128];
+    std::snprintf(
+        body, sizeof body, "GPRMC,%02d%02d%02d.00,A,35%07.4f,N,078%07.4f,W,10.0,45.0,010809,,,A",
+        seconds / 3600, seconds / 60 % 60, seconds % 60, 10 + i * 0.0004, 40 - i * 0.0004);
+    log += With_Checksum(body) + "\r\n";
+  }
+  return log;
+}
+
+// A selection larger than what a format keeps in memory: GPX spools its tracks to a file,
+// the SVG map draws a summary whose legend still counts every event and mile.
+TEST_F(Morvek_Export, LargeSelectionsComeWhole) {
+  std::string db = New_Database("large.db");
+  std::string log = Write("drive.log", Drive_Log(12500));
+  for (const char* observer : {"ann", "bob"})
+    ASSERT_EQ(Run_Tool({"import", log, "--db", db, "--observer", observer}).status, 0);
+  const std::string out = Path("large.gpx");
+  Tool_Result r = Run_Tool({"export", "--db", db, "--format", "gpx", "-o", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::optional<std::vector<std::string>> times = Element_Texts(Read(out), "time");
+  ASSERT_TRUE(times) << "the GPX is not well-formed";
+  ASSERT_EQ(times->size(), 50000u);  // each event as a waypoint and as a track point
+  EXPECT_EQ((*times)[25000], "2009-08-01T08:00:00Z");  // the first track point of ann
+  EXPECT_EQ((*times)[49999], "2009-08-01T11:28:19Z");  // the last of bob
+
+  r = Run_Tool({"export", "--db", db, "--format", "svg", "-o", Path("large.svg")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("export: the map draws "), std::string::npos) << r.err;
+  std::string svg = Read(Path("large.svg"));
+  std::optional<std::vector<std::string>> texts = Element_Texts(svg, "text");
+  ASSERT_TRUE(texts) << "the SVG is not well-formed";
+  Tool_Result stats = Run_Tool({"stats", "--db", db});
+  ASSERT_EQ(stats.status, 0) << stats.err;
+  // The distance of the stats table ("ann        12500  7.69 mi"): the legend's miles.
+  std::string miles;
+  for (const std::string& line : Lines_Of(stats.out))
+    if (line.rfind("ann ", 0) == 0 && line.size() > 3)
+      miles =
+          line.substr(0, line.size() - 3).substr(line.substr(0, line.size() - 3).rfind(' ') + 1);
+  ASSERT_FALSE(miles.empty()) << stats.out;
+  for (const char* observer : {"ann", "bob"})
+    EXPECT_NE(std::find(texts->begin(), texts->end(),
+                        std::string(observer) + " (12500 events, " + miles + " miles)"),
+              texts->end())
+        << svg.substr(svg.find("legend-observer"), 400);
+  std::size_t dots = 0;
+  for (std::size_t p = svg.find("class=\"dot\""); p != std::string::npos;
+       p = svg.find("class=\"dot\"", p + 1))
+    ++dots;
+  EXPECT_GT(dots, 100u);
+  EXPECT_LT(dots, 20000u);
+}
+
 TEST_F(Morvek_Export, AFileAppearsWholeOrNotAtAll) {
   std::string out = Write("events.gpx", "the old export");
   // A failure before anything is written leaves the old file as it was.

@@ -61,6 +61,7 @@ Tool_Process::Tool_Process(const std::vector<std::string>& args, Tool_Options op
   pid_ = ::fork();
   if (pid_ == 0) {
     for (const std::string& name : options.unset_env) ::unsetenv(name.c_str());
+    for (const auto& [name, value] : options.set_env) ::setenv(name.c_str(), value.c_str(), 1);
     if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
     if (options.file_size_limit >= 0) {
       const rlimit limit{static_cast<rlim_t>(options.file_size_limit),

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morvek::test {
@@ -20,8 +21,9 @@ struct Tool_Options {
   std::string input;                   // standard input (empty: an empty input)
   bool stderr_terminal = false;        // standard error on a pseudo-terminal
   std::vector<std::string> unset_env;  // e.g. "DISPLAY"
-  std::string directory;               // the working folder (empty: the test's own)
-  long long file_size_limit = -1;      // RLIMIT_FSIZE in bytes (-1: unchanged)
+  std::vector<std::pair<std::string, std::string>> set_env;  // names and values
+  std::string directory;           // the working folder (empty: the test's own)
+  long long file_size_limit = -1;  // RLIMIT_FSIZE in bytes (-1: unchanged)
   std::chrono::milliseconds timeout{60000};
 };
 

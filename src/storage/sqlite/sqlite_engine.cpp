@@ -1,6 +1,7 @@
 // The SQLite engine's connection: transactions, keys and statements on one open file.
 
 #include "storage/sqlite/sqlite_engine.hpp"
+#include "storage/sqlite/sqlite_functions.hpp"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -45,7 +46,7 @@ class Sqlite_Connection final : public Engine_Connection {
       : db_(db), path_(std::move(path)), shown_name_(std::move(shown_name)) {}
   ~Sqlite_Connection() override {
     Drop_Cached_Statements();
-    sqlite3_close_v2(db_);
+    Sqlite().sqlite3_close_v2(db_);
   }
   Sqlite_Connection(const Sqlite_Connection&) = delete;
   Sqlite_Connection& operator=(const Sqlite_Connection&) = delete;
@@ -63,14 +64,14 @@ class Sqlite_Connection final : public Engine_Connection {
   // Settings every connection gets; the busy state lives in the connection object, whose
   // address stays put for the handler.
   void Configure(const std::string& shown_name, const char* source) {
-    sqlite3_extended_result_codes(db_, 1);
+    Sqlite().sqlite3_extended_result_codes(db_, 1);
     // Writers of other threads or processes hold the lock for milliseconds: wait for them
     // instead of failing with "database is locked".
-    sqlite3_busy_handler(db_, Busy_Wait_Handler, &busy_);
+    Sqlite().sqlite3_busy_handler(db_, Busy_Wait_Handler, &busy_);
     // FULL: when a commit returns, the row is on disk whatever the journal mode.
     Execute_Fixed("PRAGMA synchronous=FULL", source);
     Count_Statement();
-    if (sqlite3_exec(db_, kSchemaProbe, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (Sqlite().sqlite3_exec(db_, kSchemaProbe, nullptr, nullptr, nullptr) != SQLITE_OK)
       Raise_Sqlite_Error(db_, source, shown_name);
   }
 
@@ -97,7 +98,7 @@ class Sqlite_Connection final : public Engine_Connection {
 
   void Execute_Fixed(const char* sql, const char* source) override {
     Count_Statement();
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (Sqlite().sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
       call_.Raise(db_, source, false);
     call_.Succeeded();
   }
@@ -107,9 +108,9 @@ class Sqlite_Connection final : public Engine_Connection {
   void Rollback() noexcept override {
     if (!In_Transaction()) return;
     Count_Statement();
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    Sqlite().sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
-  bool In_Transaction() const override { return sqlite3_get_autocommit(db_) == 0; }
+  bool In_Transaction() const override { return Sqlite().sqlite3_get_autocommit(db_) == 0; }
 
   // Keys of the main database are kept while its schema stays the same (a write through a
   // recordset asks for its table's key each time); those of others are read each time.
@@ -133,6 +134,18 @@ class Sqlite_Connection final : public Engine_Connection {
     return names;
   }
 
+  // AUTOINCREMENT is allowed on an INTEGER PRIMARY KEY of a rowid table alone, the one
+  // kind of key that is the rowid; the schema's facts come without a statement.
+  bool Inserts_Assign_Row_Id(const std::string& table, const std::string& key) override {
+    int autoincrement = 0;
+    if (Sqlite().sqlite3_table_column_metadata(db_, "main", table.c_str(), key.c_str(), nullptr,
+                                               nullptr, nullptr, nullptr,
+                                               &autoincrement) != SQLITE_OK)
+      return false;
+    return autoincrement != 0;
+  }
+  std::int64_t Last_Row_Id() const override { return Sqlite().sqlite3_last_insert_rowid(db_); }
+
   // The rowid is the engine's own 64-bit number, which SQL reads on the same connection;
   // the text stays the same from insert to insert, so its statement is compiled once.
   std::string Last_Insert_Condition() const override {
@@ -146,7 +159,7 @@ class Sqlite_Connection final : public Engine_Connection {
   // inside a transaction it is the version the transaction reads.
   std::uint64_t Tables_Generation() override {
     unsigned int version = 0;
-    sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    Sqlite().sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
     return version;
   }
 
@@ -195,13 +208,13 @@ std::unique_ptr<Engine_Connection> Open_Sqlite_File(const std::string& path,
   // READWRITE without CREATE: a wrong path is an error, never a new empty database.
   // NOMUTEX: a connection belongs to one thread, so SQLite need not lock it at each call.
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(Literal_File_Path(path).c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = Sqlite().sqlite3_open_v2(Literal_File_Path(path).c_str(), &db,
+                                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     try {
       Raise_Sqlite_Error(db, source, shown_name);
     } catch (...) {
-      sqlite3_close_v2(db);
+      Sqlite().sqlite3_close_v2(db);
       throw;
     }
   }
