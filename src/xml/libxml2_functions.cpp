@@ -1,68 +1,46 @@
 #include "xml/libxml2_functions.hpp"
 
-#include <dlfcn.h>
-
 #include <string>
 
+#include "common/run_time_library.hpp"
 #include "morvek/error.hpp"
 
 namespace morvek::detail {
 namespace {
-
-constexpr const char* kLibrary = "libxml2.so.2";
 
 struct Loaded {
   Libxml2_Functions functions{};
   std::string failure;  // why it could not be loaded; empty once loaded
 };
 
-template <class Function>
-bool Load(void* library, const char* name, Function& function, std::string& failure) {
-  void* symbol = ::dlsym(library, name);
-  if (symbol == nullptr) {
-    failure = std::string("The XML library ") + kLibrary + " has no " + name;
-    return false;
-  }
-  function = reinterpret_cast<Function>(symbol);
-  return true;
-}
-
 Loaded Load_Libxml2() {
   Loaded loaded;
-  // Never closed: documents may live until the process ends.
-  void* library = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* why = ::dlerror();
-    loaded.failure = std::string("The XML library ") + kLibrary + " cannot be loaded (" +
-                     (why != nullptr ? why : "unknown reason") + "); install Debian's libxml2";
-    return loaded;
-  }
+  Run_Time_Library library("libxml2.so.2", "The XML library", "libxml2");
   Libxml2_Functions& f = loaded.functions;
-  std::string& why = loaded.failure;
-  const bool all =
-      Load(library, "xmlCtxtReadMemory", f.xmlCtxtReadMemory, why) &&
-      Load(library, "xmlDictSize", f.xmlDictSize, why) &&
-      Load(library, "xmlDocGetRootElement", f.xmlDocGetRootElement, why) &&
-      Load(library, "xmlFreeDoc", f.xmlFreeDoc, why) &&
-      Load(library, "xmlFreeParserCtxt", f.xmlFreeParserCtxt, why) &&
-      Load(library, "xmlInitParser", f.xmlInitParser, why) &&
-      Load(library, "xmlNewParserCtxt", f.xmlNewParserCtxt, why) &&
-      Load(library, "xmlSAX2AttributeDecl", f.xmlSAX2AttributeDecl, why) &&
-      Load(library, "xmlSAX2ElementDecl", f.xmlSAX2ElementDecl, why) &&
-      Load(library, "xmlSAX2EntityDecl", f.xmlSAX2EntityDecl, why) &&
-      Load(library, "xmlSAX2GetEntity", f.xmlSAX2GetEntity, why) &&
-      Load(library, "xmlSAX2GetParameterEntity", f.xmlSAX2GetParameterEntity, why) &&
-      Load(library, "xmlSAX2ProcessingInstruction", f.xmlSAX2ProcessingInstruction, why) &&
-      Load(library, "xmlSAX2StartElementNs", f.xmlSAX2StartElementNs, why) &&
-      Load(library, "xmlStopParser", f.xmlStopParser, why) &&
-      Load(library, "xmlStrlen", f.xmlStrlen, why) &&
-      Load(library, "xmlXPathCmpNodes", f.xmlXPathCmpNodes, why) &&
-      Load(library, "xmlXPathEvalExpression", f.xmlXPathEvalExpression, why) &&
-      Load(library, "xmlXPathFreeContext", f.xmlXPathFreeContext, why) &&
-      Load(library, "xmlXPathFreeObject", f.xmlXPathFreeObject, why) &&
-      Load(library, "xmlXPathNewContext", f.xmlXPathNewContext, why) &&
-      Load(library, "xmlXPathOrderDocElems", f.xmlXPathOrderDocElems, why);
+  const bool all = library.Bind("xmlCtxtReadMemory", f.xmlCtxtReadMemory) &&
+                   library.Bind("xmlDictSize", f.xmlDictSize) &&
+                   library.Bind("xmlDocGetRootElement", f.xmlDocGetRootElement) &&
+                   library.Bind("xmlFreeDoc", f.xmlFreeDoc) &&
+                   library.Bind("xmlFreeParserCtxt", f.xmlFreeParserCtxt) &&
+                   library.Bind("xmlInitParser", f.xmlInitParser) &&
+                   library.Bind("xmlNewParserCtxt", f.xmlNewParserCtxt) &&
+                   library.Bind("xmlSAX2AttributeDecl", f.xmlSAX2AttributeDecl) &&
+                   library.Bind("xmlSAX2ElementDecl", f.xmlSAX2ElementDecl) &&
+                   library.Bind("xmlSAX2EntityDecl", f.xmlSAX2EntityDecl) &&
+                   library.Bind("xmlSAX2GetEntity", f.xmlSAX2GetEntity) &&
+                   library.Bind("xmlSAX2GetParameterEntity", f.xmlSAX2GetParameterEntity) &&
+                   library.Bind("xmlSAX2ProcessingInstruction", f.xmlSAX2ProcessingInstruction) &&
+                   library.Bind("xmlSAX2StartElementNs", f.xmlSAX2StartElementNs) &&
+                   library.Bind("xmlStopParser", f.xmlStopParser) &&
+                   library.Bind("xmlStrlen", f.xmlStrlen) &&
+                   library.Bind("xmlXPathCmpNodes", f.xmlXPathCmpNodes) &&
+                   library.Bind("xmlXPathEvalExpression", f.xmlXPathEvalExpression) &&
+                   library.Bind("xmlXPathFreeContext", f.xmlXPathFreeContext) &&
+                   library.Bind("xmlXPathFreeObject", f.xmlXPathFreeObject) &&
+                   library.Bind("xmlXPathNewContext", f.xmlXPathNewContext) &&
+                   library.Bind("xmlXPathOrderDocElems", f.xmlXPathOrderDocElems);
   if (all) f.xmlInitParser();
+  loaded.failure = library.Failure();
   return loaded;
 }
 
