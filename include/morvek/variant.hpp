@@ -70,6 +70,10 @@ class MORVEK_EXPORT Variant {
   double To_Double() const;
   double To_Date() const;  // the serial
   std::string To_String() const;
+  // The text a String variant holds, without a copy; empty for every other kind.
+  std::string_view String_View() const noexcept {
+    return type_ == Variant_Type::String ? std::string_view(str_) : std::string_view();
+  }
   bool To_Boolean() const;
   Object_Ref To_Object() const;           // Type mismatch unless the variant holds an object
   const Variant_Array& As_Array() const;  // Type mismatch unless it holds an array

@@ -133,6 +133,7 @@ class Column_Map {
   // The values a save writes, in write order.
   void Values(const T& object, std::vector<Variant>& out) const {
     out.clear();
+    out.reserve(writes_.size());
     for (const Stored_Column<T>* c : writes_) out.push_back(c->get(object));
   }
   // The same values assigned to the current row of a recordset, each by its write name.

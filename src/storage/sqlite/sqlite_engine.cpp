@@ -136,13 +136,24 @@ class Sqlite_Connection final : public Engine_Connection {
 
   // AUTOINCREMENT is allowed on an INTEGER PRIMARY KEY of a rowid table alone, the one
   // kind of key that is the rowid; the schema's facts come without a statement.
+  // The answer is kept while the tables stay as they were: a batch of many saves asks once.
   bool Inserts_Assign_Row_Id(const std::string& table, const std::string& key) override {
+    const std::uint64_t version = Tables_Generation();
+    if (version != row_id_version_) {
+      row_id_keys_.clear();
+      row_id_version_ = version;
+    }
+    std::string name = table;
+    name.append(1, '\0').append(key);
+    auto found = row_id_keys_.find(name);
+    if (found != row_id_keys_.end()) return found->second;
     int autoincrement = 0;
-    if (Sqlite().sqlite3_table_column_metadata(db_, "main", table.c_str(), key.c_str(), nullptr,
-                                               nullptr, nullptr, nullptr,
-                                               &autoincrement) != SQLITE_OK)
-      return false;
-    return autoincrement != 0;
+    const bool assigns = Sqlite().sqlite3_table_column_metadata(
+                             db_, "main", table.c_str(), key.c_str(), nullptr, nullptr, nullptr,
+                             nullptr, &autoincrement) == SQLITE_OK &&
+                         autoincrement != 0;
+    row_id_keys_.emplace(std::move(name), assigns);
+    return assigns;
   }
   std::int64_t Last_Row_Id() const override { return Sqlite().sqlite3_last_insert_rowid(db_); }
 
@@ -190,6 +201,8 @@ class Sqlite_Connection final : public Engine_Connection {
   std::unique_ptr<File_Watch> watch_;
   std::int64_t keys_version_ = -1;  // the schema version keys_ were read under
   std::unordered_map<std::string, std::vector<std::string>> keys_;
+  std::uint64_t row_id_version_ = 0;  // the data version row_id_keys_ were read under
+  std::unordered_map<std::string, bool> row_id_keys_;  // "table\0key": the key is the rowid
 };
 
 }  // namespace

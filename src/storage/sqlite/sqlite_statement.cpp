@@ -123,7 +123,7 @@ void Sqlite_Statement::Bind(int index, const Variant& value) {
       rc = Sqlite().sqlite3_bind_double(stmt_, index, value.To_Double());
       break;
     case Variant_Type::String: {
-      const std::string text = value.To_String();
+      const std::string_view text = value.String_View();
       rc = Sqlite().sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT,
                                         SQLITE_UTF8);
       break;
