@@ -9,10 +9,11 @@
 namespace morvek::detail {
 namespace {
 
-// The shortest text that reads back as the same double.
+// The shortest text that reads back as the same double. Negative zero is written as 0:
+// a JSON reader takes "-0" for the integer 0, so the text would not read back as written.
 void Append_Number(std::string& out, double value) {
   char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value == 0 ? 0.0 : value);
   out.append(buffer, result.ptr);
 }
 

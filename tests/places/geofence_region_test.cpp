@@ -174,6 +174,12 @@ TEST(Geofence_Region, Writes_Counter_Clockwise_Exteriors_And_Keeps_Properties) {
   EXPECT_EQ(all[1]->Kind(), "Circle");
   EXPECT_EQ(all[1]->GeoJSON(), R"({"type":"Feature","properties":{"name":"b","radius":5.0},)"
                                R"("geometry":{"type":"Point","coordinates":[1,2]}})");
+  // Found by the fuzz target: negative zero is written as 0, since "-0" reads as 0.
+  EXPECT_EQ(Region(R"({"type":"Feature","properties":{"radius":5},)"
+                   R"("geometry":{"type":"Point","coordinates":[-0.0,-0E3]}})")
+                ->GeoJSON(),
+            R"({"type":"Feature","properties":{"name":"","radius":5.0},)"
+            R"("geometry":{"type":"Point","coordinates":[0,0]}})");
 }
 
 TEST(Geofence_Region, Refuses_Bad_GeoJSON_Saying_Where) {
