@@ -41,4 +41,11 @@ class Run_Time_Library {
   std::string failure_;
 };
 
+// A library's table of functions, kept once loaded, with why it could not be loaded.
+template <class Functions>
+struct Loaded_Functions {
+  Functions functions{};
+  std::string failure;  // empty once loaded
+};
+
 }  // namespace morvek::detail

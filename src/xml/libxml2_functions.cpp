@@ -8,10 +8,7 @@
 namespace morvek::detail {
 namespace {
 
-struct Loaded {
-  Libxml2_Functions functions{};
-  std::string failure;  // why it could not be loaded; empty once loaded
-};
+using Loaded = Loaded_Functions<Libxml2_Functions>;
 
 Loaded Load_Libxml2() {
   Loaded loaded;

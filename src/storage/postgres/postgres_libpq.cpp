@@ -10,10 +10,7 @@
 namespace morvek::detail {
 namespace {
 
-struct Loaded {
-  Libpq_Functions functions{};
-  std::string failure;  // why it could not be loaded; empty once loaded
-};
+using Loaded = Loaded_Functions<Libpq_Functions>;
 
 Loaded Load_Libpq() {
   Loaded loaded;

@@ -8,10 +8,7 @@
 namespace morvek::detail {
 namespace {
 
-struct Loaded {
-  Sqlite_Functions functions{};
-  std::string failure;  // why it could not be loaded; empty once loaded
-};
+using Loaded = Loaded_Functions<Sqlite_Functions>;
 
 Loaded Load_Sqlite() {
   Loaded loaded;
