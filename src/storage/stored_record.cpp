@@ -59,6 +59,25 @@ void Put_Back(std::vector<Applied>& applied) noexcept {
 
 enum class Fast_Write { Written, Through_Recordset };
 
+// A row's values in a vector whose room the thread's next save reuses: a row of a reading
+// is over a kilobyte of variants, and allocating that afresh for every save of a long
+// batch made the allocator tidy its free lists each time.
+struct Reused_Values {
+  Reused_Values() : values(std::move(Spare())) {}
+  ~Reused_Values() {
+    values.clear();
+    Spare() = std::move(values);
+  }
+  Reused_Values(const Reused_Values&) = delete;
+  Reused_Values& operator=(const Reused_Values&) = delete;
+
+  static std::vector<Variant>& Spare() {
+    thread_local std::vector<Variant> spare;
+    return spare;
+  }
+  std::vector<Variant> values;
+};
+
 // The statement that writes `row` on `db`: the full INSERT or UPDATE, or, for a table of
 // an older schema that lacks the optional columns, the one without them (`core`). What
 // the table holds is remembered on the connection while its tables stay as they were.
@@ -106,7 +125,8 @@ Fast_Write Write_With_Statements(std::span<Row_Save> rows, std::vector<Applied>&
   Engine_Connection& db = call.Engine();
   std::optional<Write_Transaction> transaction;
   if (!call.Joined()) transaction.emplace(db);
-  std::vector<Variant> values;
+  Reused_Values reused;
+  std::vector<Variant>& values = reused.values;
   std::vector<std::pair<const Stored_Table*, bool>> learnt;  // tables and whether core
   bool preparing = false;
   try {
