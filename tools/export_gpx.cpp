@@ -14,7 +14,7 @@ namespace {
 // A coordinate: the exact degrees of a complete fix, else the reading's Single.
 void Append_Coordinate(std::string& out, float single, const std::optional<double>& exact) {
   if (exact && static_cast<double>(static_cast<float>(*exact)) != *exact) {
-    out += Double_Text(*exact);
+    Append_Double(out, *exact);
   } else {
     Append_Float(out, single);
   }
@@ -46,7 +46,14 @@ void Append_Element(std::string& out, const char* tag, const std::string& text,
 }
 
 void Append_Number(std::string& out, const char* tag, const std::optional<double>& value) {
-  if (value) Append_Element(out, tag, Double_Text(*value), true);
+  if (!value) return;
+  out += '<';
+  out += tag;
+  out += '>';
+  Append_Double(out, *value);
+  out += "</";
+  out += tag;
+  out += '>';
 }
 
 // The GPX fix type: dgps and pps from the GGA quality, else the fix mode.

@@ -28,6 +28,12 @@ std::string Escaped(std::string_view text, Is_Special is_special, Special specia
   out.reserve(text.size());
   std::size_t run = 0;  // where the pending run of plain characters starts
   for (std::size_t i = 0; i < text.size();) {
+    // Printable ASCII, most of any text, needs no decoding.
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x80 && !is_special(byte)) {
+      ++i;
+      continue;
+    }
     const Utf8_Character c = Utf8_At(text, i);
     if (c.length != 0 && !is_special(c.code)) {
       i += c.length;
@@ -106,6 +112,12 @@ void Append_Hex_Byte(std::string& out, std::string_view prefix, unsigned char by
 
 bool Xml_Can_Carry(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
+    // Printable ASCII, most of any text, needs no decoding.
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x80) {
+      ++i;
+      continue;
+    }
     const Utf8_Character c = Utf8_At(text, i);
     if (c.length == 0 || !Is_Xml_Char(c.code)) return false;
     i += c.length;

@@ -60,11 +60,14 @@ Loaded Load_Sqlite() {
 
 }  // namespace
 
-const Sqlite_Functions& Sqlite() {
+std::atomic<const Sqlite_Functions*> sqlite_loaded{nullptr};
+
+const Sqlite_Functions& Load_Sqlite_Functions() {
   // A static's initialisation runs once, whichever thread comes first.
   static const Loaded loaded = Load_Sqlite();
   if (!loaded.failure.empty())
     throw Database_Error(error_number::Database, kConnectionSource, loaded.failure);
+  sqlite_loaded.store(&loaded.functions, std::memory_order_release);
   return loaded.functions;
 }
 

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace morvek::detail {
 
 // The SQLite functions the engine calls, by their own names.
@@ -49,8 +51,16 @@ struct Sqlite_Functions {
   decltype(&::sqlite3_table_column_metadata) sqlite3_table_column_metadata;
 };
 
+// The functions once loaded (null before), and the first use that loads them.
+extern std::atomic<const Sqlite_Functions*> sqlite_loaded;
+const Sqlite_Functions& Load_Sqlite_Functions();
+
 // SQLite (libsqlite3.so.0), loaded on first use. Raises error_number::Database naming the
 // library and the loader's reason when it cannot be loaded, or lacks one of the functions.
-const Sqlite_Functions& Sqlite();
+// Inline: every call into SQLite goes through it, and once loaded it is one load.
+inline const Sqlite_Functions& Sqlite() {
+  const Sqlite_Functions* loaded = sqlite_loaded.load(std::memory_order_acquire);
+  return loaded != nullptr ? *loaded : Load_Sqlite_Functions();
+}
 
 }  // namespace morvek::detail
