@@ -143,16 +143,14 @@ class Sqlite_Connection final : public Engine_Connection {
       row_id_keys_.clear();
       row_id_version_ = version;
     }
-    std::string name = table;
-    name.append(1, '\0').append(key);
-    auto found = row_id_keys_.find(name);
-    if (found != row_id_keys_.end()) return found->second;
+    for (const Row_Id_Key& known : row_id_keys_)
+      if (known.table == table && known.key == key) return known.assigns;
     int autoincrement = 0;
     const bool assigns = Sqlite().sqlite3_table_column_metadata(
                              db_, "main", table.c_str(), key.c_str(), nullptr, nullptr, nullptr,
                              nullptr, &autoincrement) == SQLITE_OK &&
                          autoincrement != 0;
-    row_id_keys_.emplace(std::move(name), assigns);
+    row_id_keys_.push_back({table, key, assigns});
     return assigns;
   }
   std::int64_t Last_Row_Id() const override { return Sqlite().sqlite3_last_insert_rowid(db_); }
@@ -201,8 +199,12 @@ class Sqlite_Connection final : public Engine_Connection {
   std::unique_ptr<File_Watch> watch_;
   std::int64_t keys_version_ = -1;  // the schema version keys_ were read under
   std::unordered_map<std::string, std::vector<std::string>> keys_;
-  std::uint64_t row_id_version_ = 0;  // the data version row_id_keys_ were read under
-  std::unordered_map<std::string, bool> row_id_keys_;  // "table\0key": the key is the rowid
+  struct Row_Id_Key {
+    std::string table, key;
+    bool assigns;  // the key is the table's rowid
+  };
+  std::uint64_t row_id_version_ = 0;     // the data version row_id_keys_ were read under
+  std::vector<Row_Id_Key> row_id_keys_;  // the few stored tables a connection writes
 };
 
 }  // namespace
