@@ -92,16 +92,6 @@ bool Is_Connection_Key(const std::string& key) {
   return false;
 }
 
-bool Provider_Names_Server(const std::string& connection_string) {
-  for (const auto& [key, value] : Pairs_Of(connection_string)) {
-    if (key != "provider") continue;
-    const std::string provider = Lower(value);
-    return provider.find("postgres") != std::string::npos ||
-           provider.find("pgsql") != std::string::npos;
-  }
-  return false;
-}
-
 Object_Ref Open_Connection() {
   Object_Ref connection = Create_Object("Morvek.Connection");
   connection.Call("Open", {Variant(Database::Create()->ConnectionString())});
@@ -115,7 +105,13 @@ void Run(const Object_Ref& connection, const std::string& sql) {
 }  // namespace
 
 bool Names_Server(const std::string& connection_string) {
-  return Provider_Names_Server(connection_string);
+  for (const auto& [key, value] : Pairs_Of(connection_string)) {
+    if (key != "provider") continue;
+    const std::string provider = Lower(value);
+    return provider.find("postgres") != std::string::npos ||
+           provider.find("pgsql") != std::string::npos;
+  }
+  return false;
 }
 
 std::string Connection_String_For(const std::string& path) {

@@ -178,4 +178,8 @@ bool Is_Track_Point(const Event_Row& row) {
   return row.type_name == "Track point" || (row.type_name.empty() && row.type == 1);
 }
 
+std::string Type_Label(const Event_Row& row) {
+  return row.type_name.empty() ? "type " + std::to_string(row.type) : row.type_name;
+}
+
 }  // namespace morvek::tool

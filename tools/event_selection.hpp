@@ -104,4 +104,7 @@ bool Has_Position(const Event_Row& row);
 // or type 1 without a name): maps draw them as the track, not as markers of their type.
 bool Is_Track_Point(const Event_Row& row);
 
+// The event type's name, or "type N" for a number EVENT_TYPES does not name.
+std::string Type_Label(const Event_Row& row);
+
 }  // namespace morvek::tool

@@ -10,9 +10,6 @@
 namespace morvek::tool {
 namespace {
 
-// A JSON string literal with its quotes.
-std::string Json_Quoted(std::string_view text) { return "\"" + Json_String(text) + "\""; }
-
 // JSON has no NaN or infinity: such a value is null.
 void Append_Number(std::string& out, float value) {
   if (std::isfinite(value)) {

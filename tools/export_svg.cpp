@@ -79,10 +79,6 @@ std::string End_Mark(double x, double y, const std::string& colour, const std::s
          "\" stroke=\"#000\" stroke-width=\"1.5\"/>\n";
 }
 
-std::string Type_Name(const Event_Row& row) {
-  return row.type_name.empty() ? "type " + std::to_string(row.type) : row.type_name;
-}
-
 std::string Miles_Text(double miles) {
   return (miles >= 1 ? Fixed_Text(miles, 0) : Fixed_Text(miles, miles >= 0.1 ? 1 : 3)) +
          (miles == 1 ? " mile" : " miles");
@@ -122,18 +118,27 @@ std::string Where(double latitude, double longitude) {
          Fixed_Text(std::fabs(longitude), 2) + "\u00b0" + (longitude < 0 ? "W" : "E");
 }
 
+// The document's start: the picture's size and its white ground.
+std::string Svg_Start(double height) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+         "width=\"" +
+         Number(Picture_Width) + "\" height=\"" + Number(height) + "\" viewBox=\"0 0 " +
+         Number(Picture_Width) + " " + Number(height) +
+         "\" font-family=\"sans-serif\" font-size=\"12\">\n"
+         "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+}
+
+// The ground of a map panel.
+std::string Panel_Rect(double x, double y, double width, double height) {
+  return "<rect class=\"panel\" x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" +
+         Number(width) + "\" height=\"" + Number(height) +
+         "\" fill=\"#f4f7f0\" stroke=\"#bbb\"/>\n";
+}
+
 void Write_Empty(Output_File& out) {
   const double height = 180;
-  out.Write(
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-      "width=\"" +
-      Number(Picture_Width) + "\" height=\"" + Number(height) + "\" viewBox=\"0 0 " +
-      Number(Picture_Width) + " " + Number(height) +
-      "\" font-family=\"sans-serif\" font-size=\"12\">\n"
-      "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n<rect class=\"panel\" x=\"" +
-      Number(Margin / 2) + "\" y=\"" + Number(Margin / 2) + "\" width=\"" +
-      Number(Picture_Width - Margin) + "\" height=\"" + Number(height - Margin) +
-      "\" fill=\"#f4f7f0\" stroke=\"#bbb\"/>\n");
+  out.Write(Svg_Start(height) +
+            Panel_Rect(Margin / 2, Margin / 2, Picture_Width - Margin, height - Margin));
   out.Write(Text(Picture_Width / 2, height / 2, "No events with a position in this selection",
                  " class=\"note\" text-anchor=\"middle\" font-size=\"14\""));
   out.Write("</svg>\n");
@@ -161,7 +166,7 @@ void Write_Svg(const Map_Summary& map, Output_File& out) {
       ++track_point_count;
       continue;
     }
-    if (type_count[Type_Name(*p)]++ == 0) type_names.push_back(Type_Name(*p));
+    if (type_count[Type_Label(*p)]++ == 0) type_names.push_back(Type_Label(*p));
   }
   std::vector<Type_Style> styles = Type_Styles(type_names);
   std::map<std::string, Type_Style> style_of;
@@ -204,22 +209,14 @@ void Write_Svg(const Map_Summary& map, Output_File& out) {
   std::size_t legend_rows = std::max(tracks.size(), type_names.size() + 2);
   double height = legend_top + 18.0 * static_cast<double>(legend_rows) + 10;
 
-  out.Write(
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-      "width=\"" +
-      Number(Picture_Width) + "\" height=\"" + Number(height) + "\" viewBox=\"0 0 " +
-      Number(Picture_Width) + " " + Number(height) +
-      "\" font-family=\"sans-serif\" font-size=\"12\">\n"
-      "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n");
+  out.Write(Svg_Start(height));
 
   std::size_t labels = 0;
   for (std::size_t i = 0; i < panels.size(); ++i) {
     const Panel_Frame& f = frames[i];
     const Flat_Map& map = maps[i];
     auto pixel = [&](const Event_Row& p) { return std::make_pair(f.Px(map.X(p)), f.Py(map.Y(p))); };
-    out.Write("<rect class=\"panel\" x=\"" + Number(f.x) + "\" y=\"" + Number(f.y) + "\" width=\"" +
-              Number(f.width) + "\" height=\"" + Number(f.height) +
-              "\" fill=\"#f4f7f0\" stroke=\"#bbb\"/>\n");
+    out.Write(Panel_Rect(f.x, f.y, f.width, f.height));
     if (panels.size() > 1) {
       double lat = 0, lon = 0;
       for (const Event_Row* p : panels[i].points) lat += p->latitude, lon += p->longitude;
@@ -275,14 +272,15 @@ void Write_Svg(const Map_Summary& map, Output_File& out) {
       if (!Is_Track_Point(*p)) {
         events.push_back(p);
         auto [x, y] = pixel(*p);
-        out.Write(Marker(style_of.at(Type_Name(*p)), x, y, 4.5, "event",
-                         " data-type=\"" + Xml_Attribute(Type_Name(*p)) + "\""));
+        out.Write(Marker(style_of.at(Type_Label(*p)), x, y, 4.5, "event",
+                         " data-type=\"" + Xml_Attribute(Type_Label(*p)) + "\""));
       }
     std::vector<Place> places = Places_Of(panels[i].points, pixel, 8);
     auto rarity = [&](const Place& place) {
       std::size_t least = points.size();
       for (const Event_Row* e : place.events)
-        least = std::min(least, Is_Track_Point(*e) ? track_point_count : type_count[Type_Name(*e)]);
+        least =
+            std::min(least, Is_Track_Point(*e) ? track_point_count : type_count[Type_Label(*e)]);
       return least;
     };
     std::stable_sort(places.begin(), places.end(),

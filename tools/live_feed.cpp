@@ -83,8 +83,7 @@ std::string Live_Feed::Message_Of(const Event_Row& row) {
     observers.push_back(row.observer);
     colour = colours_.emplace(row.observer, Observer_Colours(observers).back()).first;
   }
-  std::string type_name =
-      row.type_name.empty() ? "type " + std::to_string(row.type) : row.type_name;
+  std::string type_name = Type_Label(row);
   auto type = std::find_if(types_.begin(), types_.end(),
                            [&](const Page_Type& t) { return t.name == type_name; });
   if (type == types_.end()) {

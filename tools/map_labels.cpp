@@ -65,7 +65,7 @@ std::string Place_Label(const Place& place, const std::function<bool(const Event
   for (const Event_Row* e : place.events) {
     bool named = !e->name.empty() && e->name != Iso_Time(e->gmt);
     if (quiet(*e) && !named) continue;
-    std::string type = e->type_name.empty() ? "type " + std::to_string(e->type) : e->type_name;
+    std::string type = Type_Label(*e);
     std::string entry = named ? type + ": " + e->name : type;
     auto at = std::find_if(entries.begin(), entries.end(),
                            [&](const auto& known) { return known.first == entry; });

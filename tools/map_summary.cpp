@@ -189,7 +189,7 @@ Map_Summary Summarize_For_Map(Event_Source& events, std::size_t limit) {
     if (Is_Track_Point(row)) {
       ++map.track_points;
     } else {
-      ++map.type_counts[row.type_name.empty() ? "type " + std::to_string(row.type) : row.type_name];
+      ++map.type_counts[Type_Label(row)];
     }
     extent.Add(row, x_scale);
     previous = row;

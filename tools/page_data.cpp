@@ -10,22 +10,6 @@
 #include "value_text.hpp"
 
 namespace morvek::tool {
-namespace {
-
-std::string Json_Quoted(std::string_view text) { return "\"" + Json_String(text) + "\""; }
-
-std::string Type_Name_Of(const Event_Row& row) {
-  return row.type_name.empty() ? "type " + std::to_string(row.type) : row.type_name;
-}
-
-std::string Json_Number(double value) {
-  if (!std::isfinite(value)) return "null";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.10g", value);
-  return text;
-}
-
-}  // namespace
 
 double Unix_Seconds(double serial) {
   // Rounded to the millisecond: a date serial carries no finer time.
@@ -52,7 +36,7 @@ void Page_Builder::Add(const Event_Row& p) {
   }
   ++page_.tracks.back().count;
   first_ids_.back() = std::min(first_ids_.back(), p.id);
-  std::string type = Type_Name_Of(p);
+  std::string type = Type_Label(p);
   auto [at, added] = type_index_.emplace(type, page_.types.size());
   if (added) page_.types.push_back(Page_Type{type, Is_Track_Point(p)});
   if (!Is_Track_Point(p)) {

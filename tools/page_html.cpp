@@ -9,11 +9,10 @@
 #include "base64_text.hpp"
 #include "morvek/text.hpp"
 #include "page_assets.hpp"
+#include "value_text.hpp"
 
 namespace morvek::tool {
 namespace {
-
-std::string Json_Quoted(std::string_view text) { return "\"" + Json_String(text) + "\""; }
 
 // JSON text that may stand inside a <script> element: "<", ">" and "&" (which occur
 // only inside strings) as \u escapes, so no text can close the element.
@@ -31,13 +30,6 @@ std::string Script_Safe(std::string json) {
       out += c;
   }
   return out;
-}
-
-std::string Number(double value) {
-  if (!std::isfinite(value)) return "null";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.10g", value);
-  return text;
 }
 
 // The typed arrays, each at an offset that is a multiple of 8, little-endian as the
@@ -142,7 +134,7 @@ void Write_Page_Html(const Page_Data& page, const std::function<void(std::string
             ",\"closed\":" + (r.closed ? "true" : "false") + ",\"rings\":[";
     for (const std::vector<double>& ring : r.rings) {
       meta += std::string(&ring == r.rings.data() ? "[" : ",[");
-      for (std::size_t i = 0; i < ring.size(); ++i) meta += (i ? "," : "") + Number(ring[i]);
+      for (std::size_t i = 0; i < ring.size(); ++i) meta += (i ? "," : "") + Json_Number(ring[i]);
       meta += "]";
     }
     meta += "]}";

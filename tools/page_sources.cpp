@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 
 #include "geojson_regions.hpp"
@@ -70,7 +69,6 @@ void Add_Page_Options(Page_Data& page, const Command_Line& line) {
   if (std::optional<std::string> path = line.Value("--regions")) {
     std::ifstream in(*path, std::ios::binary);
     if (!in) throw Failure("cannot read " + *path + ": " + std::strerror(errno));
-    std::ostringstream text;
     // Reads one byte past the limit, so that a larger file is refused, not cut.
     std::vector<char> buffer(Most_Region_Bytes + 1);
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));

@@ -83,7 +83,6 @@ class Position_Writer {
   };
   bool Queue(Request& request, std::chrono::milliseconds patience);
   void Run(std::promise<std::string> opened);
-  void Write_Batch(std::vector<Request>& batch);
 
   const std::string connection_string_;
   const Limits limits_;

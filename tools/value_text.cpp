@@ -1,9 +1,11 @@
 #include "value_text.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "morvek/error.hpp"
+#include "morvek/text.hpp"
 #include "morvek/time.hpp"
 
 namespace morvek::tool {
@@ -58,6 +60,15 @@ std::string Float_Text(float value) {
 std::string Fixed_Text(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string Json_Quoted(std::string_view text) { return "\"" + Json_String(text) + "\""; }
+
+std::string Json_Number(double value) {
+  if (!std::isfinite(value)) return "null";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
   return text;
 }
 

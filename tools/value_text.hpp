@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace morvek::tool {
 
@@ -29,5 +30,10 @@ void Append_Double(std::string& out, double value);
 
 // A number with `decimals` digits after the point ("12.35").
 std::string Fixed_Text(double value, int decimals);
+
+// A JSON string with its quotes (morvek/text.hpp's Json_String inside them).
+std::string Json_Quoted(std::string_view text);
+// A JSON number to ten significant digits, or null for NaN and the infinities.
+std::string Json_Number(double value);
 
 }  // namespace morvek::tool
