@@ -177,19 +177,6 @@ const detail::Column_Map<GPS_Reading>& Columns() { return detail::Columns_Of<GPS
 
 }  // namespace
 
-// A database without the complete fix's columns takes a reading without extras as before
-// and refuses one with them (the map's optional columns say so).
-void GPS_Reading::Assign_Extras(Recordset& rs) const {
-  const bool has_columns = detail::Has_Column(rs, detail::Extra_Fields[0].tag);
-  for (const detail::Extra_Field& field : detail::Extra_Fields) {
-    if (!has_columns) {
-      if (field.Known(extras_)) Raise_Missing_Columns(field.tag);
-      continue;
-    }
-    rs.Set_Field_Value(field.tag, field.Value(extras_));
-  }
-}
-
 bool GPS_Reading::Load_by_Id(std::int32_t id) {
   // True whenever the query ran; a reading that found no row is left with Id -1.
   return detail::Load_Record_By_Id(Columns().Table(), id,
