@@ -52,7 +52,6 @@ class Stream_Source final : public Receiver_Source,
   }
 
   bool Is_Open() const noexcept override { return open_; }
-  bool Connected() const noexcept override { return connected_; }
 
  private:
   template <class F>
