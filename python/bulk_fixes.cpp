@@ -126,6 +126,9 @@ std::int64_t Milliseconds_Of(double serial) {
   return std::llround((serial - Unix_Epoch_Serial) * 86400000.0);
 }
 
+// The size of the pieces a log is decoded in.
+constexpr std::size_t Piece = 1 << 20;
+
 // The fix rows decoded so far, appended as the log is read.
 class Fix_Decoder {
  public:
@@ -180,7 +183,7 @@ class Fix_Decoder {
       }
       return;
     }
-    for (std::size_t at = 0; at < all.size(); at += Piece_Size) Feed(all.substr(at, Piece_Size));
+    for (std::size_t at = 0; at < all.size(); at += Piece) Feed(all.substr(at, Piece));
   }
 
   void Finish() {
@@ -320,7 +323,6 @@ class Fix_Decoder {
     Push(row);
   }
 
-  static constexpr std::size_t Piece_Size = 1 << 20;
   Nmea_Epochs epochs_;
   Nmea_Update update_;
   std::vector<std::string_view> lines_;
@@ -339,8 +341,6 @@ class Fix_Decoder {
   std::vector<Fix_Row> rows_;
 };
 
-// The size of the pieces a log is decoded in.
-constexpr std::size_t Piece = 1 << 20;
 // The largest log mapped into memory whole before it is read.
 constexpr std::size_t Populated_Size = std::size_t{256} << 20;
 

@@ -37,7 +37,6 @@ struct Batch_Owner {
   std::vector<Open> open;
   std::uint64_t next_id = 1;
   bool pending = false;  // some are abandoned
-  bool thread_ended = false;
 
   // Takes out the scope of batch `id` (nullptr when it has ended).
   std::unique_ptr<Batch_Scope> Take(std::uint64_t id) {
@@ -84,8 +83,6 @@ struct Thread_Batches {
   Thread_Batches() { this_thread_owner = owner.get(); }
   ~Thread_Batches() {
     owner->End([](const Batch_Owner::Open&) { return true; });
-    std::lock_guard<std::mutex> hold(owner->lock);
-    owner->thread_ended = true;
     this_thread_owner = nullptr;
   }
 };

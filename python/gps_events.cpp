@@ -65,12 +65,10 @@ py::list Handlers(py::object self, const char* event) {
   return attributes[Handlers_Key][event];
 }
 
-auto Adder(const char* event) {
-  return [event](py::object self, py::object handler) {
-    if (!PyCallable_Check(handler.ptr())) throw py::type_error("an event handler must be callable");
-    Handlers(self, event).append(handler);
-    return handler;  // so that the method also serves as a decorator
-  };
+py::object Add_Handler(py::object self, const char* event, py::object handler) {
+  if (!PyCallable_Check(handler.ptr())) throw py::type_error("an event handler must be callable");
+  Handlers(self, event).append(handler);
+  return handler;  // so that the method also serves as a decorator
 }
 
 }  // namespace
@@ -80,7 +78,7 @@ void Bind_GPS(py::module_& m) {
       "_gps_connect",
       [](py::object gps, const std::string& event, py::object handler) {
         for (const char* name : Event_Names)
-          if (event == name) return Adder(name)(gps, handler);
+          if (event == name) return Add_Handler(gps, name, handler);
         throw py::value_error("no such event: " + event);
       },
       py::arg("gps"), py::arg("event"), py::arg("handler"),

@@ -33,12 +33,16 @@ PyTypeObject* property_type = nullptr;
 PyTypeObject* method_type = nullptr;
 PyTypeObject* bound_type = nullptr;
 
+// Whether `self` is an object of the descriptor's class; TypeError set when it is not.
+bool Is_Owner_Object(PyObject* self, const Member_Entry& entry) {
+  if (PyObject_TypeCheck(self, entry.owner)) return true;
+  PyErr_Format(PyExc_TypeError, "descriptor '%s' needs a %s object, not %s",
+               entry.info.name.c_str(), entry.owner->tp_name, Py_TYPE(self)->tp_name);
+  return false;
+}
+
 Object& Self_Of(PyObject* self, const Member_Entry& entry) {
-  if (!PyObject_TypeCheck(self, entry.owner)) {
-    PyErr_Format(PyExc_TypeError, "descriptor '%s' needs a %s object, not %s",
-                 entry.info.name.c_str(), entry.owner->tp_name, Py_TYPE(self)->tp_name);
-    throw Python_Error_Pending{};
-  }
+  if (!Is_Owner_Object(self, entry)) throw Python_Error_Pending{};
   return *reinterpret_cast<Wrapper*>(self)->object;
 }
 
@@ -140,15 +144,9 @@ PyObject* Property_Get(PyObject* descriptor, PyObject* self, PyObject*) {
     return descriptor;
   }
   try {
-    Before_Library_Call();
-    Object& object = Self_Of(self, entry);
-    if (entry.kind == Member_Entry::Kind::Event) Event_Error(entry);
-    Args none;
-    Variant value = object.Invoke(
-        entry.info.name,
-        entry.kind == Member_Entry::Kind::Value_Method ? Invoke_Kind::Method : Invoke_Kind::Get,
-        none);
-    return To_Python(value, entry.form, entry.owner_info->keeps_null).release().ptr();
+    return Get_Member(Self_Of(self, entry), *entry.owner_info, &entry, entry.info.name)
+        .release()
+        .ptr();
   } catch (...) {
     Translate_Current_Exception([&] { return entry.qualname; }, false, entry.qualname);
     return nullptr;
@@ -205,11 +203,7 @@ PyObject* Method_Get(PyObject* descriptor, PyObject* self, PyObject*) {
     Py_INCREF(descriptor);
     return descriptor;
   }
-  if (!PyObject_TypeCheck(self, entry->owner)) {
-    PyErr_Format(PyExc_TypeError, "descriptor '%s' needs a %s object, not %s",
-                 entry->info.name.c_str(), entry->owner->tp_name, Py_TYPE(self)->tp_name);
-    return nullptr;
-  }
+  if (!Is_Owner_Object(self, *entry)) return nullptr;
   return Make_Bound(self, entry);
 }
 
@@ -469,7 +463,7 @@ void Put_Member(Object& self, const Class_Info& info, std::string_view name, py:
   }
 }
 
-void Add_Member_Descriptors(Class_Info& info, PyTypeObject*, py::dict namespace_dict) {
+void Add_Member_Descriptors(Class_Info& info, py::dict namespace_dict) {
   for (const Member_Info& member : *info.members) {
     if (member.name.empty() || member.name.starts_with("_")) continue;
     auto* entry = new Member_Entry;  // lives as long as its class, for the process

@@ -35,7 +35,7 @@ PyObject* Call_Method(Object& self, const Member_Entry& entry, PyObject* const* 
                       std::size_t nargs, PyObject* kwnames);
 
 // The Python description of a member: (name, kind, type, ((argument, type, optional, out,
-// default), ...), description), for signatures and the type stubs.
+// default), ...), description, can_let, can_set), for signatures and the type stubs.
 py::tuple Description_Tuple(const Member_Entry& entry);
 
 }  // namespace morvek::python

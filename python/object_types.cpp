@@ -264,7 +264,7 @@ PyMemberDef wrapper_members[] = {
     {"__weaklistoffset__", T_PYSSIZET, offsetof(Wrapper, weaklist), READONLY, nullptr},
     {nullptr, 0, 0, 0, nullptr}};
 
-PyTypeObject* Make_Base_Types(py::module_& m) {
+void Make_Base_Types(py::module_& m) {
   static PyType_Slot object_slots[] = {
       {Py_tp_doc,
        const_cast<char*>("A library object: its attributes are its members by name (letter case "
@@ -312,7 +312,6 @@ PyTypeObject* Make_Base_Types(py::module_& m) {
   Infos()[set_type] = set_info;
   m.add_object("Object", base);
   m.add_object("Set", set);
-  return object_type;
 }
 
 std::string Class_Doc(const Class_Info& info) {
@@ -335,7 +334,7 @@ PyTypeObject* Make_Class(const Object& object) {
   info->index_base = info->enumerates ? 1 : 0;
   info->keeps_null = info->name == "Collection" || info->name == "Enumerator";
   py::dict namespace_dict;
-  Add_Member_Descriptors(*info, nullptr, namespace_dict);
+  Add_Member_Descriptors(*info, namespace_dict);
   namespace_dict["__slots__"] = py::tuple();
   namespace_dict["__module__"] = "morvek";
   namespace_dict["__qualname__"] = info->name;
@@ -374,9 +373,6 @@ std::string Python_Class_Name(const Object& object) {
   }
   return name;
 }
-
-PyTypeObject* Object_Type() { return object_type; }
-PyTypeObject* Set_Type() { return set_type; }
 
 const Class_Info& Info_Of(PyTypeObject* type) {
   auto& infos = Infos();

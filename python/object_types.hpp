@@ -60,8 +60,6 @@ py::object Wrap(const std::shared_ptr<Object>& object);
 // The class information of a Python class of library objects (never nullptr for the
 // type of a Wrapper).
 const Class_Info& Info_Of(PyTypeObject* type);
-PyTypeObject* Object_Type();
-PyTypeObject* Set_Type();
 
 // The Python class of objects like `object`, made on first use.
 PyTypeObject* Class_For(const Object& object);
@@ -79,8 +77,7 @@ void Bind_Member_Descriptors(py::module_& m);
 // The slots of morvek.Set: the sequence and mapping protocols (set_protocol.cpp).
 std::vector<PyType_Slot> Set_Protocol_Slots();
 // Makes the descriptors of a new class into `namespace_dict`.
-void Add_Member_Descriptors(Class_Info& info, PyTypeObject* owner_placeholder,
-                            py::dict namespace_dict);
+void Add_Member_Descriptors(Class_Info& info, py::dict namespace_dict);
 // After the class exists: the descriptors learn their owner.
 void Set_Descriptor_Owner(Class_Info& info, PyTypeObject* owner);
 

@@ -15,6 +15,7 @@
 
 #include "member_entry.hpp"
 #include "morvek/collection.hpp"
+#include "morvek/recordset.hpp"
 
 namespace morvek::python {
 namespace {
@@ -219,8 +220,10 @@ int Set_Contains(PyObject* self, PyObject* value) {
         Self(self).Invoke("Item", Invoke_Kind::Method, args);
         return 1;
       } catch (const Error& e) {
-        // An unknown key (5), or for recordset fields an unknown column (3265).
-        if (e.Number() == error_number::Invalid_Procedure_Call || e.Number() == 3265) return 0;
+        // An unknown key, or for recordset fields an unknown column.
+        if (e.Number() == error_number::Invalid_Procedure_Call ||
+            e.Number() == database_error::Column_Not_Found)
+          return 0;
         throw;
       }
     }

@@ -1,5 +1,6 @@
 #include "command_line.hpp"
 
+#include "ascii_case.hpp"
 #include "database_file.hpp"
 
 #include <algorithm>
@@ -124,13 +125,9 @@ std::string Command_Line::Choice(std::string_view name, std::string fallback,
   std::optional<std::string> text = Value(name);
   if (!text) return fallback;
   std::string list;
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (std::string_view choice : choices) {
     // Letter case is no part of a choice: --format GPX is --format gpx.
-    if (text->size() == choice.size() &&
-        std::equal(text->begin(), text->end(), choice.begin(),
-                   [&](char a, char b) { return lower(a) == lower(b); }))
-      return std::string(choice);
+    if (Same_Ignoring_Case(*text, choice)) return std::string(choice);
     list += (list.empty() ? "" : ", ") + std::string(choice);
   }
   throw Usage_Error("bad " + std::string(name) + " value " + Quoted(*text) + ": use one of " +

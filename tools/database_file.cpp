@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ascii_case.hpp"
 #include "command_line.hpp"
 #include "morvek/database.hpp"
 #include "morvek/error.hpp"
@@ -19,12 +20,6 @@ namespace morvek::tool {
 namespace {
 
 const char* const Tables[] = {"GPS_READINGS", "GEOCODED_POINTS", "EVENT_TYPES", "GEOCODED_EVENTS"};
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
@@ -47,7 +42,7 @@ std::vector<std::pair<std::string, std::string>> Pairs_Of(std::string_view text)
       at = semicolon + 1;
       continue;
     }
-    std::string key = Lower(Trimmed(text.substr(at, equals - at)));
+    std::string key = Ascii_Lower(Trimmed(text.substr(at, equals - at)));
     std::size_t value_at = equals + 1;
     while (value_at < text.size() && text[value_at] == ' ') ++value_at;
     std::string value;
@@ -107,7 +102,7 @@ void Run(const Object_Ref& connection, const std::string& sql) {
 bool Names_Server(const std::string& connection_string) {
   for (const auto& [key, value] : Pairs_Of(connection_string)) {
     if (key != "provider") continue;
-    const std::string provider = Lower(value);
+    const std::string provider = Ascii_Lower(value);
     return provider.find("postgres") != std::string::npos ||
            provider.find("pgsql") != std::string::npos;
   }

@@ -9,6 +9,7 @@
 #include "commands.hpp"
 #include "fix_text.hpp"
 #include "line_reader.hpp"
+#include "log_fixes.hpp"
 #include "morvek/text.hpp"
 #include "nmea_fixes.hpp"
 #include "output_file.hpp"
@@ -23,9 +24,8 @@ std::optional<std::string> Decode_Log(const std::string& path, const std::string
   Line_Reader input(path);
   const bool complete = rules == SENTENCE_RULES_COMPLETE_FIX;
   Fix_Reader reader(rules);
-  std::vector<Fix> fixes;
   std::string text;
-  auto write = [&] {
+  auto write = [&](const std::vector<Fix>& fixes) {
     for (const Fix& fix : fixes) {
       text.clear();
       if (format == "json") {
@@ -38,22 +38,11 @@ std::optional<std::string> Decode_Log(const std::string& path, const std::string
       }
       output.Write(text);
     }
-    fixes.clear();
   };
-  std::string_view log_line;
-  while (input.Next(log_line)) {
-    reader.Line(log_line, fixes);
-    if (!fixes.empty()) write();
-  }
-  reader.Finish(fixes);
-  write();
-  Decode_Tally& tally = reader.Tally();
-  tally.lines = input.Lines();
-  const std::string name = Terminal_Text(input.Name());
-  if (tally.fixes == 0)
-    return "nothing decodes in " + name + " (" + Summary_Of(tally) +
-           (input.Saw_Binary() ? "; the input holds binary data)" : ")");
-  std::fprintf(stderr, "decode: %s: %s\n", name.c_str(), Summary_Of(tally).c_str());
+  const Decode_Tally tally = Read_Log(input, reader, write);
+  if (tally.fixes == 0) return Nothing_Decodes(input, tally);
+  std::fprintf(stderr, "decode: %s: %s\n", Terminal_Text(input.Name()).c_str(),
+               Summary_Of(tally).c_str());
   return std::nullopt;
 }
 

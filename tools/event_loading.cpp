@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ascii_case.hpp"
 #include "counted_text.hpp"
 #include "morvek/database.hpp"
 #include "morvek/error.hpp"
@@ -12,15 +13,6 @@
 
 namespace morvek::tool {
 namespace {
-
-bool Same_Name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 std::string Upper(std::string text) {
   for (char& c : text)
@@ -35,7 +27,7 @@ class Fields_Spy : public Object {
   Fields_Spy(Object_Ref fields, std::shared_ptr<std::string> last)
       : fields_(std::move(fields)), last_(std::move(last)) {}
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override {
-    if ((member.empty() || Same_Name(member, "Item")) && !args.empty() &&
+    if ((member.empty() || Same_Ignoring_Case(member, "Item")) && !args.empty() &&
         args[0].Type() == Variant_Type::String)
       *last_ = args[0].To_String();
     return fields_.Get_Object()->Invoke(member, kind, args);
@@ -51,7 +43,8 @@ class Recordset_Spy : public Object {
   Recordset_Spy(Object_Ref recordset, std::shared_ptr<std::string> last)
       : recordset_(std::move(recordset)), last_(std::move(last)) {}
   Variant Invoke(std::string_view member, Invoke_Kind kind, Args& args) override {
-    if (Same_Name(member, "Fields") && kind != Invoke_Kind::Put && kind != Invoke_Kind::Put_Ref) {
+    if (Same_Ignoring_Case(member, "Fields") && kind != Invoke_Kind::Put &&
+        kind != Invoke_Kind::Put_Ref) {
       if (!args.empty() && args[0].Type() == Variant_Type::String) *last_ = args[0].To_String();
       Variant fields = recordset_.Get_Object()->Invoke(member, kind, args);
       if (!args.empty() || !fields.Is_Object()) return fields;

@@ -13,6 +13,7 @@
 #include "fence_check.hpp"
 #include "fence_regions.hpp"
 #include "line_reader.hpp"
+#include "log_fixes.hpp"
 #include "morvek/database.hpp"
 #include "morvek/error.hpp"
 #include "output_file.hpp"
@@ -62,21 +63,10 @@ std::vector<Observer_Fix> Log_Fixes(const std::string& path, const std::string& 
                                     Decode_Tally& tally) {
   Line_Reader input(path);
   Fix_Reader reader(rules);
-  std::vector<Fix> read;
   std::vector<Observer_Fix> fixes;
-  auto keep = [&] {
+  tally = Read_Log(input, reader, [&](std::vector<Fix>& read) {
     for (Fix& fix : read) fixes.push_back({observer, std::move(fix)});
-    read.clear();
-  };
-  std::string_view text;
-  while (input.Next(text)) {
-    reader.Line(text, read);
-    keep();
-  }
-  reader.Finish(read);
-  keep();
-  tally = reader.Tally();
-  tally.lines = input.Lines();
+  });
   return fixes;
 }
 

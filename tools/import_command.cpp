@@ -16,6 +16,7 @@
 #include "fix_events.hpp"
 #include "import_batch.hpp"
 #include "line_reader.hpp"
+#include "log_fixes.hpp"
 #include "morvek/text.hpp"
 #include "nmea_fixes.hpp"
 #include "status_line.hpp"
@@ -70,8 +71,7 @@ Decode_Tally Import_Log(Line_Reader& input, int rules, std::int64_t every,
                         Fence_Crossings* crossings, std::size_t& picked, Status_Line& progress) {
   Fix_Reader reader(rules);
   Every_Kth pick(every);
-  std::vector<Fix> read;  // the fixes of one line (an epoch's end under rule set 2)
-  auto add = [&] {
+  auto add = [&](const std::vector<Fix>& read) {
     for (const Fix& fix : read) {
       if (!fix.locked.value_or(false)) continue;
       if (crossings != nullptr) crossings->Check(fix, event);
@@ -79,20 +79,9 @@ Decode_Tally Import_Log(Line_Reader& input, int rules, std::int64_t every,
       ++picked;
       batch.Add(fix, event);
     }
-    read.clear();
     if (progress.Active()) progress.Update(Progress_Text(batch.Added(), input));
   };
-  std::string_view line;
-  while (input.Next(line)) {
-    Import_Batch::Check_Interrupt();
-    reader.Line(line, read);
-    if (!read.empty()) add();
-  }
-  reader.Finish(read);
-  add();
-  Decode_Tally tally = reader.Tally();
-  tally.lines = input.Lines();
-  return tally;
+  return Read_Log(input, reader, add, Import_Batch::Check_Interrupt);
 }
 
 int Run(const Arguments& args) {
@@ -153,10 +142,7 @@ int Run(const Arguments& args) {
       std::size_t picked = 0;
       Decode_Tally tally = Import_Log(input, rules, options.every, events.back(), batch,
                                       fences ? &crossings : nullptr, picked, progress);
-      if (tally.fixes == 0)
-        throw Failure("nothing decodes in " + name + " (" + Summary_Of(tally) +
-                      (input.Saw_Binary() ? "; the input holds binary data)" : ")") +
-                      "; nothing was imported");
+      if (tally.fixes == 0) throw Failure(Nothing_Decodes(input, tally) + "; nothing was imported");
       if (picked == 0)
         throw Failure(name + " holds no locked fix (" + Summary_Of(tally) +
                       "); nothing was imported");

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "ascii_case.hpp"
 #include "morvek/time.hpp"
 #include "position_report.hpp"
 #include "unit_token.hpp"
@@ -9,25 +10,6 @@
 
 namespace morvek::tool {
 namespace {
-
-bool Starts_With_Lower(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-// Unit names compare as observers do: ASCII letters in either case.
-bool Same_Name(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 // Base64 (RFC 4648) of an HTTP Basic header; nullopt for anything else.
 std::optional<std::string> Base64_Decoded(std::string_view text) {
@@ -66,9 +48,9 @@ std::optional<std::string> Base64_Decoded(std::string_view text) {
 // or the password of HTTP Basic (what OwnTracks sends). Empty when it carries none.
 std::string Token_Of(const httplib::Request& request) {
   const std::string authorization = request.get_header_value("Authorization");
-  if (Starts_With_Lower(authorization, "bearer ")) return authorization.substr(7);
+  if (Starts_Ignoring_Case(authorization, "bearer ")) return authorization.substr(7);
   if (request.has_param("token")) return request.get_param_value("token");
-  if (Starts_With_Lower(authorization, "basic ")) {
+  if (Starts_Ignoring_Case(authorization, "basic ")) {
     std::optional<std::string> pair = Base64_Decoded(authorization.substr(6));
     if (pair && pair->find(':') != std::string::npos) return pair->substr(pair->find(':') + 1);
   }
@@ -77,8 +59,8 @@ std::string Token_Of(const httplib::Request& request) {
 
 bool Is_Json(const httplib::Request& request) {
   const std::string type = request.get_header_value("Content-Type");
-  if (Starts_With_Lower(type, "application/json")) return true;
-  if (Starts_With_Lower(type, "application/x-www-form-urlencoded")) return false;
+  if (Starts_Ignoring_Case(type, "application/json")) return true;
+  if (Starts_Ignoring_Case(type, "application/x-www-form-urlencoded")) return false;
   const std::size_t first = request.body.find_first_not_of(" \t\r\n");
   return first != std::string::npos && (request.body[first] == '{' || request.body[first] == '[');
 }
@@ -149,7 +131,7 @@ void Add_Ingest_Routes(httplib::Server& server, const Unit_Registry& units, Posi
                            : "the token is not that of any unit");
       return;
     }
-    if (!report.identifier.empty() && !Same_Name(report.identifier, unit->Name()) &&
+    if (!report.identifier.empty() && !Same_Ignoring_Case(report.identifier, unit->Name()) &&
         !(unit->Token_Is_Id() && Same_Digest(Token_Digest(report.identifier), unit->Digest()))) {
       ++tally.unauthorized;
       response.set_header("WWW-Authenticate", "Bearer realm=\"morvek\"");

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "ascii_case.hpp"
+
 namespace morvek::tool {
 namespace {
 
@@ -44,13 +46,8 @@ std::vector<Element> Elements_Of(std::string_view pattern) {
   return elements;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool Same(std::string_view a, std::string_view b, bool ignore_ascii_case) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (ignore_ascii_case ? Lower(a[i]) != Lower(b[i]) : a[i] != b[i]) return false;
-  return true;
+  return ignore_ascii_case ? Same_Ignoring_Case(a, b) : a == b;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "geojson_regions.hpp"
 #include "line_reader.hpp"
+#include "log_fixes.hpp"
 #include "nmea_fixes.hpp"
 #include "tile_archive.hpp"
 
@@ -26,8 +27,7 @@ Page_Data Page_From_Log(const std::string& path, int rules) {
   std::string observer = path == "-" ? "standard input" : path.substr(path.rfind('/') + 1);
   std::vector<Event_Row> rows;
   Fix_Reader reader(rules);
-  std::vector<Fix> fixes;
-  auto take = [&] {
+  auto take = [&](const std::vector<Fix>& fixes) {
     for (const Fix& fix : fixes) {
       if (!fix.locked.value_or(false) || !fix.Has_Position()) continue;
       // The page shows the reading the receiver would hold.
@@ -47,17 +47,8 @@ Page_Data Page_From_Log(const std::string& path, int rules) {
       row.altitude = fix.extras.altitude.value_or(std::numeric_limits<double>::quiet_NaN());
       rows.push_back(std::move(row));
     }
-    fixes.clear();
   };
-  std::string_view log_line;
-  while (input.Next(log_line)) {
-    reader.Line(log_line, fixes);
-    take();
-  }
-  reader.Finish(fixes);
-  take();
-  Decode_Tally& tally = reader.Tally();
-  tally.lines = input.Lines();
+  const Decode_Tally tally = Read_Log(input, reader, take);
   std::fprintf(stderr, "view: %s: %s\n", input.Name().c_str(), Summary_Of(tally).c_str());
   if (tally.fixes == 0)
     throw Failure("nothing decodes in " + input.Name() +

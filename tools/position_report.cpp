@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "ascii_case.hpp"
 #include "morvek/time.hpp"
 
 namespace morvek::tool {
@@ -109,8 +110,7 @@ struct Form_Reader {
 };
 
 bool Parse_Valid(const std::string& text) {
-  std::string lower;
-  for (char c : text) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  const std::string lower = Ascii_Lower(text);
   if (lower == "true" || lower == "1") return true;
   if (lower == "false" || lower == "0") return false;
   throw Bad_Report("valid " + Quoted(text) + " is not true, false, 1 or 0");

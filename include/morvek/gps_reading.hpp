@@ -208,7 +208,6 @@ class MORVEK_EXPORT GPS_Reading : public Object {
   friend struct detail::Columns_Of<GPS_Reading>;  // its stored columns reach its fields
   friend struct detail::Reading_Peer;  // tests and benchmarks set Id and the changed flag
   bool Load_Complete_Fix(const std::string& sentence);
-  void Assign_Extras(class Recordset& rs) const;
   // Returns every field to its initial value, the changed flag included.
   void Reset() noexcept;
   void Set_Id(std::int32_t id) noexcept { id_ = id; }

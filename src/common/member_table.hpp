@@ -12,7 +12,6 @@ using morvek::Date_Value;
 using morvek::Member_Table;
 using morvek::Put_Value;
 
-inline Variant& Arg(Args& args, std::size_t i) { return Argument(args, i); }
 inline bool Arg_Missing(const Args& args, std::size_t i) { return Argument_Missing(args, i); }
 inline void Require_Args(const Args& args, std::size_t n) { Require_Arguments(args, n); }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/date_text.hpp"
+#include "common/names.hpp"
 #include "morvek/error.hpp"
 
 namespace morvek {
@@ -32,15 +33,6 @@ bool Has_Digit(std::string_view text) {
   return text.find_first_of("0123456789") != std::string_view::npos;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool Same_Ignoring_Case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
 // True when texts written under `settings` may not read back as what was written: a
 // decimal separator holding a character of a number's own text (a digit, a sign, the
 // exponent letter), a digit among the literal separators of a date or time pattern (it
@@ -50,7 +42,8 @@ bool Ambiguous(const Regional_Settings& settings) {
   for (const std::string* pattern : {&settings.short_date_pattern, &settings.long_time_pattern})
     for (const detail::Pattern_Item& item : detail::Split_Pattern(*pattern))
       if (item.kind == detail::Pattern_Item::Kind::Literal && Has_Digit(item.text)) return true;
-  return !settings.am_text.empty() && Same_Ignoring_Case(settings.am_text, settings.pm_text);
+  return !settings.am_text.empty() &&
+         detail::Equal_Ignoring_Case(settings.am_text, settings.pm_text);
 }
 
 }  // namespace

@@ -108,10 +108,7 @@ Event_Cursor::Event_Cursor(const Event_Query& query) : state_(std::make_unique<S
     for (std::size_t i = 0; i < text.parameters.size(); ++i)
       (*s.plain)->Bind(static_cast<int>(i + 1), text.parameters[i]);
     s.row_ready = (*s.plain)->Step();
-    auto columns = std::make_shared<std::vector<detail::Column_Info>>();
-    const int count = (*s.plain)->Column_Count();
-    for (int i = 0; i < count; ++i) columns->push_back((*s.plain)->Column(i));
-    s.plain_view = std::make_shared<detail::Row_View>(std::move(columns), 0, count);
+    s.plain_view = std::make_shared<detail::Row_View>(**s.plain, 0, (*s.plain)->Column_Count());
     s.plain_row = Object_Ref(s.plain_view);
     if (s.row_ready) s.plain_view->Show_Statement_Row(**s.plain);
   } catch (...) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/date_text.hpp"
 #include "fences/monitor_state.hpp"
 #include "geodesy/wgs84.hpp"
 #include "morvek/error.hpp"
@@ -19,8 +20,6 @@ namespace {
 using detail::Lat_Lon;
 using Note = Geofence_Monitor::State::Note;
 using Region_Track = Geofence_Monitor::State::Region_Track;
-
-constexpr double kSecondsPerDay = 86400.0;
 
 double Setting(double value) {
   if (!(value >= 0) || !std::isfinite(value)) Raise(error_number::Invalid_Procedure_Call);
@@ -177,7 +176,7 @@ std::vector<Geofence_Event> Geofence_Monitor::Check(const Geofence_Fix& fix,
   std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
 
-  const double dwell_days = dwell_seconds_ / kSecondsPerDay;
+  const double dwell_days = dwell_seconds_ / detail::kSeconds_Per_Day;
   const Note at_fix{fix.gmt, fix.latitude, fix.longitude};
   for (std::uint32_t position : candidates) {
     const State::Watched& w = s.watched[position];

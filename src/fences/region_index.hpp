@@ -20,7 +20,6 @@ class Region_Index {
   // Appends to `out` every id whose box meets the query box (either order of west and
   // east, as in Build); an id may appear twice (once per half).
   void Search(const Index_Box& query, std::vector<std::uint32_t>& out) const;
-  std::size_t Size() const noexcept { return leaves_.size(); }
 
  private:
   struct Node {

@@ -7,13 +7,6 @@
 namespace morvek::detail {
 namespace {
 
-int Hex_Value(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 bool Is_Capital(char c) noexcept { return c >= 'A' && c <= 'Z'; }
 
 // Exclusive-or of every byte, eight at a time: the bytes of each lane fold into one. The

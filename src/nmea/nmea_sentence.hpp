@@ -7,6 +7,14 @@
 
 namespace morvek::detail {
 
+// The value of a hexadecimal digit (either case), or -1 for any other character.
+inline int Hex_Value(char c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 // Field 0: the text up to the first "," (the whole text when there is none).
 std::string_view Nmea_Identifier(std::string_view sentence) noexcept;
 

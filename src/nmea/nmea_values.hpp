@@ -36,7 +36,6 @@ struct Split_Sentence {
 // tests hold it to) eight at a time in a 64-bit word.
 std::uint8_t Split_And_Xor(std::string_view body, Split_Sentence& out) noexcept;
 std::uint8_t Split_And_Xor_Portable(std::string_view body, Split_Sentence& out) noexcept;
-inline void Split(std::string_view body, Split_Sentence& out) noexcept { Split_And_Xor(body, out); }
 
 // A decimal number in NMEA form (optional sign, digits, optional "." fraction).
 inline bool Decimal(std::string_view field, double& out) noexcept {

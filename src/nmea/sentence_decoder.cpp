@@ -74,13 +74,6 @@ constexpr bool Kinds_In_Order() {
 }
 static_assert(Kinds_In_Order());
 
-int Hex_Digit(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // What a refused sentence leaves: nothing.
 void Clear(Nmea_Update& out) noexcept { Plain_Reset(out); }
 
@@ -147,7 +140,7 @@ Nmea_Kind Decode_Nmea_Sentence(std::string_view sentence, Nmea_Update& out,
   int expected = -1;
   const std::size_t n = sentence.size();
   if (n >= 3 && sentence[n - 3] == '*') {
-    const int high = detail::Hex_Digit(sentence[n - 2]), low = detail::Hex_Digit(sentence[n - 1]);
+    const int high = detail::Hex_Value(sentence[n - 2]), low = detail::Hex_Value(sentence[n - 1]);
     if (high >= 0 && low >= 0) {
       expected = high * 16 + low;
       body.remove_suffix(3);

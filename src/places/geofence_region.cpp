@@ -4,6 +4,7 @@
 
 #include "geodesy/wgs84.hpp"
 #include "morvek/error.hpp"
+#include "morvek/geodesy.hpp"
 #include "places/geojson.hpp"
 #include "xml/xml_text.hpp"
 
@@ -15,7 +16,8 @@ const std::shared_ptr<const detail::Geofence_Shape>& No_Shape() {
   return empty;
 }
 
-constexpr double kSquareMetresPerSquareMile = 1609.344 * 1609.344;
+constexpr double kSquareMetresPerSquareMile =
+    geodesy::Metres_Per_Statute_Mile * geodesy::Metres_Per_Statute_Mile;
 
 }  // namespace
 

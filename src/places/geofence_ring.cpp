@@ -216,10 +216,9 @@ void Geofence_Ring::Settle_Inside() {
     square_metres_ = poleless_inside ? std::fabs(area) : total - std::fabs(area);
   } else {
     // Around the Earth: the north side's area follows from the sum and the direction.
-    const double north = total / 2.0 + (winding_ > 0 ? area : -area);
-    top_inside_ = north <= total / 2.0;
+    top_inside_ = north_side <= total / 2.0;
     counter_clockwise_ = winding_ > 0 ? top_inside_ : !top_inside_;
-    square_metres_ = top_inside_ ? north : total - north;
+    square_metres_ = top_inside_ ? north_side : total - north_side;
   }
 }
 

@@ -55,11 +55,11 @@ using R = GPS_Reading;
 
 // The column of the complete fix's extra field I: Null while the field is unknown.
 template <std::size_t I>
-Stored_Column<R> Extra_Column() {
+Stored_Column<R> Extra_Column(void (*load)(R&, const Variant&)) {
   return {.name = Extra_Fields[I].tag.data(),
           .kind = Field_Kind::Any,
           .get = [](const R& r) { return Extra_Fields[I].Value(r.Extras()); },
-          .load = nullptr,
+          .load = load,
           .write_at = 6 + static_cast<int>(I),
           .nullable = true,
           .optional = true};
@@ -152,10 +152,12 @@ const Column_Map<GPS_Reading>& Columns_Of<GPS_Reading>::Map() {
          .xml_at = 5,
          .put = [](R& r, const Variant& v) { r.Set_Locked(v.To_Boolean()); }},
     };
-    // The complete fix's fields (schema version 2 on), loaded together by the reading,
-    // which reads them only from a row that has them.
+    // The complete fix's fields (schema version 2 on), read only from a row that has them;
+    // a Null is a field that was not known.
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      (columns.push_back(Extra_Column<I>()), ...);
+      (columns.push_back(
+           Extra_Column<I>([](R& r, const Variant& v) { Extra_Fields[I].Assign(r.extras_, v); })),
+       ...);
     }
     (std::make_index_sequence<Extra_Fields.size()>());
     return Column_Map<R>("GPS_READINGS", "GPS_READING_ID", std::move(columns),
@@ -177,19 +179,6 @@ const detail::Column_Map<GPS_Reading>& Columns() { return detail::Columns_Of<GPS
 
 }  // namespace
 
-// A database without the complete fix's columns takes a reading without extras as before
-// and refuses one with them (the map's optional columns say so).
-void GPS_Reading::Assign_Extras(Recordset& rs) const {
-  const bool has_columns = detail::Has_Column(rs, detail::Extra_Fields[0].tag);
-  for (const detail::Extra_Field& field : detail::Extra_Fields) {
-    if (!has_columns) {
-      if (field.Known(extras_)) Raise_Missing_Columns(field.tag);
-      continue;
-    }
-    rs.Set_Field_Value(field.tag, field.Value(extras_));
-  }
-}
-
 bool GPS_Reading::Load_by_Id(std::int32_t id) {
   // True whenever the query ran; a reading that found no row is left with Id -1.
   return detail::Load_Record_By_Id(Columns().Table(), id,
@@ -206,11 +195,6 @@ void GPS_Reading::Load_from_Recordset(const Object_Ref& rs) {
   // Each field is stored as soon as its column converts, without the setters: a failing
   // column leaves the earlier fields loaded, the later ones initial, the flag clear.
   Columns().Load(*this, rs);
-  // The complete fix's columns, in a database that has them (schema version 2 on); a Null
-  // is a field that was not known.
-  if (detail::Has_Field(rs, detail::Extra_Fields[0].tag))
-    for (const detail::Extra_Field& field : detail::Extra_Fields)
-      field.Assign(extras_, detail::Field_Value(rs, field.tag));
   changed_ = false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "morvek/error.hpp"
 #include "morvek/failure_hook.hpp"
+#include "receiver/source_socket.hpp"
 
 namespace morvek::detail {
 
@@ -64,19 +65,10 @@ void Receiver::Close() noexcept {
   closed_ = true;
   port_.Close();
   if (source_) source_->Close();
-  for (Message_Loop::Timer_Id* timer : {&heartbeat_, &quiet_timer_}) {
-    if (*timer == 0) continue;
-    Message_Loop::Timer_Id id = *timer;
-    if (owner_.Is_Current()) {
-      if (Message_Loop* loop = Message_Loop::Existing()) loop->Remove_Timer(id);
-    } else {
-      // The tick holds the receiver weakly, so until its loop removes it, it does nothing.
-      owner_.Post([id] {
-        if (Message_Loop* loop = Message_Loop::Existing()) loop->Remove_Timer(id);
-      });
-    }
-    *timer = 0;
-  }
+  // The ticks hold the receiver weakly, so until their loop removes them they do nothing.
+  Release_Timer(owner_, heartbeat_);
+  Release_Timer(owner_, quiet_timer_);
+  heartbeat_ = quiet_timer_ = 0;
   events_ = {};
 }
 

@@ -88,7 +88,6 @@ class Receiver : public std::enable_shared_from_this<Receiver> {
   // Ends the receiver for good: closes the port and stops its timers. On another thread
   // than the owner's it leaves the timers' removal to the owner's loop.
   void Close() noexcept;
-  bool Closed() const noexcept { return closed_; }
 
   // --- Port (each starts the receiver first) ---
   std::int16_t CommPort();
@@ -109,8 +108,6 @@ class Receiver : public std::enable_shared_from_this<Receiver> {
   // reports give the complete fix whatever the rule set.
   const std::string& Source() const noexcept { return source_text_; }
   void Set_Source(const std::string& text);
-  // True while a TCP or gpsd source has its connection (a source's state otherwise).
-  bool Source_Connected() const noexcept { return source_ && source_->Connected(); }
 
   // --- State (none of these starts the receiver) ---
   std::int16_t Mode() const noexcept { return mode_; }

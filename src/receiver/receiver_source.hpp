@@ -35,8 +35,6 @@ class Receiver_Source {
   virtual void Close() noexcept = 0;
   // True from Open to Close, also while a TCP source waits to connect again.
   virtual bool Is_Open() const noexcept = 0;
-  // True while a TCP or gpsd source has its connection (the others: Is_Open()).
-  virtual bool Connected() const noexcept { return Is_Open(); }
 };
 
 // The source of `address`, telling `sink`.

@@ -117,8 +117,6 @@ class Receiver_Window : public Object, public Window_Model, public Receiver_Disp
  public:
   static constexpr int Layout_Size = 20;  // controls in the layout table
   static_assert(static_cast<std::size_t>(Control_Id::Count) == Layout_Size);
-  static constexpr std::int32_t Heartbeat_Interval_Ms = Receiver::Heartbeat_Interval_Ms;
-  static constexpr std::int32_t Quiet_Epoch_Ms = Receiver::Quiet_Epoch_Ms;
   using Events = Receiver::Events;
 
   // Use Create(): windows are shared objects (controls and callbacks refer back to them),
@@ -127,9 +125,6 @@ class Receiver_Window : public Object, public Window_Model, public Receiver_Disp
   explicit Receiver_Window(std::shared_ptr<Receiver> receiver);
   ~Receiver_Window() override;
   static std::shared_ptr<Receiver_Window> Create(std::shared_ptr<Receiver> receiver = nullptr);
-
-  // The receiver the window shows.
-  Receiver& Shown_Receiver() const noexcept { return *receiver_; }
 
   // The receiver's events (the GPS object's relay).
   void Set_Events(Events events) { receiver_->Set_Events(std::move(events)); }
@@ -175,7 +170,6 @@ class Receiver_Window : public Object, public Window_Model, public Receiver_Disp
   std::int16_t Mode() const noexcept { return receiver_->Mode(); }
   void Set_Mode(std::int16_t mode) noexcept { receiver_->Set_Mode(mode); }
   std::int16_t No_Data_Timeout() const noexcept { return receiver_->No_Data_Timeout(); }
-  std::int16_t Sentence_Rules() const noexcept { return receiver_->Sentence_Rules(); }
   void Set_Sentence_Rules(std::int32_t rules) { receiver_->Set_Sentence_Rules(rules); }
   Receiver_Status Status() const noexcept { return receiver_->Status(); }
   double Last_Data_Time() const noexcept { return receiver_->Last_Data_Time(); }
@@ -185,7 +179,6 @@ class Receiver_Window : public Object, public Window_Model, public Receiver_Disp
   // Receiver work (normally driven by the port and the heartbeat).
   void Parse_Sentence(std::string_view sentence) { receiver_->Parse_Sentence(sentence); }
   void Receive_Text(std::string_view text) { receiver_->Receive_Text(text); }
-  void Heartbeat_Tick() { receiver_->Heartbeat_Tick(); }
   // Loads the window once (the receiver's start: defaults, display, heartbeat).
   void Ensure_Loaded() { receiver_->Ensure_Loaded(); }
 

@@ -11,6 +11,7 @@
 
 #include "morvek/error.hpp"
 #include "morvek/serial_ports.hpp"
+#include "receiver/source_socket.hpp"
 
 namespace morvek::detail {
 namespace {
@@ -164,22 +165,6 @@ void Serial_Port::Open() {
   fd_ = fd;
 }
 
-namespace {
-
-// Closes a descriptor when the last holder goes (also releases the flock).
-class Descriptor {
- public:
-  explicit Descriptor(int fd) noexcept : fd_(fd) {}
-  ~Descriptor() { ::close(fd_); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-
- private:
-  int fd_;
-};
-
-}  // namespace
-
 void Serial_Port::Close() noexcept {
   if (fd_ < 0) return;
   int fd = fd_;
@@ -188,18 +173,8 @@ void Serial_Port::Close() noexcept {
   fd_ = -1;
   watch_ = 0;
   self_.reset();  // the watch no longer reaches this port
-  if (loop.Is_Current()) {
-    Message_Loop::Existing()->Unwatch(watch);
-    ::close(fd);  // also releases the flock
-    return;
-  }
-  // Another thread's loop still polls the descriptor: it unwatches it first, and the
-  // descriptor closes with the posted work. A loop that has ended refuses the work, and
-  // the descriptor closes here.
-  auto descriptor = std::make_shared<Descriptor>(fd);
-  loop.Post([descriptor, watch] {
-    if (Message_Loop* owner = Message_Loop::Existing()) owner->Unwatch(watch);
-  });
+  // Closing the descriptor also releases the flock.
+  Release_Descriptor(loop, fd, watch);
 }
 
 std::string Serial_Port::Input() {

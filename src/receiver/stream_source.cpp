@@ -45,14 +45,11 @@ class Stream_Source final : public Receiver_Source,
     if (!open_) return;
     open_ = false;
     const bool was_connected = connected_;
-    Drop();
-    Release_Timer(owner_, timer_);
-    timer_ = 0;
+    Drop();  // its timer too
     if (was_connected && sink_.state) sink_.state();
   }
 
   bool Is_Open() const noexcept override { return open_; }
-  bool Connected() const noexcept override { return connected_; }
 
  private:
   template <class F>
@@ -85,8 +82,7 @@ class Stream_Source final : public Receiver_Source,
     if (connected_ || fd_ < 0) return;
     const int state = Tcp_Connection_State(fd_);
     if (state == 0) return;
-    Stop_Timer();
-    if (state < 0) {
+    if (state < 0) {  // Drop and Connected_Now both stop the connect timer
       Drop();
       Wait_To_Retry();
       return;

@@ -134,10 +134,6 @@ void Write_Together(const std::function<void()>& body) {
   Commit_Joint_Write(joint);
 }
 
-void On_Rollback(Object& owner, std::function<void()> undo) {
-  if (current_joint_write != nullptr) current_joint_write->undo.Add(owner, std::move(undo));
-}
-
 void On_Rollback_Record(Object& owner, std::int32_t& id, bool& changed, std::int32_t old_id) {
   if (current_joint_write != nullptr) current_joint_write->undo.Record(owner, id, changed, old_id);
 }

@@ -37,20 +37,17 @@ void Statement_Pattern(const std::string& sql, const Args& parameters = {});
 // Runs `body` as one joint write: every pattern it runs on this thread uses one connection
 // (the thread's, for its shared connection string) and one write transaction, committed
 // durably when `body` returns. If `body` or the commit fails, nothing of it is written,
-// the undo steps registered with On_Rollback run (newest first) and the error goes on.
+// the objects registered with On_Rollback_Record are put back and the error goes on.
 // A Write_Together inside another joint write (a Batch_Scope) joins it: its writes are
 // then final only when that one commits, and a failure in it fails that one.
 void Write_Together(const std::function<void()>& body);
 
-// Registers `undo` (which must not throw) to put `owner` back as it was before a write
-// that the enclosing joint write may still roll back. It runs only if `owner` is still
-// alive then (an owner not held by a shared_ptr must outlive the joint write). Outside a
-// joint write every write is final when it returns, and `undo` is dropped.
-void On_Rollback(Object& owner, std::function<void()> undo);
-// The same for a stored object's identifier and changed flag (fields of `owner`): a
-// rollback sets them to `old_id` and true, as they were before the object's first save in
-// the joint write. The joint write keeps no more than that, and nothing once `owner` is
-// released, however many objects it saves.
+// Registers a stored object's identifier and changed flag (fields of `owner`) with the
+// enclosing joint write: a rollback sets them to `old_id` and true, as they were before
+// the object's first save in the joint write. It does so only if `owner` is still alive
+// then (an owner not held by a shared_ptr must outlive the joint write); the joint write
+// keeps no more than that, and nothing once `owner` is released, however many objects it
+// saves. Outside a joint write every write is final when it returns, and nothing is kept.
 void On_Rollback_Record(Object& owner, std::int32_t& id, bool& changed, std::int32_t old_id);
 
 // Late-bound row access for Load_from_Recordset, working on any recordset object: a

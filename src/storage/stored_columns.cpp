@@ -63,13 +63,11 @@ std::pair<std::string, std::string> Write_Statements(const Stored_Table& t,
 }  // namespace
 
 Stored_Table::Stored_Table(std::string table_name, std::string key_name,
-                           std::vector<std::string> columns, std::vector<std::string> spelled,
-                           std::vector<bool> optional_columns,
+                           std::vector<std::string> columns, std::vector<bool> optional_columns,
                            void (*missing_value)(std::string_view column))
     : table(std::move(table_name)),
       key(std::move(key_name)),
       written(std::move(columns)),
-      written_as(std::move(spelled)),
       optional(std::move(optional_columns)),
       missing(missing_value) {
   if (key.empty()) return;  // a table the library only reads by its own queries

@@ -73,8 +73,7 @@ struct Stored_Table {
   std::string table;
   std::string key;
   std::vector<std::string> written;  // the columns a save writes, in write order
-  std::vector<std::string> written_as;
-  std::vector<bool> optional;  // for each written column: one an older schema lacks
+  std::vector<bool> optional;        // for each written column: one an older schema lacks
   void (*missing)(std::string_view column) = nullptr;  // raises: a value it cannot keep
   std::string select_by_id;                            // SELECT * FROM <table> WHERE <key> = ?1
   std::string select_for_write;                        // select * from <table> WHERE <key> = ?1
@@ -89,8 +88,7 @@ struct Stored_Table {
   bool Has_Optional() const noexcept { return !insert_core.empty(); }
 
   Stored_Table(std::string table_name, std::string key_name, std::vector<std::string> columns,
-               std::vector<std::string> spelled, std::vector<bool> optional_columns,
-               void (*missing_value)(std::string_view column));
+               std::vector<bool> optional_columns, void (*missing_value)(std::string_view column));
 };
 
 template <class T>
@@ -101,7 +99,7 @@ class Column_Map {
   // Columns with a `get` are the ones saves write.
   Column_Map(const char* table, const char* key, std::vector<Stored_Column<T>> columns,
              void (*missing)(std::string_view column) = nullptr)
-      : columns_(std::move(columns)), missing_(missing) {
+      : columns_(std::move(columns)) {
     for (const Stored_Column<T>& c : columns_) {
       if (c.get != nullptr) writes_.push_back(&c);
       if (c.xml != nullptr) xml_.push_back(&c);
@@ -109,15 +107,14 @@ class Column_Map {
     }
     Sort_By(writes_, [](const Stored_Column<T>* c) { return c->write_at; });
     Sort_By(xml_, [](const Stored_Column<T>* c) { return c->xml_at; });
-    std::vector<std::string> names, spelled;
+    std::vector<std::string> names;
     std::vector<bool> optional;
     for (const Stored_Column<T>* c : writes_) {
       names.emplace_back(c->name);
-      spelled.emplace_back(c->write_as != nullptr ? c->write_as : c->name);
       optional.push_back(c->optional);
     }
-    table_ = std::make_unique<Stored_Table>(table, key, std::move(names), std::move(spelled),
-                                            std::move(optional), missing);
+    table_ =
+        std::make_unique<Stored_Table>(table, key, std::move(names), std::move(optional), missing);
   }
   Column_Map(const Column_Map&) = delete;
   Column_Map& operator=(const Column_Map&) = delete;
@@ -152,7 +149,6 @@ class Column_Map {
         std::swap(list[j], list[j - 1]);
   }
   std::vector<Stored_Column<T>> columns_;
-  void (*missing_)(std::string_view column);
   const char* first_optional_ = nullptr;
   std::unique_ptr<Stored_Table> table_;
   std::vector<const Stored_Column<T>*> writes_;
@@ -200,7 +196,7 @@ void Column_Map<T>::Assign(const T& object, Recordset& recordset) const {
   const bool optional = first_optional_ != nullptr && Has_Column(recordset, first_optional_);
   for (const Stored_Column<T>* c : writes_) {
     if (c->optional && !optional) {
-      if (!c->get(object).Is_Null() && missing_ != nullptr) missing_(c->name);
+      if (!c->get(object).Is_Null() && table_->missing != nullptr) table_->missing(c->name);
       continue;
     }
     recordset.Set_Field_Value(c->write_as != nullptr ? c->write_as : c->name, c->get(object));

@@ -39,12 +39,6 @@ void Undo_Log::Record(Object& owner, std::int32_t& id, bool& changed, std::int32
   Append(std::move(entry));
 }
 
-void Undo_Log::Add(Object& owner, std::function<void()> step) {
-  Entry entry = Entry_For(owner);
-  entry.step = std::move(step);
-  Append(std::move(entry));
-}
-
 void Undo_Log::Append(Entry entry) {
   entries_.push_back(std::move(entry));
   if (entries_.size() >= next_sweep_) Drop_Released();
@@ -55,21 +49,16 @@ void Undo_Log::Drop_Released() noexcept {
       std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.Live(); }),
       entries_.end());
   recorded_.clear();
-  for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].id != nullptr) recorded_.emplace(entries_[i].address, i);
+  for (std::size_t i = 0; i < entries_.size(); ++i) recorded_.emplace(entries_[i].address, i);
   next_sweep_ = std::max(kFirstSweep, 2 * entries_.size());
 }
 
 void Undo_Log::Roll_Back() noexcept {
   for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) {
-    const std::shared_ptr<Object> owner = e->owner.lock();  // alive while its step runs
+    const std::shared_ptr<Object> owner = e->owner.lock();  // alive while it is put back
     if (owner == nullptr && e->owner_shared) continue;
-    if (e->id != nullptr) {
-      *e->id = e->old_id;
-      *e->changed = true;
-    } else {
-      e->step();
-    }
+    *e->id = e->old_id;
+    *e->changed = true;
   }
   Clear();
 }

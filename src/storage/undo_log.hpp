@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -26,11 +25,9 @@ class Undo_Log {
   // `old_id` and true. A second save of the same object in the joint write adds nothing:
   // the first one's values are what a rollback restores.
   void Record(Object& owner, std::int32_t& id, bool& changed, std::int32_t old_id);
-  // Any other step (which must not throw) to run for `owner`.
-  void Add(Object& owner, std::function<void()> step);
 
-  // Runs the steps, newest first, of the owners still alive (and of owners not held by a
-  // shared_ptr, which must outlive the joint write), then forgets them all.
+  // Puts back, newest first, the objects still alive (and those not held by a shared_ptr,
+  // which must outlive the joint write), then forgets them all.
   void Roll_Back() noexcept;
   void Clear() noexcept;
   std::size_t Size() const noexcept { return entries_.size(); }
@@ -39,11 +36,10 @@ class Undo_Log {
   struct Entry {
     const Object* address = nullptr;  // a key only, never followed
     std::weak_ptr<Object> owner;
-    bool owner_shared = false;   // false: the owner is not held by a shared_ptr
-    std::int32_t* id = nullptr;  // the record form: id, changed and old_id
+    bool owner_shared = false;  // false: the owner is not held by a shared_ptr
+    std::int32_t* id = nullptr;
     bool* changed = nullptr;
     std::int32_t old_id = -1;
-    std::function<void()> step;  // the general form
     bool Live() const noexcept { return !owner_shared || !owner.expired(); }
   };
   static Entry Entry_For(Object& owner);

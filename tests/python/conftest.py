@@ -14,11 +14,15 @@ def single(x):
     return struct.unpack("f", struct.pack("f", x))[0]
 
 
-def rmc(time, status, lat, ns, lon, ew, speed, course, date):
-    """A $GPRMC sentence with its checksum and CR LF."""
-    body = f"GPRMC,{time},{status},{lat},{ns},{lon},{ew},{speed},{course},{date},,"
+def sentence(body):
+    """An NMEA sentence of `body` (without "$") with its checksum and CR LF."""
     checksum = functools.reduce(lambda a, c: a ^ ord(c), body, 0)
     return f"${body}*{checksum:02X}\r\n"
+
+
+def rmc(time, status, lat, ns, lon, ew, speed, course, date):
+    """A $GPRMC sentence with its checksum and CR LF."""
+    return sentence(f"GPRMC,{time},{status},{lat},{ns},{lon},{ew},{speed},{course},{date},,")
 
 
 @pytest.fixture

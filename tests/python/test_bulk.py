@@ -2,7 +2,6 @@
 by to_numpy() and to_pandas()."""
 
 import datetime as dt
-import functools
 import io
 import math
 import pathlib
@@ -10,14 +9,9 @@ import pathlib
 import pytest
 
 import morvek
-from conftest import rmc
+from conftest import rmc, sentence
 
 numpy = pytest.importorskip("numpy")
-
-
-def sentence(body):
-    checksum = functools.reduce(lambda a, c: a ^ ord(c), body, 0)
-    return f"${body}*{checksum:02X}\r\n"
 
 
 LOG = "".join([
@@ -57,7 +51,6 @@ def test_every_source_gives_the_same_rows(tmp_path):
     assert len(morvek.read_fixes(io.StringIO(""), rules=1)) == 0
 
 
-@pytest.mark.skipif(not morvek.COMPLETE_FIX, reason="this build has no complete-fix decoder")
 def test_the_complete_fix_gathers_the_sentences_of_one_time():
     fixes = morvek.read_fixes(io.StringIO(LOG))
     first = fixes[0]
@@ -70,10 +63,9 @@ def test_the_complete_fix_gathers_the_sentences_of_one_time():
     assert list(fixes["locked"]) == [True, False, True]
 
 
-@pytest.mark.skipif(not morvek.COMPLETE_FIX, reason="this build has no complete-fix decoder")
-def test_a_long_log_decoded_in_pieces_on_threads_gives_what_one_at_a_time_gives(tmp_path):
+def test_a_long_mapped_log_gives_what_its_chunks_and_lines_give(tmp_path):
     lines = []
-    for i in range(15_000):  # 45,000 sentences: pieces of 16,384 lines on several threads
+    for i in range(15_000):  # 45,000 sentences: a file mapped whole, a stream, lines
         t = f"{i // 3600 % 24:02d}{i // 60 % 60:02d}{i % 60:02d}"
         lat = f"35{i % 60:02d}.{i % 1000:03d}"
         lines.append(sentence(f"GPRMC,{t},A,{lat},N,07844.867,W,5.3,84.4,180524,,").strip())

@@ -248,9 +248,8 @@ def test_readings_and_points_pickle_and_copy_by_their_fields():
             assert duplicate.Id == -1  # a copy has no row
     assert repr(pickle.loads(pickle.dumps(r))) == "<GPS_Reading 35.7339 -78.7478 2024-05-18T14:00:00Z locked>"
     # An unknown field of the complete fix stays unknown in the copy.
-    if hasattr(r, "HDOP"):
-        r.HDOP = 1.5
-        twin = copy.copy(r)
-        assert twin.HDOP == 1.5 and twin.Altitude_MSL is None and twin.XML == r.XML
+    r.HDOP = 1.5
+    twin = copy.copy(r)
+    assert twin.HDOP == 1.5 and twin.Altitude_MSL is None and twin.XML == r.XML
     with pytest.raises(TypeError):
         pickle.dumps(morvek.Geocoded_Event())  # an event holds objects: not copied by value
