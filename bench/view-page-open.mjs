@@ -10,7 +10,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
-import { launchBrowser, skipReason } from "../tests/web/support.mjs";
+import { angle, launchBrowser, sentence, skipReason } from "../tests/web/support.mjs";
 
 const options = { morvek: "build/tools/morvek", fixes: "1000000", rounds: "3", dir: "build/bench-view" };
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
@@ -24,15 +24,6 @@ const fixes = Number(options.fixes), rounds = Number(options.rounds);
 mkdirSync(options.dir, { recursive: true });
 
 // A drive at 1 Hz, wandering and changing speed, day after day.
-function sentence(body) {
-  let sum = 0;
-  for (let i = 0; i < body.length; i++) sum ^= body.charCodeAt(i);
-  return "$" + body + "*" + sum.toString(16).toUpperCase().padStart(2, "0") + "\r\n";
-}
-function angle(v, width) {
-  const a = Math.abs(v), d = Math.floor(a);
-  return String(d).padStart(width, "0") + ((a - d) * 60).toFixed(4).padStart(7, "0");
-}
 const log = join(options.dir, `drive-${fixes}.nmea`);
 let chunks = [], lat = 35.78, lon = -78.64, heading = 0, speed = 20;
 const start = Date.UTC(2024, 7, 1, 0, 0, 0);
@@ -45,7 +36,7 @@ for (let i = 0; i < fixes; i++) {
   const t = new Date(start + i * 1000);
   const hms = [t.getUTCHours(), t.getUTCMinutes(), t.getUTCSeconds()].map((v) => String(v).padStart(2, "0")).join("");
   const dmy = [t.getUTCDate(), t.getUTCMonth() + 1, t.getUTCFullYear() % 100].map((v) => String(v).padStart(2, "0")).join("");
-  chunks.push(sentence(`GPRMC,${hms}.00,A,${angle(lat, 2)},${lat < 0 ? "S" : "N"},${angle(lon, 3)},${lon < 0 ? "W" : "E"},${speed.toFixed(1)},${(((heading % 360) + 360) % 360).toFixed(1)},${dmy},,,A`));
+  chunks.push(sentence(`GPRMC,${hms}.00,A,${angle(lat, true)},${angle(lon, false)},${speed.toFixed(1)},${(((heading % 360) + 360) % 360).toFixed(1)},${dmy},,,A`) + "\r\n");
 }
 writeFileSync(log, chunks.join(""));
 chunks = null;

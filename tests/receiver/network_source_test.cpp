@@ -20,6 +20,7 @@
 #include "morvek/message_loop.hpp"
 #include "morvek/nmea.hpp"
 #include "morvek/time.hpp"
+#include "support/loopback.hpp"
 #include "support/nmea_sentences.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -98,54 +99,6 @@ struct Source_Gps {
   }
 };
 
-// A listening loopback TCP socket; `serve` runs on a thread of its own with each accepted
-// connection, in turn, until it returns false.
-class Tcp_Peer {
- public:
-  explicit Tcp_Peer(std::function<bool(int fd, int n)> serve) {
-    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listen_, 4);
-    socklen_t length = sizeof address;
-    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this, serve] {
-      for (int n = 0;; ++n) {
-        pollfd watched{listen_, POLLIN, 0};
-        if (::poll(&watched, 1, 20000) <= 0 || stop_) return;
-        int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) return;
-        const bool again = serve(fd, n);
-        ::close(fd);
-        if (!again) return;
-      }
-    });
-  }
-  ~Tcp_Peer() {
-    stop_ = true;
-    ::shutdown(listen_, SHUT_RDWR);
-    thread_.join();
-    ::close(listen_);
-  }
-  int Port() const { return port_; }
-
- private:
-  int listen_ = -1, port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
-void Send_Text(int fd, const std::string& text) {
-  for (std::size_t sent = 0; sent < text.size();) {
-    ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return;
-    sent += static_cast<std::size_t>(n);
-  }
-}
-
 // The first line the peer sends (up to 1 s).
 std::string Read_Line(int fd) {
   std::string line;
@@ -163,7 +116,7 @@ void Expect_Same_Fixes(const std::vector<Fix>& got, const std::vector<Fix>& expe
 TEST(Network_Source, ATcpPeerGivesTheFixesOfItsLog) {
   const std::vector<std::string> log = Walk_Epochs(8);
   Tcp_Peer peer([&](int fd, int) {
-    Send_Text(fd, Joined(log));
+    Send_All(fd, Joined(log));
     return false;
   });
   Source_Gps receiver("tcp://127.0.0.1:" + std::to_string(peer.Port()));
@@ -180,7 +133,7 @@ TEST(Network_Source, APeerThatDropsIsSilenceUntilItComesBack) {
   // The first connection sends the first half and drops; the next one sends the rest.
   Tcp_Peer peer([&](int fd, int n) {
     ++connections;
-    Send_Text(fd, n == 0 ? Joined(log, 0, 15) : Joined(log, 15));
+    Send_All(fd, n == 0 ? Joined(log, 0, 15) : Joined(log, 15));
     if (n > 0) Read_Line(fd);  // stays until the receiver closes
     return n == 0;
   });
@@ -289,16 +242,16 @@ TEST(Network_Source, GpsdReportsAreCompleteFixes) {
     SCOPED_TRACE(sky_first ? "SKY before TPV" : "SKY after TPV");
     std::string watch;
     Tcp_Peer gpsd([&](int fd, int) {
-      Send_Text(fd,
-                "{\"class\":\"VERSION\",\"release\":\"3.22\",\"rev\":\"3.22\",\"proto_major\":3,"
-                "\"proto_minor\":14}\r\n");
+      Send_All(fd,
+               "{\"class\":\"VERSION\",\"release\":\"3.22\",\"rev\":\"3.22\",\"proto_major\":3,"
+               "\"proto_minor\":14}\r\n");
       watch = Read_Line(fd);
-      Send_Text(fd,
-                "{\"class\":\"DEVICES\",\"devices\":[{\"class\":\"DEVICE\",\"path\":\"/dev/"
-                "ttyUSB0\",\"driver\":\"NMEA0183\",\"activated\":\"2024-05-18T12:00:00.000Z\"}]}"
-                "\r\n{\"class\":\"WATCH\",\"enable\":true,\"json\":true,\"nmea\":false}\r\n"
-                "{\"class\":\"TPV\",\"device\":\"/dev/ttyUSB0\",\"mode\":1}\r\n");
-      for (const Fix& fix : expected) Send_Text(fd, Gpsd_Reports(fix, sky_first));
+      Send_All(fd,
+               "{\"class\":\"DEVICES\",\"devices\":[{\"class\":\"DEVICE\",\"path\":\"/dev/"
+               "ttyUSB0\",\"driver\":\"NMEA0183\",\"activated\":\"2024-05-18T12:00:00.000Z\"}]}"
+               "\r\n{\"class\":\"WATCH\",\"enable\":true,\"json\":true,\"nmea\":false}\r\n"
+               "{\"class\":\"TPV\",\"device\":\"/dev/ttyUSB0\",\"mode\":1}\r\n");
+      for (const Fix& fix : expected) Send_All(fd, Gpsd_Reports(fix, sky_first));
       Read_Line(fd);
       return false;
     });

@@ -47,8 +47,6 @@ class Engine_Database {
   Engine_Database(const Engine_Database&) = delete;
   Engine_Database& operator=(const Engine_Database&) = delete;
 
-  Engine Kind() const { return engine_; }
-  bool Is_Sqlite() const { return engine_ == Engine::SQLite; }
   const std::string& Connection_String() const { return scratch_->Connection_String(); }
   // The file of an SQLite database.
   const std::string& Path() const { return Of<Sqlite_Scratch_Database>("a file").Path(); }

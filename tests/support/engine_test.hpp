@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "support/engine_database.hpp"
 #include "support/test_engines.hpp"
+#if MORVEK_WITH_POSTGRES
+#include "support/require_postgres_cluster.hpp"
+#endif
 
 namespace morvek::test {
 
@@ -28,14 +30,9 @@ class Engine_Test : public ::testing::TestWithParam<Engine> {
  protected:
   void SetUp() override {
 #if MORVEK_WITH_POSTGRES
-    if (GetParam() == Engine::PostgreSQL && !Postgres_Cluster::Get().Running()) {
-      const char* skip = std::getenv("MORVEK_SKIP_POSTGRES");
-      if (skip != nullptr && *skip != '\0')
-        GTEST_SKIP() << "PostgreSQL cases skipped (MORVEK_SKIP_POSTGRES is set): "
-                     << Postgres_Cluster::Get().Failure();
-      FAIL() << "The private PostgreSQL cluster did not start (set MORVEK_SKIP_POSTGRES to "
-                "skip these cases): "
-             << Postgres_Cluster::Get().Failure();
+    if (GetParam() == Engine::PostgreSQL) {
+      Require_Postgres_Cluster();
+      if (IsSkipped() || HasFatalFailure()) return;
     }
 #endif
     db_ = std::make_unique<Engine_Database>(GetParam());

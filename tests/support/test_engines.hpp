@@ -37,13 +37,6 @@ inline std::vector<Engine> Engines() {
   return engines;
 }
 
-// True when this build has `engine`.
-inline bool Built(Engine engine) {
-  for (Engine e : Engines())
-    if (e == engine) return true;
-  return false;
-}
-
 inline void PrintTo(Engine engine, std::ostream* out) { *out << engine.Name(); }
 
 }  // namespace morvek::test

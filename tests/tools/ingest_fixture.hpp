@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/loopback.hpp"
 #include "tool_fixture.hpp"
 
 namespace morvek::test {
@@ -39,46 +40,6 @@ struct Http_Reply {
   int status = 0;  // 0: no answer
   std::string head, body;
 };
-
-// A connection to 127.0.0.1:port (-1 when it cannot be made).
-inline int Connect_Loopback(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-inline void Send_All(int fd, const std::string& text) {
-  for (std::size_t sent = 0; sent < text.size();) {
-    ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return;
-    sent += static_cast<std::size_t>(n);
-  }
-}
-
-// Reads until the peer closes, or `timeout`.
-inline std::string Read_Until_Closed(int fd, std::chrono::milliseconds timeout) {
-  std::string text;
-  auto until = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        until - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    pollfd watched{fd, POLLIN, 0};
-    if (::poll(&watched, 1, static_cast<int>(left.count())) <= 0) break;
-    char chunk[4096];
-    ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-    if (n <= 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
-  return text;
-}
 
 // One request: `headers` are complete lines ("Authorization: Bearer x"); a body gets its
 // Content-Length.

@@ -2,61 +2,21 @@
 // program's private cluster): db init, import, stats and export work as on a file, and no
 // message repeats the password.
 
-#include <libpq-fe.h>
-
-#include <cstdlib>
-
 #include "morvek/database.hpp"
-#include "support/postgres_cluster.hpp"
-#include "tool_fixture.hpp"
+#include "postgres_tool_fixture.hpp"
 
 namespace morvek::test {
 namespace {
 
-class Morvek_On_PostgreSQL : public Tool_Test {
+class Morvek_On_PostgreSQL : public Postgres_Tool_Test {
  protected:
-  void SetUp() override {
-    Tool_Test::SetUp();
-    Postgres_Cluster& cluster = Postgres_Cluster::Get();
-    if (!cluster.Running()) {
-      const char* skip = std::getenv("MORVEK_SKIP_POSTGRES");
-      if (skip != nullptr && *skip != '\0')
-        GTEST_SKIP() << "PostgreSQL cases skipped (MORVEK_SKIP_POSTGRES is set)";
-      FAIL() << "The private PostgreSQL cluster did not start: " << cluster.Failure();
-    }
-    admin_ = PQconnectdb(cluster.Conninfo().c_str());
-    ASSERT_EQ(PQstatus(admin_), CONNECTION_OK) << PQerrorMessage(admin_);
-    PQsetNoticeProcessor(
-        admin_, [](void*, const char*) {}, nullptr);
-    PQclear(PQexec(admin_, "DROP SCHEMA IF EXISTS tools_test CASCADE"));
-    PQclear(PQexec(admin_, "CREATE SCHEMA tools_test"));
-    server_ = cluster.Connection_String("Options=\"-c search_path=tools_test,public\"");
-  }
-  void TearDown() override {
-    if (admin_ != nullptr) {
-      PQclear(PQexec(admin_, "DROP SCHEMA IF EXISTS tools_test CASCADE"));
-      PQfinish(admin_);
-    }
-    Tool_Test::TearDown();
-  }
+  Morvek_On_PostgreSQL() : Postgres_Tool_Test("tools_test") {}
+
   void Expect_No_Password(const Tool_Result& r) const {
     const std::string& password = Postgres_Cluster::Get().Password();
     EXPECT_EQ(r.out.find(password), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find(password), std::string::npos) << r.err;
   }
-
-  // The first column of the first row of `sql` on the test's schema.
-  std::string Query(const std::string& sql) const {
-    PGresult* result = PQexec(admin_, ("SET search_path = tools_test; " + sql).c_str());
-    std::string value = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0
-                            ? PQgetvalue(result, 0, 0)
-                            : PQresultErrorMessage(result);
-    PQclear(result);
-    return value;
-  }
-
-  PGconn* admin_ = nullptr;
-  std::string server_;
 };
 
 TEST_F(Morvek_On_PostgreSQL, InitImportStatsAndExportWorkOnAServer) {

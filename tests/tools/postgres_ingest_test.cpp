@@ -2,50 +2,23 @@
 // cluster): units report to both at once, every acknowledged position is stored once,
 // and the live page of each server shows the positions the other one received.
 
-#include <libpq-fe.h>
-
 #include <cstring>
 #include <thread>
 
 #include "ingest_fixture.hpp"
-#include "support/postgres_cluster.hpp"
+#include "postgres_tool_fixture.hpp"
 
 namespace morvek::test {
 namespace {
 
-class Ingest_On_PostgreSQL : public Tool_Test {
+class Ingest_On_PostgreSQL : public Postgres_Tool_Test {
  protected:
+  Ingest_On_PostgreSQL() : Postgres_Tool_Test("ingest_test") {}
+
   void SetUp() override {
-    Tool_Test::SetUp();
-    Postgres_Cluster& cluster = Postgres_Cluster::Get();
-    if (!cluster.Running()) {
-      const char* skip = std::getenv("MORVEK_SKIP_POSTGRES");
-      if (skip != nullptr && *skip != '\0')
-        GTEST_SKIP() << "PostgreSQL cases skipped (MORVEK_SKIP_POSTGRES is set)";
-      FAIL() << "The private PostgreSQL cluster did not start: " << cluster.Failure();
-    }
-    admin_ = PQconnectdb(cluster.Conninfo().c_str());
-    ASSERT_EQ(PQstatus(admin_), CONNECTION_OK) << PQerrorMessage(admin_);
-    PQsetNoticeProcessor(
-        admin_, [](void*, const char*) {}, nullptr);
-    PQclear(PQexec(admin_, "DROP SCHEMA IF EXISTS ingest_test CASCADE; CREATE SCHEMA ingest_test"));
-    server_ = cluster.Connection_String("Options=\"-c search_path=ingest_test,public\"");
+    Postgres_Tool_Test::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(Run_Tool({"db", "init", server_}).status, 0);
-  }
-  void TearDown() override {
-    if (admin_ != nullptr) {
-      PQclear(PQexec(admin_, "DROP SCHEMA IF EXISTS ingest_test CASCADE"));
-      PQfinish(admin_);
-    }
-    Tool_Test::TearDown();
-  }
-  std::string Query(const std::string& sql) const {
-    PGresult* result = PQexec(admin_, ("SET search_path = ingest_test; " + sql).c_str());
-    std::string value = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0
-                            ? PQgetvalue(result, 0, 0)
-                            : PQresultErrorMessage(result);
-    PQclear(result);
-    return value;
   }
   std::string Token(const std::string& name) const {
     Tool_Result r = Run_Tool({"units", "add", name, "--db", server_});
@@ -53,9 +26,6 @@ class Ingest_On_PostgreSQL : public Tool_Test {
     EXPECT_EQ(r.err.find(Postgres_Cluster::Get().Password()), std::string::npos);
     return Lines_Of(r.out).empty() ? "" : Lines_Of(r.out).back();
   }
-
-  PGconn* admin_ = nullptr;
-  std::string server_;
 };
 
 // The live stream of a page: the number of positions it shows within `timeout`.

@@ -2,11 +2,6 @@
 // standard input at its pace (or at once), and a TCP peer; each gives the fixes `morvek
 // decode` finds in the same log.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
-#include <thread>
-
 #include "ingest_fixture.hpp"
 
 namespace morvek::test {
@@ -62,25 +57,14 @@ TEST_F(Source_Commands, MonitorPrintsTheFixesOfATcpPeer) {
   Tool_Result decoded = Run_Tool({"decode", log});
   ASSERT_EQ(decoded.status, 0) << decoded.err;
 
-  int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ::listen(listener, 1);
-  socklen_t length = sizeof address;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  std::thread peer([&] {
-    int fd = ::accept(listener, nullptr, nullptr);
+  Tcp_Peer peer([](int fd, int) {
     Send_All(fd, Walk_Log());
-    ::close(fd);
+    return false;
   });
-  Tool_Result r =
-      Run_Tool({"monitor", "--device", "tcp://127.0.0.1:" + std::to_string(ntohs(address.sin_port)),
-                "--seconds", "2"},
-               Without_Env("DISPLAY"));
-  peer.join();
-  ::close(listener);
+  ASSERT_TRUE(peer.Listening());
+  Tool_Result r = Run_Tool(
+      {"monitor", "--device", "tcp://127.0.0.1:" + std::to_string(peer.Port()), "--seconds", "2"},
+      Without_Env("DISPLAY"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("monitor: reading tcp://127.0.0.1:"), std::string::npos) << r.err;
   EXPECT_EQ(Locked_Positions(r.out), Locked_Positions(decoded.out));

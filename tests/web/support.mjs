@@ -75,13 +75,15 @@ export function startMorvek(...args) {
   return spawn(morvekPath(), args, { stdio: ["ignore", "pipe", "pipe"] });
 }
 
-function sentence(body) {
+// An NMEA sentence of `body` with its checksum ("$body*hh", no line end).
+export function sentence(body) {
   let sum = 0;
   for (const c of body) sum ^= c.charCodeAt(0);
   return "$" + body + "*" + sum.toString(16).toUpperCase().padStart(2, "0");
 }
 
-function angle(v, latitude) {
+// A latitude (`latitude` true) or longitude in degrees as NMEA fields: "ddmm.mmmm,N".
+export function angle(v, latitude) {
   const a = Math.abs(v), whole = Math.floor(a), minutes = ((a - whole) * 60).toFixed(4).padStart(7, "0");
   return String(whole).padStart(latitude ? 2 : 3, "0") + minutes + "," + (latitude ? (v < 0 ? "S" : "N") : (v < 0 ? "W" : "E"));
 }
